@@ -1,0 +1,33 @@
+#include "engine/core/component.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+
+namespace mh {
+
+Component::~Component() { token_->alive = false; }
+
+Transform& Component::transform() const { return object_->transform(); }
+Engine& Component::engine() const { return object_->engine(); }
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (object_) engine().componentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
+}
+
+void Component::invoke(const std::string& operation, float seconds) {
+  engine().invoke(*this, operation, seconds);
+}
+bool Component::isInvoking(const std::string& operation) const {
+  return engine().isInvoking(*this, operation);
+}
+void Component::cancelInvoke() { engine().cancelInvoke(*this); }
+void Component::startRoutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
+void Component::stopAllRoutines() { engine().stopRoutines(*this); }
+
+}  // namespace mh

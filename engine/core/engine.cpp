@@ -1,0 +1,672 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/assert.h"
+
+namespace mh {
+
+// ---- Layers ----
+
+Layers::Layers() { names_.push_back("Default"); }
+
+int Layers::index(const std::string& name) {
+  int i = find(name);
+  if (i >= 0) return i;
+  if (names_.size() >= 32) return -1;
+  names_.push_back(name);
+  return static_cast<int>(names_.size()) - 1;
+}
+
+int Layers::find(const std::string& name) const {
+  for (size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+const std::string& Layers::name(int index) const {
+  static const std::string none;
+  if (index < 0 || index >= static_cast<int>(names_.size())) return none;
+  return names_[static_cast<size_t>(index)];
+}
+
+unsigned Layers::mask(const std::vector<std::string>& names) {
+  unsigned m = 0;
+  for (const auto& n : names) {
+    int i = index(n);
+    if (i >= 0) m |= 1u << i;
+  }
+  return m;
+}
+
+// ---- Engine ----
+
+Engine::Engine() = default;
+
+Engine::~Engine() {
+  // Tear the scene down with the usual callbacks, so components release what they hold
+  // (physics bodies, sounds) while the systems still exist.
+  for (auto& r : roots_) r->keep_ = false;
+  unloadScene();
+  flushDestroys();
+  routines_.clear();
+  roots_.clear();
+  systems_.clear();
+}
+
+void Engine::runFrames(int count, float dt) {
+  for (int i = 0; i < count; ++i) frame(dt);
+}
+
+void Engine::callHook(void (Component::*hook)()) {
+  size_t n = running_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = running_[i];
+    if (c && c->running_ && c->started_ && !c->destroyed_) (c->*hook)();
+  }
+}
+
+void Engine::frame(float unscaledDt) {
+  MH_ASSERT(!inFrame_, "frame() called from inside a frame");
+  inFrame_ = true;
+  if (unscaledDt < 0) unscaledDt = 0;
+  float capped = std::min(unscaledDt, Time::kMaxDeltaTime);
+  float scaled = capped * time_.timeScale_;
+  time_.unscaledDeltaTime_ = unscaledDt;
+  time_.deltaTime_ = scaled;
+  time_.unscaledTime_ += unscaledDt;
+  time_.time_ += scaled;
+  ++time_.frameCount_;
+
+  for (auto& s : systems_) s->beginFrame();
+
+  time_.accumulator_ += scaled;
+  const double fixed = Time::kFixedDeltaTime;
+  while (time_.accumulator_ >= fixed - 1e-9) {
+    time_.accumulator_ -= fixed;
+    if (time_.accumulator_ < 0) time_.accumulator_ = 0;
+    time_.inFixedStep_ = true;
+    ++time_.fixedSteps_;
+    callHook(&Component::fixedUpdate);
+    for (auto& s : systems_) s->physicsStep(Time::kFixedDeltaTime);
+    time_.inFixedStep_ = false;
+  }
+
+  runStarts();
+  callHook(&Component::update);
+  runStarts();
+  runDelayedAndRoutines();
+  runStarts();
+  callHook(&Component::lateUpdate);
+  runStarts();
+  for (auto& s : systems_) s->render();
+
+  flushDestroys();
+  if (scenePending_) {
+    scenePending_ = false;
+    std::string err;
+    if (!doLoadScene(pendingScene_, err)) log_.error(err);
+  }
+  compactRunning();
+  for (auto& s : systems_) s->endFrame();
+  inFrame_ = false;
+}
+
+void Engine::compactRunning() {
+  if (!runningDirty_) return;
+  size_t w = 0;
+  for (size_t r = 0; r < running_.size(); ++r) {
+    if (!running_[r]) continue;
+    running_[w] = running_[r];
+    running_[w]->runIndex_ = w;
+    ++w;
+  }
+  running_.resize(w);
+  runningDirty_ = false;
+}
+
+void Engine::runStarts() {
+  // start() may enable more components; they join the queue and start in this pass.
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i];
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || c->destroyed_ || !c->running_) continue;
+    c->started_ = true;
+    c->start();
+  }
+  startQueue_.clear();
+}
+
+// ---- lifecycle ----
+
+void Engine::enableComponent(Component& c) {
+  if (c.running_ || c.destroyed_) return;
+  c.running_ = true;
+  c.runIndex_ = running_.size();
+  running_.push_back(&c);
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    startQueue_.push_back(&c);
+  }
+  c.onEnable();
+}
+
+void Engine::disableComponent(Component& c) {
+  if (!c.running_) return;
+  c.running_ = false;
+  MH_ASSERT(c.runIndex_ < running_.size() && running_[c.runIndex_] == &c, "running list out of step");
+  running_[c.runIndex_] = nullptr;
+  runningDirty_ = true;
+  if (c.startQueued_) {
+    for (auto& q : startQueue_)
+      if (q == &c) q = nullptr;
+    c.startQueued_ = false;
+  }
+  c.onDisable();
+}
+
+void Engine::activateTree(GameObject& obj) {
+  if (obj.destroyPending_ && !obj.activeInHierarchy_) return;
+  obj.activeInHierarchy_ = true;
+  // Index loops: awake may add components to this very object.
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    Component* c = obj.components_[i].get();
+    if (c->destroyed_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->awake();
+      if (!obj.activeInHierarchy_) return;  // awake switched its own object off
+    }
+    if (c->enabled_) enableComponent(*c);
+    if (!obj.activeInHierarchy_) return;
+  }
+  for (size_t i = 0; i < obj.children_.size(); ++i) {
+    GameObject& ch = *obj.children_[i];
+    if (ch.activeSelf_ && !ch.activeInHierarchy_) activateTree(ch);
+    if (!obj.activeInHierarchy_) return;
+  }
+}
+
+void Engine::deactivateTree(GameObject& obj) {
+  if (!obj.activeInHierarchy_) return;
+  obj.activeInHierarchy_ = false;
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    Component* c = obj.components_[i].get();
+    stopRoutines(*c);
+    disableComponent(*c);
+  }
+  for (size_t i = 0; i < obj.children_.size(); ++i) deactivateTree(*obj.children_[i]);
+}
+
+void Engine::componentAdded(Component& c) {
+  if (building()) return;
+  GameObject& o = c.gameObject();
+  if (!o.activeInHierarchy_) return;
+  c.awoken_ = true;
+  c.awake();
+  if (c.enabled_ && o.activeInHierarchy_ && !c.destroyed_) enableComponent(c);
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+  if (building() || c.destroyed_) return;
+  if (!c.gameObject().activeInHierarchy_ || !c.awoken_) return;
+  if (c.enabled_)
+    enableComponent(c);
+  else
+    disableComponent(c);
+}
+
+// ---- objects ----
+
+GameObject& Engine::createObject(const std::string& name, GameObject* parent) {
+  auto obj = std::make_unique<GameObject>(*this, name);
+  GameObject& ref = *obj;
+  ref.parent_ = parent;
+  if (parent)
+    parent->children_.push_back(std::move(obj));
+  else
+    roots_.push_back(std::move(obj));
+  if (building())
+    ref.activeInHierarchy_ = false;
+  else
+    ref.activeInHierarchy_ = !parent || parent->activeInHierarchy_;
+  return ref;
+}
+
+void Engine::beginBuild() { ++buildDepth_; }
+
+void Engine::endBuild(const std::vector<GameObject*>& newRoots) {
+  MH_ASSERT(buildDepth_ > 0, "endBuild without beginBuild");
+  for (GameObject* r : newRoots) buildRoots_.push_back(r);
+  if (--buildDepth_ > 0) return;
+  std::vector<GameObject*> todo;
+  todo.swap(buildRoots_);
+  // Every object of the build is created and enabled before any start runs (starts run
+  // in the frame's first-frame phase).
+  for (GameObject* r : todo) {
+    bool parentActive = !r->parent_ || r->parent_->activeInHierarchy_;
+    if (r->activeSelf_ && parentActive && !r->destroyPending_) activateTree(*r);
+  }
+}
+
+namespace {
+
+void cloneTree(Engine& e, const GameObject& src, GameObject* parent, bool isRoot,
+               std::unordered_map<const GameObject*, GameObject*>& map,
+               std::vector<std::pair<const Component*, Component*>>& comps) {
+  GameObject& dst = e.createObject(isRoot ? src.name + "(Clone)" : src.name, parent);
+  map[&src] = &dst;
+  dst.tag = src.tag;
+  dst.layer = src.layer;
+  dst.setActive(src.activeSelf());
+  dst.transform().setLocalPosition(src.transform().localPosition());
+  dst.transform().setLocalRotation(src.transform().localRotation());
+  dst.transform().setLocalScale(src.transform().localScale());
+  for (const auto& c : src.components()) {
+    if (c->destroyed() || !c->typeInfo().create) continue;
+    Component* copy = dst.addComponent(c->typeInfo());
+    copy->setEnabled(c->enabled());
+    comps.emplace_back(c.get(), copy);
+  }
+  for (const auto& ch : src.childrenOwned())
+    if (!ch->destroyed()) cloneTree(e, *ch, &dst, false, map, comps);
+}
+
+}  // namespace
+
+GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
+  beginBuild();
+  std::unordered_map<const GameObject*, GameObject*> map;
+  std::vector<std::pair<const Component*, Component*>> comps;
+  cloneTree(*this, original, parent, true, map, comps);
+  GameObject& root = *map[&original];
+  for (auto& [src, dst] : comps) {
+    for (const auto& f : src->typeInfo().fields) {
+      FieldValue v = f.get(*src);
+      for (auto& o : v.objects)
+        if (auto it = map.find(o); it != map.end()) o = it->second;
+      std::string err = f.set(*dst, v);
+      if (!err.empty()) log_.error("instantiate " + original.name + ": " + dst->className() + "." + f.name + ": " + err);
+    }
+  }
+  endBuild({&root});
+  return root;
+}
+
+void Engine::destroy(GameObject& obj) {
+  if (obj.destroyPending_) return;
+  obj.destroyPending_ = true;
+  destroyQueue_.push_back(&obj);
+}
+
+void Engine::destroy(Component& c) {
+  if (c.destroyPending_) return;
+  c.destroyPending_ = true;
+  componentDestroyQueue_.push_back(&c);
+}
+
+void Engine::flushDestroys() {
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<Component*> comps;
+    comps.swap(componentDestroyQueue_);
+    for (Component* c : comps) {
+      // Skip components whose object goes too; that pass takes them.
+      bool objectGoes = false;
+      for (GameObject* o = &c->gameObject(); o; o = o->parent_)
+        if (o->destroyPending_) objectGoes = true;
+      if (!objectGoes) destroyComponentNow(*c);
+    }
+    std::vector<GameObject*> objs;
+    objs.swap(destroyQueue_);
+    std::vector<GameObject*> tops;
+    for (GameObject* o : objs) {
+      bool ancestorGoes = false;
+      for (GameObject* p = o->parent_; p; p = p->parent_)
+        if (p->destroyPending_) ancestorGoes = true;
+      if (!ancestorGoes) tops.push_back(o);
+    }
+    for (GameObject* o : tops) destroyNow(*o);
+  }
+  purgeRoutines();
+}
+
+void Engine::destroyComponentNow(Component& c) {
+  stopRoutines(c);
+  disableComponent(c);
+  if (c.awoken_ && !c.destroyed_) {
+    c.destroyed_ = true;
+    c.onDestroy();
+  }
+  c.destroyed_ = true;
+  c.token_->alive = false;
+  GameObject& o = c.gameObject();
+  for (auto it = o.components_.begin(); it != o.components_.end(); ++it)
+    if (it->get() == &c) {
+      purgeRoutines();
+      o.components_.erase(it);
+      break;
+    }
+}
+
+void Engine::destroyNow(GameObject& obj) {
+  // Mark the subtree first so lookups made by onDisable / onDestroy no longer see it.
+  std::vector<GameObject*> all;
+  std::function<void(GameObject&)> collect = [&](GameObject& g) {
+    g.destroyPending_ = true;
+    all.push_back(&g);
+    for (auto& ch : g.children_) collect(*ch);
+  };
+  collect(obj);
+  if (obj.activeInHierarchy_) deactivateTree(obj);
+  for (GameObject* g : all)
+    for (auto& c : g->components_) {
+      if (c->awoken_ && !c->destroyed_) {
+        c->destroyed_ = true;
+        c->onDestroy();
+      }
+      c->destroyed_ = true;
+      c->token_->alive = false;
+      stopRoutines(*c);
+    }
+  for (GameObject* g : all)
+    for (auto& s : systems_) s->objectDestroyed(*g);
+  purgeRoutines();
+  removeRoot(obj);
+}
+
+void Engine::removeRoot(GameObject& obj) {
+  auto& list = obj.parent_ ? obj.parent_->children_ : roots_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == &obj) {
+      std::unique_ptr<GameObject> dying = std::move(*it);
+      list.erase(it);
+      dying.reset();
+      return;
+    }
+}
+
+// ---- lookups ----
+
+namespace {
+
+GameObject* findByName(GameObject& o, const std::string& name) {
+  if (!o.activeInHierarchy() || o.destroyed()) return nullptr;
+  if (o.name == name) return &o;
+  for (const auto& ch : o.childrenOwned())
+    if (GameObject* g = findByName(*ch, name)) return g;
+  return nullptr;
+}
+
+void walk(GameObject& o, const std::function<void(GameObject&)>& fn, bool activeOnly) {
+  if (o.destroyed()) return;
+  if (activeOnly && !o.activeInHierarchy()) return;
+  fn(o);
+  for (size_t i = 0; i < o.childrenOwned().size(); ++i) walk(*o.childrenOwned()[i], fn, activeOnly);
+}
+
+}  // namespace
+
+void Engine::forEachObject(const std::function<void(GameObject&)>& fn, bool activeOnly) const {
+  for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i], fn, activeOnly);
+}
+
+GameObject* Engine::findPath(const std::string& path) const {
+  std::string p = path;
+  if (!p.empty() && p[0] == '/') p = p.substr(1);
+  if (p.empty()) return nullptr;
+  auto slash = p.find('/');
+  std::string head = p.substr(0, slash);
+  for (const auto& r : roots_) {
+    if (r->destroyed() || r->name != head) continue;
+    if (slash == std::string::npos) return r.get();
+    if (GameObject* g = r->transform().find(p.substr(slash + 1))) return g;
+  }
+  return nullptr;
+}
+
+GameObject* Engine::find(const std::string& nameOrPath) const {
+  if (nameOrPath.find('/') != std::string::npos) {
+    // A path: every object on it must be active, as a component engine's find by path.
+    std::string p = nameOrPath[0] == '/' ? nameOrPath.substr(1) : nameOrPath;
+    size_t start = 0;
+    const std::vector<std::unique_ptr<GameObject>>* level = &roots_;
+    GameObject* cur = nullptr;
+    while (start <= p.size()) {
+      size_t end = p.find('/', start);
+      std::string part = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      GameObject* next = nullptr;
+      for (const auto& o : *level)
+        if (!o->destroyed() && o->activeInHierarchy() && o->name == part) {
+          next = o.get();
+          break;
+        }
+      if (!next) return nullptr;
+      cur = next;
+      level = &cur->childrenOwned();
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    return cur;
+  }
+  for (const auto& r : roots_)
+    if (GameObject* g = findByName(*r, nameOrPath)) return g;
+  return nullptr;
+}
+
+GameObject* Engine::findWithTag(const std::string& tag) const {
+  GameObject* found = nullptr;
+  forEachObject(
+      [&](GameObject& o) {
+        if (!found && o.tag == tag) found = &o;
+      },
+      true);
+  return found;
+}
+
+std::vector<GameObject*> Engine::findObjectsWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  forEachObject(
+      [&](GameObject& o) {
+        if (o.tag == tag) out.push_back(&o);
+      },
+      true);
+  return out;
+}
+
+Component* Engine::findComponentByClass(const std::string& className) const {
+  Component* enabled = nullptr;
+  Component* any = nullptr;
+  forEachObject(
+      [&](GameObject& o) {
+        if (enabled) return;
+        for (const auto& c : o.components()) {
+          if (c->destroyed() || c->className() != className) continue;
+          if (c->enabled()) {
+            enabled = c.get();
+            return;
+          }
+          if (!any) any = c.get();
+        }
+      },
+      true);
+  return enabled ? enabled : any;
+}
+
+// ---- scenes ----
+
+void Engine::loadScene(const std::string& name) {
+  pendingScene_ = name;
+  scenePending_ = true;
+}
+
+bool Engine::loadSceneNow(const std::string& name, std::string* error) {
+  MH_ASSERT(!inFrame_, "loadSceneNow inside a frame: use loadScene, which loads at the end of the frame");
+  std::string err;
+  bool ok = doLoadScene(name, err);
+  if (!ok) {
+    log_.error(err);
+    if (error) *error = err;
+  }
+  return ok;
+}
+
+void Engine::unloadScene() {
+  std::vector<GameObject*> old;
+  for (auto& r : roots_)
+    if (!r->keep_) old.push_back(r.get());
+  // Everything of the old scene is disabled first, then destroyed.
+  for (GameObject* o : old)
+    if (o->activeInHierarchy_) deactivateTree(*o);
+  for (GameObject* o : old) destroy(*o);
+  flushDestroys();
+}
+
+bool Engine::doLoadScene(const std::string& name, std::string& error) {
+  if (!sceneBuilder_) {
+    error = "cannot load scene \"" + name + "\": no scene builder is set";
+    sceneError_ = error;
+    return false;
+  }
+  size_t before = roots_.size();
+  std::vector<GameObject*> oldRoots;
+  for (auto& r : roots_) oldRoots.push_back(r.get());
+  beginBuild();
+  bool ok = sceneBuilder_(*this, name, error);
+  std::vector<GameObject*> fresh;
+  for (size_t i = before; i < roots_.size(); ++i) fresh.push_back(roots_[i].get());
+  if (!ok) {
+    // Nothing of a broken scene is kept; its objects were never created or enabled.
+    --buildDepth_;
+    buildRoots_.clear();
+    for (GameObject* f : fresh) f->destroyPending_ = true;
+    roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
+                                [](const std::unique_ptr<GameObject>& r) { return r->destroyPending_ && !r->activeInHierarchy_; }),
+                 roots_.end());
+    sceneError_ = error;
+    return false;
+  }
+  // The old scene goes before the new one is created and enabled.
+  for (GameObject* o : oldRoots)
+    if (!o->keep_) {
+      if (o->activeInHierarchy_) deactivateTree(*o);
+    }
+  for (GameObject* o : oldRoots)
+    if (!o->keep_) destroy(*o);
+  flushDestroys();
+  sceneName_ = name;
+  sceneError_.clear();
+  endBuild(fresh);
+  return true;
+}
+
+// ---- delayed calls and routines ----
+
+void Engine::invoke(Component& c, const std::string& operation, float seconds) {
+  const ActionInfo* a = c.typeInfo().action(operation);
+  if (!a || a->arg != ArgKind::None) {
+    log_.error("invoke: " + c.className() + " has no operation \"" + operation + "\" without arguments");
+    return;
+  }
+  delayed_.push_back({c.token_, &c, operation, time_.time_ + std::max(0.0f, seconds), ++invokeSeq_});
+}
+
+bool Engine::isInvoking(const Component& c, const std::string& operation) const {
+  for (const auto& d : delayed_)
+    if (d.target == &c && d.operation == operation && !d.token.expired() && d.token.lock()->alive) return true;
+  return false;
+}
+
+void Engine::cancelInvoke(const Component& c) {
+  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) { return d.target == &c; }),
+                 delayed_.end());
+}
+
+void Engine::scheduleRoutine(RunningRoutine& r) {
+  auto& p = r.routine.promise();
+  r.resumeFrame = time_.frameCount_ + 1;
+  r.due = p.waitFrame ? 0 : time_.time_ + p.waitSeconds;
+}
+
+void Engine::startRoutine(Component& c, Routine routine) {
+  if (!routine.valid()) return;
+  if (!c.gameObject().activeInHierarchy() || c.destroyed_) {
+    log_.error("routine of " + c.className() + " on \"" + c.gameObject().name +
+               "\" not started: its object is inactive");
+    return;
+  }
+  auto entry = std::make_unique<RunningRoutine>();
+  entry->token = c.token_;
+  entry->owner = &c;
+  entry->routine = std::move(routine);
+  RunningRoutine* raw = entry.get();
+  routines_.push_back(std::move(entry));
+  raw->routine.resume();  // runs to its first wait now
+  if (raw->routine.done())
+    raw->stopped = true;
+  else
+    scheduleRoutine(*raw);
+}
+
+void Engine::stopRoutines(const Component& c) {
+  for (auto& r : routines_)
+    if (r->owner == &c) r->stopped = true;
+}
+
+void Engine::purgeRoutines() {
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const std::unique_ptr<RunningRoutine>& r) { return r->stopped; }),
+                  routines_.end());
+}
+
+void Engine::runDelayedAndRoutines() {
+  const double now = time_.time_ + 1e-9;
+  std::vector<DelayedCall> due;
+  for (auto it = delayed_.begin(); it != delayed_.end();) {
+    if (it->due <= now) {
+      due.push_back(std::move(*it));
+      it = delayed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+  });
+  for (auto& d : due) {
+    auto tok = d.token.lock();
+    if (!tok || !tok->alive || d.target->destroyed_) continue;
+    callAction(*d.target, d.operation);
+  }
+
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RunningRoutine* r = routines_[i].get();
+    if (r->stopped) continue;
+    auto tok = r->token.lock();
+    if (!tok || !tok->alive || !r->owner->gameObject().activeInHierarchy()) {
+      r->stopped = true;
+      continue;
+    }
+    if (time_.frameCount_ < r->resumeFrame || time_.time_ + 1e-9 < r->due) continue;
+    r->routine.resume();
+    if (r->routine.done())
+      r->stopped = true;
+    else
+      scheduleRoutine(*r);
+  }
+  purgeRoutines();
+}
+
+bool Engine::callAction(Component& c, const std::string& operation, const FieldValue* arg) {
+  const ActionInfo* a = c.typeInfo().action(operation);
+  if (!a) {
+    log_.error(c.className() + " has no operation \"" + operation + "\"");
+    return false;
+  }
+  a->call(c, arg);
+  return true;
+}
+
+}  // namespace mh

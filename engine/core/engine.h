@@ -1,0 +1,257 @@
+// The engine: owns the scene objects, runs the frame (docs/frame_order.md), and holds the
+// per-engine services (time, log, random numbers, the component registry, the systems such
+// as physics, input, prefs and the renderer). There is no global engine: tests make one
+// per case.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/reflect.h"
+#include "engine/core/time.h"
+
+namespace mh {
+
+// A part of the engine that takes part in the frame: input, physics, prefs, the renderer.
+// Hooks run in the order the systems were added.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void beginFrame() {}               // input phase
+  virtual void physicsStep(float /*dt*/) {}  // after the fixedUpdate calls of one step
+  virtual void render() {}
+  virtual void endFrame() {}                 // after destroys and scene loads
+  virtual void objectDestroyed(GameObject&) {}
+};
+
+// Builds the objects of a named scene into the engine. The engine calls it at the end of a
+// frame that asked for the scene; it returns false and says why when the scene is missing
+// or malformed (then nothing of it is kept).
+using SceneBuilder = std::function<bool(Engine&, const std::string& name, std::string& error)>;
+
+// Named physics layers (up to 32): "Default" is 0; other names get the next free index the
+// first time a scene names them.
+class Layers {
+ public:
+  Layers();
+  int index(const std::string& name);  // adds unknown names; -1 when all 32 are used
+  int find(const std::string& name) const;
+  const std::string& name(int index) const;
+  unsigned mask(const std::vector<std::string>& names);
+
+ private:
+  std::vector<std::string> names_;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Time& time() { return time_; }
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  Registry& registry() { return registry_; }
+  Layers& layers() { return layers_; }
+
+  // ---- systems ----
+  template <class T, class... Args>
+  T& addSystem(Args&&... args);
+  template <class T>
+  T* findSystem() const;
+  template <class T>
+  T& system();  // adds a default-made one (T(Engine&)) on first use
+
+  // ---- the frame ----
+  // Runs one frame of `unscaledDt` seconds.
+  void frame(float unscaledDt);
+  // Runs frames of 1/60 s.
+  void runFrames(int count, float dt = 1.0f / 60.0f);
+  bool quitRequested() const { return quit_; }
+  void requestQuit() { quit_ = true; }
+
+  // ---- objects ----
+  GameObject& createObject(const std::string& name, GameObject* parent = nullptr);
+  // A deep copy of the original with its described fields; references into the copied
+  // subtree point at the copies. Created and enabled at once when active.
+  GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+  void destroy(GameObject& obj);  // at the end of the frame
+  void destroy(Component& c);
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+  // Active objects only. A name with a '/' is a path from a root ("/Menu/Play" or "Menu/Play").
+  GameObject* find(const std::string& nameOrPath) const;
+  GameObject* findWithTag(const std::string& tag) const;
+  std::vector<GameObject*> findObjectsWithTag(const std::string& tag) const;
+  // Any object, active or not, by a path from a root.
+  GameObject* findPath(const std::string& path) const;
+  template <class T>
+  T* findObjectOfType() const;  // first active and enabled
+  template <class T>
+  std::vector<T*> findObjectsOfType() const;
+  Component* findComponentByClass(const std::string& className) const;
+  // Calls fn for every object, depth-first in scene order.
+  void forEachObject(const std::function<void(GameObject&)>& fn, bool activeOnly = false) const;
+
+  // ---- scenes ----
+  void setSceneBuilder(SceneBuilder b) { sceneBuilder_ = std::move(b); }
+  void loadScene(const std::string& name);  // at the end of this frame
+  // Loads at once (outside a frame: start-up, tests). False and an error when it fails.
+  bool loadSceneNow(const std::string& name, std::string* error = nullptr);
+  const std::string& sceneName() const { return sceneName_; }
+  const std::string& lastSceneError() const { return sceneError_; }
+  // For builders: objects made between begin and end are created and enabled together
+  // at end, all awake/onEnable calls before any start.
+  void beginBuild();
+  void endBuild(const std::vector<GameObject*>& newRoots);
+  bool building() const { return buildDepth_ > 0; }
+
+  // ---- delayed calls and routines ----
+  void invoke(Component& c, const std::string& operation, float seconds);
+  bool isInvoking(const Component& c, const std::string& operation) const;
+  void cancelInvoke(const Component& c);
+  void startRoutine(Component& c, Routine r);
+  void stopRoutines(const Component& c);
+
+  // Calls an operation by name on a component; false and a log line when it has none.
+  bool callAction(Component& c, const std::string& operation, const FieldValue* arg = nullptr);
+
+  // ---- used by GameObject and Component ----
+  uint64_t nextObjectId() { return ++lastId_; }
+  void objectActivated(GameObject& obj);
+  void objectDeactivated(GameObject& obj);
+  void componentAdded(Component& c);
+  void componentEnabledChanged(Component& c);
+  bool inFrame() const { return inFrame_; }
+
+ private:
+  struct DelayedCall {
+    std::weak_ptr<LifeToken> token;
+    Component* target;
+    std::string operation;
+    double due;
+    uint64_t seq;
+  };
+  struct RunningRoutine {
+    std::weak_ptr<LifeToken> token;
+    Component* owner;
+    Routine routine;
+    double due = 0;
+    long long resumeFrame = 0;
+    bool stopped = false;
+  };
+
+  Time time_;
+  Log log_;
+  Random random_;
+  Registry registry_;
+  Layers layers_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::unordered_map<std::type_index, EngineSystem*> systemByType_;
+
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> running_;  // onEnable'd components in enable order; nulls compacted
+  std::vector<Component*> startQueue_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  std::vector<DelayedCall> delayed_;
+  std::vector<std::unique_ptr<RunningRoutine>> routines_;
+  std::vector<GameObject*> buildRoots_;
+  uint64_t lastId_ = 0;
+  uint64_t invokeSeq_ = 0;
+  int buildDepth_ = 0;
+  bool inFrame_ = false;
+  bool quit_ = false;
+  bool runningDirty_ = false;
+
+  SceneBuilder sceneBuilder_;
+  std::string sceneName_;
+  std::string pendingScene_;
+  bool scenePending_ = false;
+  std::string sceneError_;
+
+  void activateTree(GameObject& obj);
+  void deactivateTree(GameObject& obj);
+  void enableComponent(Component& c);
+  void disableComponent(Component& c);
+  void runStarts();
+  void runDelayedAndRoutines();
+  void flushDestroys();
+  void destroyNow(GameObject& obj);
+  void destroyComponentNow(Component& c);
+  void unloadScene();
+  void compactRunning();
+  void purgeRoutines();
+  void scheduleRoutine(RunningRoutine& r);
+  void callHook(void (Component::*hook)());
+  bool doLoadScene(const std::string& name, std::string& error);
+  void removeRoot(GameObject& obj);
+  friend class GameObject;
+  friend class Transform;
+};
+
+// ---- templates ----
+
+template <class T, class... Args>
+T& Engine::addSystem(Args&&... args) {
+  auto sys = std::make_unique<T>(std::forward<Args>(args)...);
+  T& ref = *sys;
+  systemByType_[typeid(T)] = sys.get();
+  systems_.push_back(std::move(sys));
+  return ref;
+}
+
+template <class T>
+T* Engine::findSystem() const {
+  auto it = systemByType_.find(typeid(T));
+  return it == systemByType_.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+template <class T>
+T& Engine::system() {
+  if (T* s = findSystem<T>()) return *s;
+  return addSystem<T>(*this);
+}
+
+template <class T>
+T* Engine::findObjectOfType() const {
+  T* found = nullptr;
+  for (const auto& r : roots_) {
+    if (!r->activeInHierarchy() || r->destroyed()) continue;
+    for (T* c : r->getComponentsInChildren<T>(false))
+      if (c->isActiveAndEnabled()) {
+        found = c;
+        return found;
+      }
+  }
+  return found;
+}
+
+template <class T>
+std::vector<T*> Engine::findObjectsOfType() const {
+  std::vector<T*> out;
+  for (const auto& r : roots_) {
+    if (!r->activeInHierarchy() || r->destroyed()) continue;
+    for (T* c : r->getComponentsInChildren<T>(false))
+      if (c->isActiveAndEnabled()) out.push_back(c);
+  }
+  return out;
+}
+
+template <class T>
+T* GameObject::addComponent() {
+  const TypeInfo& type = engine_.registry().of<T>();
+  return static_cast<T*>(attach(std::unique_ptr<Component>(new T()), type));
+}
+
+}  // namespace mh

@@ -1,0 +1,375 @@
+// How a component class describes itself once: its fields (filled from scene files,
+// copied by instantiate, read and written by scenarios) and its operations (called by
+// buttons, by delayed calls and by scenarios, by name). One registry per engine maps class
+// names to these descriptions and to factories; nothing else is dispatched by string.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/math.h"
+
+namespace mh {
+
+class Component;
+class GameObject;
+
+enum class FieldKind {
+  Bool, Int, Float, String, Vec3, Color, Object, Component,
+  BoolList, IntList, FloatList, StringList, Vec3List, ColorList, ObjectList, ComponentList,
+  Calls
+};
+const char* fieldKindName(FieldKind k);
+bool isListKind(FieldKind k);
+bool isReferenceKind(FieldKind k);
+
+// One entry of a UI event: call `operation` of the `className` component on `target`,
+// with one argument when argKind is not None (its text in `arg`).
+struct PersistentCall {
+  GameObject* target = nullptr;
+  std::string className;
+  std::string operation;
+  std::string argKind;  // "", "int", "float", "string", "bool"
+  std::string arg;
+  bool operator==(const PersistentCall&) const = default;
+};
+using CallList = std::vector<PersistentCall>;
+
+// A field's value in a neutral form. Component references travel as the objects that carry
+// them; the setter finds the component of the field's class on each object.
+struct FieldValue {
+  FieldKind kind = FieldKind::Int;
+  bool b = false;
+  long long i = 0;
+  double f = 0;
+  std::string s;
+  mh::Vec3 v;
+  mh::Color c;
+  std::vector<double> nums;  // BoolList, IntList, FloatList
+  std::vector<std::string> strs;
+  std::vector<mh::Vec3> vecs;
+  std::vector<mh::Color> colors;
+  std::vector<GameObject*> objects;  // Object, Component (one element), ObjectList, ComponentList
+  CallList calls;                    // Calls; their targets travel in `objects` too
+};
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind;
+  std::string refClass;   // for component references: the class the object must carry
+  bool required = false;  // references must be set in the scene unless marked optional
+  std::function<FieldValue(const Component&)> get;
+  // Returns an empty string on success, else what is wrong with the value.
+  std::function<std::string(Component&, const FieldValue&)> set;
+  FieldInfo& optional() {
+    required = false;
+    return *this;
+  }
+};
+
+enum class ArgKind { None, Int, Float, String, Bool };
+
+struct ActionInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  std::function<void(Component&, const FieldValue*)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type{typeid(void)};
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<ActionInfo> actions;
+  const FieldInfo* field(const std::string& n) const;
+  const ActionInfo* action(const std::string& n) const;
+  // Returns a component of this class on the object, or null.
+  std::function<Component*(GameObject&)> findOn;
+};
+
+// ---- field traits: how each member type maps to a FieldKind ----
+template <class M, class = void>
+struct FieldTraits;  // unsupported member type: a compile error names it
+
+template <>
+struct FieldTraits<bool> {
+  static constexpr FieldKind kind = FieldKind::Bool;
+  static FieldValue get(const bool& m) { FieldValue v; v.kind = kind; v.b = m; return v; }
+  static std::string set(bool& m, const FieldValue& v) { m = v.b; return {}; }
+};
+template <>
+struct FieldTraits<int> {
+  static constexpr FieldKind kind = FieldKind::Int;
+  static FieldValue get(const int& m) { FieldValue v; v.kind = kind; v.i = m; return v; }
+  static std::string set(int& m, const FieldValue& v) { m = static_cast<int>(v.i); return {}; }
+};
+template <>
+struct FieldTraits<float> {
+  static constexpr FieldKind kind = FieldKind::Float;
+  static FieldValue get(const float& m) { FieldValue v; v.kind = kind; v.f = m; return v; }
+  static std::string set(float& m, const FieldValue& v) { m = static_cast<float>(v.f); return {}; }
+};
+template <>
+struct FieldTraits<std::string> {
+  static constexpr FieldKind kind = FieldKind::String;
+  static FieldValue get(const std::string& m) { FieldValue v; v.kind = kind; v.s = m; return v; }
+  static std::string set(std::string& m, const FieldValue& v) { m = v.s; return {}; }
+};
+template <>
+struct FieldTraits<mh::Vec3> {
+  static constexpr FieldKind kind = FieldKind::Vec3;
+  static FieldValue get(const mh::Vec3& m) { FieldValue v; v.kind = kind; v.v = m; return v; }
+  static std::string set(mh::Vec3& m, const FieldValue& v) { m = v.v; return {}; }
+};
+template <>
+struct FieldTraits<mh::Color> {
+  static constexpr FieldKind kind = FieldKind::Color;
+  static FieldValue get(const mh::Color& m) { FieldValue v; v.kind = kind; v.c = m; return v; }
+  static std::string set(mh::Color& m, const FieldValue& v) { m = v.c; return {}; }
+};
+template <>
+struct FieldTraits<GameObject*> {
+  static constexpr FieldKind kind = FieldKind::Object;
+  static FieldValue get(GameObject* const& m) { FieldValue v; v.kind = kind; v.objects = {m}; return v; }
+  static std::string set(GameObject*& m, const FieldValue& v) {
+    m = v.objects.empty() ? nullptr : v.objects[0];
+    return {};
+  }
+};
+
+// Implemented in component.h, where Component and GameObject are complete.
+template <class T>
+T* findComponentOn(GameObject* obj);
+GameObject* objectOf(const Component* c);
+template <class T>
+const std::string& componentClassName();
+
+template <class T>
+struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static constexpr FieldKind kind = FieldKind::Component;
+  static FieldValue get(T* const& m) {
+    FieldValue v; v.kind = kind; v.objects = {m ? objectOf(m) : nullptr}; return v;
+  }
+  static std::string set(T*& m, const FieldValue& v) {
+    GameObject* o = v.objects.empty() ? nullptr : v.objects[0];
+    if (!o) { m = nullptr; return {}; }
+    m = findComponentOn<T>(o);
+    if (!m) return "the object has no " + componentClassName<T>();
+    return {};
+  }
+};
+
+template <class E>
+struct ListTraits;
+template <> struct ListTraits<bool> { static constexpr FieldKind kind = FieldKind::BoolList; };
+template <> struct ListTraits<int> { static constexpr FieldKind kind = FieldKind::IntList; };
+template <> struct ListTraits<float> { static constexpr FieldKind kind = FieldKind::FloatList; };
+
+template <class E>
+struct FieldTraits<std::vector<E>, std::enable_if_t<std::is_arithmetic_v<E>>> {
+  static constexpr FieldKind kind = ListTraits<E>::kind;
+  static FieldValue get(const std::vector<E>& m) {
+    FieldValue v; v.kind = kind;
+    for (const auto& e : m) v.nums.push_back(static_cast<double>(e));
+    return v;
+  }
+  static std::string set(std::vector<E>& m, const FieldValue& v) {
+    m.clear();
+    for (double d : v.nums) m.push_back(static_cast<E>(d));
+    return {};
+  }
+};
+template <>
+struct FieldTraits<std::vector<std::string>> {
+  static constexpr FieldKind kind = FieldKind::StringList;
+  static FieldValue get(const std::vector<std::string>& m) { FieldValue v; v.kind = kind; v.strs = m; return v; }
+  static std::string set(std::vector<std::string>& m, const FieldValue& v) { m = v.strs; return {}; }
+};
+template <>
+struct FieldTraits<std::vector<mh::Vec3>> {
+  static constexpr FieldKind kind = FieldKind::Vec3List;
+  static FieldValue get(const std::vector<mh::Vec3>& m) { FieldValue v; v.kind = kind; v.vecs = m; return v; }
+  static std::string set(std::vector<mh::Vec3>& m, const FieldValue& v) { m = v.vecs; return {}; }
+};
+template <>
+struct FieldTraits<std::vector<mh::Color>> {
+  static constexpr FieldKind kind = FieldKind::ColorList;
+  static FieldValue get(const std::vector<mh::Color>& m) { FieldValue v; v.kind = kind; v.colors = m; return v; }
+  static std::string set(std::vector<mh::Color>& m, const FieldValue& v) { m = v.colors; return {}; }
+};
+template <>
+struct FieldTraits<std::vector<GameObject*>> {
+  static constexpr FieldKind kind = FieldKind::ObjectList;
+  static FieldValue get(const std::vector<GameObject*>& m) { FieldValue v; v.kind = kind; v.objects = m; return v; }
+  static std::string set(std::vector<GameObject*>& m, const FieldValue& v) { m = v.objects; return {}; }
+};
+template <>
+struct FieldTraits<CallList> {
+  static constexpr FieldKind kind = FieldKind::Calls;
+  static FieldValue get(const CallList& m) {
+    FieldValue v; v.kind = kind; v.calls = m;
+    for (const auto& c : m) v.objects.push_back(c.target);
+    return v;
+  }
+  static std::string set(CallList& m, const FieldValue& v) {
+    m = v.calls;
+    // Targets may have been remapped (instantiate) in `objects`.
+    for (size_t k = 0; k < m.size() && k < v.objects.size(); ++k) m[k].target = v.objects[k];
+    return {};
+  }
+};
+
+template <class T>
+struct FieldTraits<std::vector<T*>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static constexpr FieldKind kind = FieldKind::ComponentList;
+  static FieldValue get(const std::vector<T*>& m) {
+    FieldValue v; v.kind = kind;
+    for (T* e : m) v.objects.push_back(e ? objectOf(e) : nullptr);
+    return v;
+  }
+  static std::string set(std::vector<T*>& m, const FieldValue& v) {
+    m.clear();
+    for (size_t k = 0; k < v.objects.size(); ++k) {
+      GameObject* o = v.objects[k];
+      T* c = o ? findComponentOn<T>(o) : nullptr;
+      if (o && !c) return "element " + std::to_string(k) + ": the object has no " + componentClassName<T>();
+      m.push_back(c);
+    }
+    return {};
+  }
+};
+
+template <class M>
+constexpr bool isComponentPointer() {
+  if constexpr (std::is_pointer_v<M>) return std::is_base_of_v<Component, std::remove_pointer_t<M>>;
+  return false;
+}
+template <class M>
+struct ElementClass { using type = void; };
+template <class T>
+struct ElementClass<T*> { using type = T; };
+template <class T>
+struct ElementClass<std::vector<T*>> { using type = T; };
+
+// What a class's static describe(TypeBuilder<T>&) writes into.
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class M>
+  FieldInfo& field(const std::string& name, M T::*member) {
+    using Tr = FieldTraits<M>;
+    FieldInfo f;
+    f.name = name;
+    f.kind = Tr::kind;
+    f.required = isReferenceKind(Tr::kind);
+    using Elem = typename ElementClass<M>::type;
+    if constexpr (!std::is_void_v<Elem>) {
+      if constexpr (std::is_base_of_v<Component, Elem>) f.refClass = componentClassName<Elem>();
+    }
+    f.get = [member](const Component& c) { return Tr::get(static_cast<const T&>(c).*member); };
+    f.set = [member](Component& c, const FieldValue& v) { return Tr::set(static_cast<T&>(c).*member, v); };
+    info_.fields.push_back(std::move(f));
+    return info_.fields.back();
+  }
+
+  void action(const std::string& name, void (T::*op)()) {
+    info_.actions.push_back({name, ArgKind::None, [op](Component& c, const FieldValue*) { (static_cast<T&>(c).*op)(); }});
+  }
+  void action(const std::string& name, void (T::*op)(int)) {
+    info_.actions.push_back({name, ArgKind::Int, [op](Component& c, const FieldValue* a) {
+                               (static_cast<T&>(c).*op)(a ? static_cast<int>(a->i) : 0);
+                             }});
+  }
+  void action(const std::string& name, void (T::*op)(float)) {
+    info_.actions.push_back({name, ArgKind::Float, [op](Component& c, const FieldValue* a) {
+                               (static_cast<T&>(c).*op)(a ? static_cast<float>(a->f) : 0.0f);
+                             }});
+  }
+  void action(const std::string& name, void (T::*op)(bool)) {
+    info_.actions.push_back({name, ArgKind::Bool, [op](Component& c, const FieldValue* a) {
+                               (static_cast<T&>(c).*op)(a ? a->b : false);
+                             }});
+  }
+  void action(const std::string& name, void (T::*op)(std::string)) {
+    info_.actions.push_back({name, ArgKind::String, [op](Component& c, const FieldValue* a) {
+                               (static_cast<T&>(c).*op)(a ? a->s : std::string());
+                             }});
+  }
+  void action(const std::string& name, void (T::*op)(const std::string&)) {
+    info_.actions.push_back({name, ArgKind::String, [op](Component& c, const FieldValue* a) {
+                               (static_cast<T&>(c).*op)(a ? a->s : std::string());
+                             }});
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+template <class T, class = void>
+struct HasDescribe : std::false_type {};
+template <class T>
+struct HasDescribe<T, std::void_t<decltype(T::describe(std::declval<TypeBuilder<T>&>()))>> : std::true_type {};
+
+class Registry {
+ public:
+  template <class T>
+  const TypeInfo& add(const std::string& name);
+  const TypeInfo* find(const std::string& name) const;
+  const TypeInfo* find(std::type_index t) const;
+  template <class T>
+  const TypeInfo& of();  // registers T under its C++ name when nobody did
+  std::vector<std::string> names() const;
+
+ private:
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::unordered_map<std::string, TypeInfo*> byName_;
+  std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+// The class names that component references print in errors; filled as classes register.
+std::unordered_map<std::type_index, std::string>& componentClassNames();
+
+template <class T>
+const std::string& componentClassName() {
+  auto& m = componentClassNames();
+  auto it = m.find(typeid(T));
+  if (it == m.end()) it = m.emplace(typeid(T), typeid(T).name()).first;
+  return it->second;
+}
+
+template <class T>
+const TypeInfo& Registry::add(const std::string& name) {
+  if (auto it = byType_.find(typeid(T)); it != byType_.end()) return *it->second;
+  auto info = std::make_unique<TypeInfo>();
+  info->name = name;
+  info->type = typeid(T);
+  componentClassNames()[typeid(T)] = name;
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+    info->create = [] { return std::unique_ptr<Component>(new T()); };
+  }
+  info->findOn = [](GameObject& o) -> Component* { return findComponentOn<T>(&o); };
+  if constexpr (HasDescribe<T>::value) {
+    TypeBuilder<T> b(*info);
+    T::describe(b);
+  }
+  TypeInfo* raw = info.get();
+  types_.push_back(std::move(info));
+  byName_[name] = raw;
+  byType_[typeid(T)] = raw;
+  return *raw;
+}
+
+template <class T>
+const TypeInfo& Registry::of() {
+  if (auto it = byType_.find(typeid(T)); it != byType_.end()) return *it->second;
+  return add<T>(typeid(T).name());
+}
+
+}  // namespace mh

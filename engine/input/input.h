@@ -1,0 +1,86 @@
+// The frame's input: touches, pointer buttons, named axes and buttons, keyboard keys.
+// Events queued between frames (by SDL in the window, by the headless driver in tests and
+// scenarios) are applied at the start of the next frame, in the input phase, so every
+// component sees the same input for the whole frame.
+#pragma once
+
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/math/math.h"
+
+namespace mh {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;       // screen pixels, origin bottom-left
+  Vec2 deltaPosition;  // since the previous frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input : public EngineSystem {
+ public:
+  explicit Input(Engine& engine) : engine_(engine) {}
+
+  // ---- what components read ----
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& touch(int i) const { return touches_[static_cast<size_t>(i)]; }
+  const std::vector<Touch>& touches() const { return touches_; }
+  bool mouseButton(int b) const { return held_.count(b) > 0; }
+  bool mouseButtonDown(int b) const { return down_.count(b) > 0; }
+  bool mouseButtonUp(int b) const { return up_.count(b) > 0; }
+  Vec2 mousePosition() const { return pointer_; }
+  // Named axes: "Vertical", "Horizontal", "Mouse X", "Mouse Y", "Mouse ScrollWheel".
+  float axis(const std::string& name) const;
+  // Named buttons ("Fire1", "Fire2", "Jump").
+  bool button(const std::string& name) const;
+  bool buttonDown(const std::string& name) const;
+  bool buttonUp(const std::string& name) const;
+  // Keys by name: "a", "space", "left", "up", "escape", "return" ...
+  bool key(const std::string& name) const;
+  bool keyDown(const std::string& name) const;
+  bool keyUp(const std::string& name) const;
+  Vec2 screenSize() const { return screen_; }
+  void setScreenSize(Vec2 s) { screen_ = s; }
+
+  // ---- what the window and the headless driver feed (applied next frame) ----
+  void queueTouch(int fingerId, TouchPhase phase, Vec2 pos);
+  void queuePointer(int button, bool down, Vec2 pos);
+  void queuePointerMove(Vec2 pos);
+  void queueKey(const std::string& name, bool down);
+  void queueButton(const std::string& name, bool down);
+  // Held until set again (a stick, or a scenario's `axis`).
+  void setAxis(const std::string& name, float value);
+  // Added to the axis for the next frame only (mouse motion, scroll wheel).
+  void queueAxisDelta(const std::string& name, float delta);
+
+  void beginFrame() override;
+
+ private:
+  struct Event {
+    enum Kind { TouchEv, PointerDown, PointerUp, PointerMove, KeyEv, ButtonEv, AxisDelta } kind;
+    int id = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 pos;
+    bool down = false;
+    std::string name;
+    float value = 0;
+  };
+  Engine& engine_;
+  std::vector<Event> queue_;
+  std::vector<Touch> touches_;
+  std::set<int> held_, down_, up_;
+  Vec2 pointer_;
+  Vec2 screen_{1280, 720};
+  std::unordered_map<std::string, float> axes_;       // held values
+  std::unordered_map<std::string, float> frameAxes_;  // this frame's deltas
+  std::set<std::string> keys_, keysDown_, keysUp_;
+  std::set<std::string> buttons_, buttonsDown_, buttonsUp_;
+};
+
+}  // namespace mh

@@ -1,0 +1,613 @@
+#include "engine/prefs/pref_store.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <utility>
+
+#include "engine/core/log.h"
+
+namespace mh {
+
+static_assert(sizeof(int) == sizeof(std::int32_t), "stored integers are 32-bit");
+
+namespace {
+
+// A frame stalls at most this long when another copy of the game holds the write lock; after
+// that the commit gives up and the next frame tries again.
+constexpr int kCommitBusyMs = 20;
+// At start-up a longer wait is fine, and reading the saved progress is worth it.
+constexpr int kOpenBusyMs = 1000;
+
+// The type column is text so the file explains itself in the sqlite3 shell.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
+    " value"
+    ") WITHOUT ROWID";
+
+int primary(int rc) { return rc & 0xff; }
+
+bool isDamage(int rc) { return primary(rc) == SQLITE_CORRUPT || primary(rc) == SQLITE_NOTADB; }
+
+std::string describe(sqlite3* db, int rc) {
+  std::string text = sqlite3_errstr(rc);
+  if (db) {
+    const char* msg = sqlite3_errmsg(db);
+    if (msg && text != msg) text += std::string(": ") + msg;
+  }
+  return text;
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Creates every missing directory above the file as 0700 (the save holds nothing for other
+// accounts to read). Directories that already exist are left as their owner set them.
+bool makeParentDirs(const std::string& file, std::string& reason) {
+  const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+  std::filesystem::path sofar;
+  for (const auto& part : parent) {
+    sofar /= part;
+    const std::string dir = sofar.string();
+    if (::mkdir(dir.c_str(), 0700) == 0) {
+      ::chmod(dir.c_str(), 0700);  // the umask may have taken bits away; make it exact
+      continue;
+    }
+    if (errno != EEXIST) {
+      reason = "cannot create directory " + dir + ": " + errnoText();
+      return false;
+    }
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      reason = dir + " is not a directory";
+      return false;
+    }
+  }
+  return true;
+}
+
+// Creates the file ourselves so it is 0600 from its first byte, whatever the umask; SQLite then
+// gives the -wal and -shm files it creates the same mode as the database file.
+bool prepareFileMode(const std::string& path, std::string& reason) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) {
+    reason = errnoText();
+    return false;
+  }
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    reason = "not a regular file";
+    ok = false;
+  }
+  if (ok && (st.st_mode & 07777) != 0600) ::fchmod(fd, 0600);
+  ::close(fd);
+  // Companions left by an older build or another tool get the same treatment.
+  for (const char* suffix : {"-wal", "-shm"}) ::chmod((path + suffix).c_str(), 0600);
+  return ok;
+}
+
+std::string timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// Runs a statement that needs no parameters, handing each result row's first column to onRow.
+template <class F>
+int run(sqlite3* db, const char* sql, F&& onRow) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    onRow(text ? reinterpret_cast<const char*>(text) : "");
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int run(sqlite3* db, const char* sql) {
+  return run(db, sql, [](const char*) {});
+}
+
+// Steps a prepared statement that returns no rows and readies it for the next use.
+int stepOnce(sqlite3_stmt* stmt) {
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  if constexpr (std::is_same_v<T, float>)
+    // Bitwise, so a NaN written every frame is "unchanged" and 0.0 vs -0.0 is a real change.
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  else
+    return a == b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+PrefStore::PrefStore(std::string path, Log* log) : path_(std::move(path)), log_(log) {
+  if (path_.empty())
+    openMemory();
+  else
+    openFile();
+}
+
+PrefStore::~PrefStore() {
+  if (dirty()) commit();
+  closeDatabase();
+}
+
+void PrefStore::openMemory() {
+  std::string reason;
+  if (openDatabase(":memory:", false, reason) != OpenResult::Ok) {
+    // Only an allocation failure gets here; reads and writes still work on the table.
+    closeDatabase();
+    error("prefs: cannot start the in-memory store (" + reason + ")");
+  }
+  persistent_ = false;
+}
+
+void PrefStore::openFile() {
+  std::string reason;
+  if (!makeParentDirs(path_, reason) || !prepareFileMode(path_, reason)) {
+    error("prefs: cannot use " + path_ + " (" + reason +
+          "); progress made in this session will not be saved");
+    openMemory();
+    return;
+  }
+
+  switch (openDatabase(path_.c_str(), true, reason)) {
+    case OpenResult::Ok:
+      persistent_ = true;
+      return;
+    case OpenResult::Unavailable:
+      closeDatabase();
+      error("prefs: cannot open " + path_ + " (" + reason +
+            "); progress made in this session will not be saved");
+      openMemory();
+      return;
+    case OpenResult::Damaged:
+      break;
+  }
+
+  std::vector<Row> rows;
+  salvageRows(rows);
+  closeDatabase();
+
+  std::string movedTo, moveReason;
+  if (!moveAside(movedTo, moveReason)) {
+    // Writing a fresh file over it would destroy what a person might still recover by hand.
+    error("prefs: " + path_ + " is damaged (" + reason + ") and could not be moved aside (" +
+          moveReason + "); leaving it untouched, progress made in this session will not be saved");
+    openMemory();
+    adopt(rows, false);
+    commit();
+    return;
+  }
+  error("prefs: " + path_ + " is damaged (" + reason + "); moved it to " + movedTo +
+        " and starting from the " + std::to_string(rows.size()) + " values that could be read");
+
+  std::string freshReason;
+  if (!prepareFileMode(path_, freshReason) ||
+      openDatabase(path_.c_str(), true, freshReason) != OpenResult::Ok) {
+    closeDatabase();
+    error("prefs: cannot create a new " + path_ + " (" + freshReason +
+          "); progress made in this session will not be saved");
+    openMemory();
+  } else {
+    persistent_ = true;
+  }
+  // The salvaged values go into the new file at once, so the next launch starts from them too.
+  adopt(rows, false);
+  commit();
+}
+
+PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::string& reason) {
+  const int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  int rc = sqlite3_open_v2(name, &db_, flags, nullptr);
+  auto fail = [&](int code) {
+    reason = describe(db_, code);
+    return isDamage(code) ? OpenResult::Damaged : OpenResult::Unavailable;
+  };
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kOpenBusyMs);
+
+  // Read-only look first, so a damaged file is moved aside exactly as it was found. The save is
+  // a few hundred rows, so checking it costs well under a millisecond.
+  std::string check;
+  rc = run(db_, "PRAGMA quick_check", [&](const char* line) {
+    if (check.empty()) check = line;
+  });
+  if (rc != SQLITE_OK) return fail(rc);
+  if (check != "ok") {
+    reason = "integrity check: " + check;
+    return OpenResult::Damaged;
+  }
+
+  if (file) {
+    std::string mode;
+    rc = run(db_, "PRAGMA journal_mode=WAL", [&](const char* m) { mode = m; });
+    if (rc != SQLITE_OK) return fail(rc);
+    if (mode != "wal")
+      warning("prefs: " + path_ + " cannot use WAL mode (got \"" + mode +
+              "\"); saving still works, but each frame's write is slower");
+  }
+  // NORMAL, not FULL: in WAL mode a commit is then atomic and survives the game being killed (the
+  // pages are in the OS once the commit returns); only a power loss can roll back the last few
+  // frames, never leave half of one. FULL would add an fsync to every frame that changes a key,
+  // on the main thread, and the volume slider changes a key every frame while dragged.
+  rc = run(db_, "PRAGMA synchronous=NORMAL");
+  if (rc != SQLITE_OK) return fail(rc);
+  rc = run(db_, kCreateTable);
+  if (rc != SQLITE_OK) return fail(rc);
+
+  std::vector<Row> rows;
+  if (!loadRows(rows, reason)) return OpenResult::Damaged;
+  if (!prepareStatements(reason)) return OpenResult::Unavailable;
+  sqlite3_busy_timeout(db_, kCommitBusyMs);
+  adopt(rows, true);
+  return OpenResult::Ok;
+}
+
+namespace {
+
+// One row of the prefs table as the store holds it; false for a row this build cannot make
+// sense of (wrong storage class, unknown type, out of range).
+template <class Value>
+bool decodeRow(sqlite3_stmt* stmt, std::string& key, Value& value) {
+  if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) return false;
+  key.assign(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+             static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+  if (sqlite3_column_type(stmt, 1) != SQLITE_TEXT) return false;
+  const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+  const int storage = sqlite3_column_type(stmt, 2);
+  if (type == "int") {
+    if (storage != SQLITE_INTEGER) return false;
+    const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+      return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
+  }
+  if (type == "float") {
+    if (storage == SQLITE_NULL) {
+      // SQLite stores a bound NaN as NULL.
+      value = std::numeric_limits<float>::quiet_NaN();
+      return true;
+    }
+    if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER) return false;
+    const double v = sqlite3_column_double(stmt, 2);
+    if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return false;
+    value = static_cast<float>(v);
+    return true;
+  }
+  if (type == "string") {
+    if (storage != SQLITE_TEXT && storage != SQLITE_BLOB) return false;
+    const void* p = storage == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, 2))
+                                           : sqlite3_column_blob(stmt, 2);
+    const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2));
+    value = std::string(p ? static_cast<const char*>(p) : "", p ? n : 0);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool PrefStore::loadRows(std::vector<Row>& rows, std::string& reason) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    // The table exists but not as we make it: someone else's database sits at our path.
+    reason = isDamage(rc) ? describe(db_, rc) : "not a preference file (" + describe(db_, rc) + ")";
+    return false;
+  }
+  std::size_t skipped = 0;
+  Row row;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (decodeRow(stmt, row.key, row.value))
+      rows.push_back(std::move(row));
+    else
+      ++skipped;
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) {
+    reason = describe(db_, rc);
+    return false;
+  }
+  if (skipped > 0)
+    warning("prefs: " + path_ + ": ignored " + std::to_string(skipped) +
+            " rows this build cannot read");
+  return true;
+}
+
+// Reads what it can from a damaged file. writable_schema lets SQLite read a file shorter than
+// its header claims (a truncated save); a scan stops at the first bad page, so a second scan
+// from the other end collects the rows beyond it.
+void PrefStore::salvageRows(std::vector<Row>& rows) {
+  if (!db_) return;
+  run(db_, "PRAGMA writable_schema=ON");
+  std::map<std::string, Value> found;
+  for (const char* sql : {"SELECT key, type, value FROM prefs ORDER BY key",
+                          "SELECT key, type, value FROM prefs ORDER BY key DESC"}) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      break;
+    }
+    std::string key;
+    Value value;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+      if (decodeRow(stmt, key, value)) found.emplace(key, value);
+    sqlite3_finalize(stmt);
+  }
+  for (auto& [key, value] : found) rows.push_back({key, std::move(value)});
+}
+
+bool PrefStore::moveAside(std::string& movedTo, std::string& reason) {
+  const std::string base = path_ + ".damaged-" + timestamp();
+  movedTo = base;
+  for (int n = 1; exists(movedTo) || exists(movedTo + "-wal"); ++n)
+    movedTo = base + "-" + std::to_string(n);
+  if (::rename(path_.c_str(), movedTo.c_str()) != 0) {
+    reason = errnoText();
+    return false;
+  }
+  // The journal belongs to the damaged file: left in place, SQLite would replay its pages into
+  // the fresh file. Moved along under the matching name, the pair still opens in the sqlite3 shell.
+  for (const char* suffix : {"-wal", "-journal"}) {
+    const std::string from = path_ + suffix;
+    if (!exists(from)) continue;
+    if (::rename(from.c_str(), (movedTo + suffix).c_str()) != 0 && ::unlink(from.c_str()) != 0) {
+      reason = "cannot move " + from + ": " + errnoText();
+      return false;
+    }
+  }
+  ::unlink((path_ + "-shm").c_str());  // only an index of the WAL, rebuilt on open
+  return true;
+}
+
+bool PrefStore::prepareStatements(std::string& reason) {
+  const std::pair<sqlite3_stmt**, const char*> statements[] = {
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commitStmt_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
+      {&upsert_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"},
+  };
+  for (const auto& [stmt, sql] : statements) {
+    const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      reason = describe(db_, rc);
+      return false;
+    }
+  }
+  return true;
+}
+
+void PrefStore::closeDatabase() {
+  for (sqlite3_stmt** stmt : {&begin_, &commitStmt_, &rollback_, &upsert_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void PrefStore::adopt(std::vector<Row>& rows, bool alreadySaved) {
+  for (Row& row : rows) {
+    auto [it, inserted] = entries_.try_emplace(std::move(row.key));
+    Entry& e = it->second;
+    e.value = std::move(row.value);
+    if (alreadySaved) {
+      e.saved = e.value;
+    } else if (!e.queued) {
+      e.queued = true;
+      pending_.push_back(&*it);
+      ++changed_;
+    }
+  }
+  rows.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading and writing
+
+template <class T>
+const T* PrefStore::find(const std::string& key) const {
+  const auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : std::get_if<T>(&it->second.value);
+}
+
+int PrefStore::getInt(const std::string& key) const {
+  const auto* v = find<std::int32_t>(key);
+  return v ? *v : 0;
+}
+
+float PrefStore::getFloat(const std::string& key) const {
+  const auto* v = find<float>(key);
+  return v ? *v : 0.0f;
+}
+
+std::string PrefStore::getString(const std::string& key) const {
+  const auto* v = find<std::string>(key);
+  return v ? *v : std::string();
+}
+
+bool PrefStore::hasKey(const std::string& key) const { return entries_.contains(key); }
+
+namespace {
+
+template <class T, class V>
+bool holds(const V& value, const T& v) {
+  const T* p = std::get_if<T>(&value);
+  return p && sameBits(*p, v);
+}
+
+template <class V>
+bool sameValue(const V& a, const V& b) {
+  if (a.index() != b.index()) return false;
+  return std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>)
+          return true;
+        else
+          return sameBits(x, *std::get_if<T>(&b));
+      },
+      a);
+}
+
+}  // namespace
+
+template <class T>
+void PrefStore::set(const std::string& key, const T& v) {
+  auto [it, inserted] = entries_.try_emplace(key);
+  Entry& e = it->second;
+  if (holds(e.value, v)) return;  // the common case: a component rewriting what it read
+  const bool wasChanged = !sameValue(e.value, e.saved);
+  e.value = v;
+  const bool isChanged = !holds(e.saved, v);
+  if (isChanged && !wasChanged) ++changed_;
+  if (!isChanged && wasChanged) --changed_;
+  if (isChanged && !e.queued) {
+    e.queued = true;
+    pending_.push_back(&*it);
+  }
+}
+
+void PrefStore::setInt(const std::string& key, int v) { set<std::int32_t>(key, v); }
+void PrefStore::setFloat(const std::string& key, float v) { set<float>(key, v); }
+void PrefStore::setString(const std::string& key, const std::string& v) { set<std::string>(key, v); }
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+bool PrefStore::writePending(int& rc) {
+  if (!db_ || !begin_) {
+    rc = SQLITE_MISUSE;
+    return false;
+  }
+  // IMMEDIATE takes the write lock up front, so a second copy of the game fails us here, before
+  // anything is written, rather than at COMMIT.
+  if ((rc = stepOnce(begin_)) != SQLITE_OK) return false;
+  for (const Node* node : pending_) {
+    const Entry& e = node->second;
+    if (sameValue(e.value, e.saved)) continue;  // changed, then set back within the frame
+    const std::string& key = node->first;
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const auto* i = std::get_if<std::int32_t>(&e.value)) {
+      sqlite3_bind_text(upsert_, 2, "int", 3, SQLITE_STATIC);
+      sqlite3_bind_int(upsert_, 3, *i);
+    } else if (const auto* f = std::get_if<float>(&e.value)) {
+      sqlite3_bind_text(upsert_, 2, "float", 5, SQLITE_STATIC);
+      sqlite3_bind_double(upsert_, 3, *f);
+    } else {
+      const std::string& s = std::get<std::string>(e.value);
+      sqlite3_bind_text(upsert_, 2, "string", 6, SQLITE_STATIC);
+      sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    rc = stepOnce(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_OK) return false;
+  }
+  return (rc = stepOnce(commitStmt_)) == SQLITE_OK;
+}
+
+void PrefStore::commit() {
+  if (changed_ == 0) {
+    for (Node* node : pending_) node->second.queued = false;
+    pending_.clear();
+    return;
+  }
+  int rc = SQLITE_OK;
+  if (!writePending(rc)) {
+    const std::string why = describe(db_, rc);
+    if (db_ && !sqlite3_get_autocommit(db_)) stepOnce(rollback_);
+    // Once per run of failures: a locked or full disk fails every frame until it is fixed.
+    if (!failing_)
+      error("prefs: could not save progress to " + (path_.empty() ? "memory" : path_) + " (" +
+            why + "); keeping it in memory and retrying every frame");
+    failing_ = true;
+    return;
+  }
+  for (Node* node : pending_) {
+    node->second.saved = node->second.value;
+    node->second.queued = false;
+  }
+  pending_.clear();
+  changed_ = 0;
+  ++commitCount_;
+  if (failing_) {
+    info("prefs: saving progress to " + path_ + " works again");
+    failing_ = false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void PrefStore::info(const std::string& text) const {
+  if (log_) log_->info(text);
+}
+void PrefStore::warning(const std::string& text) const {
+  if (log_) log_->warning(text);
+}
+void PrefStore::error(const std::string& text) const {
+  if (log_) log_->error(text);
+}
+
+std::string carKey(const std::string& prefix, int index) { return prefix + std::to_string(index); }
+
+std::string carKey(const std::string& prefix, int index, const std::string& suffix) {
+  return prefix + std::to_string(index) + suffix;
+}
+
+std::string defaultPrefsPath() {
+  auto trimmed = [](std::string dir) {
+    while (!dir.empty() && dir.back() == '/') dir.pop_back();
+    return dir;
+  };
+  // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return trimmed(xdg) + "/mudhaul/prefs.db";
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && h[0] != '\0') {
+    home = h;
+  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+    home = pw->pw_dir;
+  }
+  if (home.empty()) return {};
+  return trimmed(home) + "/.local/share/mudhaul/prefs.db";
+}
+
+}  // namespace mh

@@ -1,0 +1,134 @@
+// The persistent key-value store that holds all of the player's progress (coins, owned trucks,
+// upgrades, flags, volume). Components read and write it directly on the main thread; every
+// read and write hits the in-memory table at once, so a value written by one component is seen
+// by all others in the same frame. The engine calls commit() at the end of every frame: all keys
+// changed during that frame reach the SQLite file in one transaction, so a purchase (coins and
+// ownership) lands whole or not at all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace mh {
+
+class Log;
+
+class PrefStore {
+ public:
+  // An empty path keeps everything in memory (tests, scenarios that bring their own store).
+  // Otherwise the file is opened or created in WAL mode, owner-only (0600, as are its -wal and
+  // -shm companions), creating missing parent directories as 0700. A file SQLite cannot read as
+  // ours is renamed to "<path>.damaged-<timestamp>", the reason goes to the log, and the store
+  // starts from whatever rows could still be read from it (possibly none), saved into a fresh
+  // file. A file that cannot be opened at all (locked out, unreadable) leaves the store working
+  // in memory only, with an error in the log. Never throws for a bad file.
+  explicit PrefStore(std::string path = {}, Log* log = nullptr);
+  // Writes whatever the last frame left uncommitted: quitting must not lose a purchase made in
+  // the final frame.
+  ~PrefStore();
+
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  // An absent key, or one holding a value of another type, reads as 0, 0.0f or "".
+  int getInt(const std::string& key) const;
+  float getFloat(const std::string& key) const;
+  std::string getString(const std::string& key) const;
+
+  // A key holds one value of one type; setting another type replaces it. Writing the value a key
+  // already holds (same type, same bits) marks nothing dirty, so components may write every frame.
+  void setInt(const std::string& key, int v);
+  void setFloat(const std::string& key, float v);
+  void setString(const std::string& key, const std::string& v);
+
+  // True when the key holds a value of any type. The game never deletes a key.
+  bool hasKey(const std::string& key) const;
+
+  // End of frame: writes every key whose value differs from what was last saved, in one
+  // transaction. If nothing differs it does no disk work at all. On a SQLite error the in-memory
+  // values stay as they are and stay dirty, so the next frame's commit retries.
+  void commit();
+  // True while some key differs from what was last saved (setting a key back to its saved value
+  // within a frame clears it again).
+  bool dirty() const { return changed_ > 0; }
+
+  const std::string& path() const { return path_; }
+  // False when the store runs in memory only: no path was given, or the file could not be used.
+  bool persistent() const { return persistent_; }
+  // Transactions actually written since construction.
+  std::size_t commitCount() const { return commitCount_; }
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  // Index 0 (monostate) stands for "no value"; it only ever appears as an entry's saved value.
+  using Value = std::variant<std::monostate, std::int32_t, float, std::string>;
+  struct Entry {
+    Value value;
+    Value saved;          // what the file holds for this key
+    bool queued = false;  // already listed in pending_
+  };
+  using Node = std::unordered_map<std::string, Entry>::value_type;
+
+  enum class OpenResult { Ok, Damaged, Unavailable };
+  struct Row {
+    std::string key;
+    Value value;
+  };
+
+  template <class T>
+  void set(const std::string& key, const T& v);
+  template <class T>
+  const T* find(const std::string& key) const;
+
+  void openFile();
+  void openMemory();
+  OpenResult openDatabase(const char* name, bool file, std::string& reason);
+  bool loadRows(std::vector<Row>& rows, std::string& reason);
+  void salvageRows(std::vector<Row>& rows);
+  bool moveAside(std::string& movedTo, std::string& reason);
+  bool prepareStatements(std::string& reason);
+  void closeDatabase();
+  void adopt(std::vector<Row>& rows, bool alreadySaved);
+  bool writePending(int& rc);
+
+  void info(const std::string& text) const;
+  void warning(const std::string& text) const;
+  void error(const std::string& text) const;
+
+  std::string path_;
+  Log* log_ = nullptr;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commitStmt_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  bool persistent_ = false;
+  bool failing_ = false;  // the last commit failed; the next success is worth a log line
+
+  std::unordered_map<std::string, Entry> entries_;
+  // Entries written since the last successful commit. Nodes of an unordered_map keep their
+  // address across rehashing, and nothing is ever erased, so the pointers stay valid.
+  std::vector<Node*> pending_;
+  std::size_t changed_ = 0;  // entries whose value differs from their saved value
+  std::size_t commitCount_ = 0;
+};
+
+// Per-truck keys: the prefix, then the car index in decimal with no leading zeros, then the
+// suffix ("Car" and 12 give "Car12"; "CAR", 12 and "Upgrade" give "CAR12Upgrade"). Car indices
+// are never negative.
+std::string carKey(const std::string& prefix, int index);
+std::string carKey(const std::string& prefix, int index, const std::string& suffix);
+
+// Where the player's progress lives: $XDG_DATA_HOME/mudhaul/prefs.db, else
+// $HOME/.local/share/mudhaul/prefs.db (the account's home directory when HOME is unset). Empty
+// when no home directory can be found at all.
+std::string defaultPrefsPath();
+
+}  // namespace mh
