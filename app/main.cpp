@@ -1,3 +1,9 @@
 #include "engine/driver/app_main.h"
+#include "game/register_game.h"
 
-int main(int argc, char** argv) { return mh::appMain(argc, argv); }
+int main(int argc, char** argv) {
+  mh::AppHooks hooks;
+  hooks.registerGame = game::registerGameComponents;
+  hooks.resetStatics = game::resetGameStatics;
+  return mh::appMain(argc, argv, hooks);
+}

@@ -20,12 +20,8 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
 }
 
-void Component::invoke(const std::string& operation, float seconds) {
-  engine().invoke(*this, operation, seconds);
-}
-bool Component::isInvoking(const std::string& operation) const {
-  return engine().isInvoking(*this, operation);
-}
+void Component::invoke(const std::string& operation, float seconds) { engine().invoke(*this, operation, seconds); }
+bool Component::isInvoking(const std::string& operation) const { return engine().isInvoking(*this, operation); }
 void Component::cancelInvoke() { engine().cancelInvoke(*this); }
 void Component::startRoutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
 void Component::stopAllRoutines() { engine().stopRoutines(*this); }

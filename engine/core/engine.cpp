@@ -288,7 +288,8 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
       for (auto& o : v.objects)
         if (auto it = map.find(o); it != map.end()) o = it->second;
       std::string err = f.set(*dst, v);
-      if (!err.empty()) log_.error("instantiate " + original.name + ": " + dst->className() + "." + f.name + ": " + err);
+      if (!err.empty())
+        log_.error("instantiate " + original.name + ": " + dst->className() + "." + f.name + ": " + err);
     }
   }
   endBuild({&root});
@@ -541,8 +542,9 @@ bool Engine::doLoadScene(const std::string& name, std::string& error) {
     --buildDepth_;
     buildRoots_.clear();
     for (GameObject* f : fresh) f->destroyPending_ = true;
-    roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
-                                [](const std::unique_ptr<GameObject>& r) { return r->destroyPending_ && !r->activeInHierarchy_; }),
+    roots_.erase(std::remove_if(
+                     roots_.begin(), roots_.end(),
+                     [](const std::unique_ptr<GameObject>& r) { return r->destroyPending_ && !r->activeInHierarchy_; }),
                  roots_.end());
     sceneError_ = error;
     return false;
@@ -631,9 +633,8 @@ void Engine::runDelayedAndRoutines() {
       ++it;
     }
   }
-  std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
-    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-  });
+  std::sort(due.begin(), due.end(),
+            [](const DelayedCall& a, const DelayedCall& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
   for (auto& d : due) {
     auto tok = d.token.lock();
     if (!tok || !tok->alive || d.target->destroyed_) continue;

@@ -28,7 +28,7 @@ class EngineSystem {
   virtual void beginFrame() {}               // input phase
   virtual void physicsStep(float /*dt*/) {}  // after the fixedUpdate calls of one step
   virtual void render() {}
-  virtual void endFrame() {}                 // after destroys and scene loads
+  virtual void endFrame() {}  // after destroys and scene loads
   virtual void objectDestroyed(GameObject&) {}
 };
 

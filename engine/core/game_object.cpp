@@ -49,9 +49,7 @@ Vec3 Transform::lossyScale() const {
   return scale(p->transform_.lossyScale(), localScale_);
 }
 
-Vec3 Transform::transformPoint(Vec3 local) const {
-  return position() + rotation() * scale(lossyScale(), local);
-}
+Vec3 Transform::transformPoint(Vec3 local) const { return position() + rotation() * scale(lossyScale(), local); }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
   Vec3 d = rotation().inverse() * (world - position());
@@ -102,8 +100,7 @@ GameObject* Transform::find(const std::string& nameOrPath) const {
 void Transform::setParent(GameObject* newParent, bool worldStays) {
   GameObject& me = owner_;
   if (newParent == me.parent_) return;
-  for (GameObject* p = newParent; p; p = p->parent_)
-    MH_ASSERT(p != &me, "an object cannot become its own descendant");
+  for (GameObject* p = newParent; p; p = p->parent_) MH_ASSERT(p != &me, "an object cannot become its own descendant");
   Vec3 wp = position();
   Quat wr = rotation();
   Engine& e = me.engine_;

@@ -7,23 +7,40 @@ namespace mh {
 
 const char* fieldKindName(FieldKind k) {
   switch (k) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "int";
-    case FieldKind::Float: return "float";
-    case FieldKind::String: return "string";
-    case FieldKind::Vec3: return "vector";
-    case FieldKind::Color: return "colour";
-    case FieldKind::Object: return "object reference";
-    case FieldKind::Component: return "component reference";
-    case FieldKind::BoolList: return "list of bools";
-    case FieldKind::IntList: return "list of ints";
-    case FieldKind::FloatList: return "list of floats";
-    case FieldKind::StringList: return "list of strings";
-    case FieldKind::Vec3List: return "list of vectors";
-    case FieldKind::ColorList: return "list of colours";
-    case FieldKind::ObjectList: return "list of object references";
-    case FieldKind::ComponentList: return "list of component references";
-    case FieldKind::Calls: return "list of calls";
+    case FieldKind::Bool:
+      return "bool";
+    case FieldKind::Int:
+      return "int";
+    case FieldKind::Float:
+      return "float";
+    case FieldKind::String:
+      return "string";
+    case FieldKind::Vec3:
+      return "vector";
+    case FieldKind::Color:
+      return "colour";
+    case FieldKind::Object:
+      return "object reference";
+    case FieldKind::Component:
+      return "component reference";
+    case FieldKind::BoolList:
+      return "list of bools";
+    case FieldKind::IntList:
+      return "list of ints";
+    case FieldKind::FloatList:
+      return "list of floats";
+    case FieldKind::StringList:
+      return "list of strings";
+    case FieldKind::Vec3List:
+      return "list of vectors";
+    case FieldKind::ColorList:
+      return "list of colours";
+    case FieldKind::ObjectList:
+      return "list of object references";
+    case FieldKind::ComponentList:
+      return "list of component references";
+    case FieldKind::Calls:
+      return "list of calls";
   }
   return "?";
 }

@@ -20,8 +20,22 @@ class Component;
 class GameObject;
 
 enum class FieldKind {
-  Bool, Int, Float, String, Vec3, Color, Object, Component,
-  BoolList, IntList, FloatList, StringList, Vec3List, ColorList, ObjectList, ComponentList,
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec3,
+  Color,
+  Object,
+  Component,
+  BoolList,
+  IntList,
+  FloatList,
+  StringList,
+  Vec3List,
+  ColorList,
+  ObjectList,
+  ComponentList,
   Calls
 };
 const char* fieldKindName(FieldKind k);
@@ -99,43 +113,96 @@ struct FieldTraits;  // unsupported member type: a compile error names it
 template <>
 struct FieldTraits<bool> {
   static constexpr FieldKind kind = FieldKind::Bool;
-  static FieldValue get(const bool& m) { FieldValue v; v.kind = kind; v.b = m; return v; }
-  static std::string set(bool& m, const FieldValue& v) { m = v.b; return {}; }
+  static FieldValue get(const bool& m) {
+    FieldValue v;
+    v.kind = kind;
+    v.b = m;
+    return v;
+  }
+  static std::string set(bool& m, const FieldValue& v) {
+    m = v.b;
+    return {};
+  }
 };
 template <>
 struct FieldTraits<int> {
   static constexpr FieldKind kind = FieldKind::Int;
-  static FieldValue get(const int& m) { FieldValue v; v.kind = kind; v.i = m; return v; }
-  static std::string set(int& m, const FieldValue& v) { m = static_cast<int>(v.i); return {}; }
+  static FieldValue get(const int& m) {
+    FieldValue v;
+    v.kind = kind;
+    v.i = m;
+    return v;
+  }
+  static std::string set(int& m, const FieldValue& v) {
+    m = static_cast<int>(v.i);
+    return {};
+  }
 };
 template <>
 struct FieldTraits<float> {
   static constexpr FieldKind kind = FieldKind::Float;
-  static FieldValue get(const float& m) { FieldValue v; v.kind = kind; v.f = m; return v; }
-  static std::string set(float& m, const FieldValue& v) { m = static_cast<float>(v.f); return {}; }
+  static FieldValue get(const float& m) {
+    FieldValue v;
+    v.kind = kind;
+    v.f = m;
+    return v;
+  }
+  static std::string set(float& m, const FieldValue& v) {
+    m = static_cast<float>(v.f);
+    return {};
+  }
 };
 template <>
 struct FieldTraits<std::string> {
   static constexpr FieldKind kind = FieldKind::String;
-  static FieldValue get(const std::string& m) { FieldValue v; v.kind = kind; v.s = m; return v; }
-  static std::string set(std::string& m, const FieldValue& v) { m = v.s; return {}; }
+  static FieldValue get(const std::string& m) {
+    FieldValue v;
+    v.kind = kind;
+    v.s = m;
+    return v;
+  }
+  static std::string set(std::string& m, const FieldValue& v) {
+    m = v.s;
+    return {};
+  }
 };
 template <>
 struct FieldTraits<mh::Vec3> {
   static constexpr FieldKind kind = FieldKind::Vec3;
-  static FieldValue get(const mh::Vec3& m) { FieldValue v; v.kind = kind; v.v = m; return v; }
-  static std::string set(mh::Vec3& m, const FieldValue& v) { m = v.v; return {}; }
+  static FieldValue get(const mh::Vec3& m) {
+    FieldValue v;
+    v.kind = kind;
+    v.v = m;
+    return v;
+  }
+  static std::string set(mh::Vec3& m, const FieldValue& v) {
+    m = v.v;
+    return {};
+  }
 };
 template <>
 struct FieldTraits<mh::Color> {
   static constexpr FieldKind kind = FieldKind::Color;
-  static FieldValue get(const mh::Color& m) { FieldValue v; v.kind = kind; v.c = m; return v; }
-  static std::string set(mh::Color& m, const FieldValue& v) { m = v.c; return {}; }
+  static FieldValue get(const mh::Color& m) {
+    FieldValue v;
+    v.kind = kind;
+    v.c = m;
+    return v;
+  }
+  static std::string set(mh::Color& m, const FieldValue& v) {
+    m = v.c;
+    return {};
+  }
 };
 template <>
 struct FieldTraits<GameObject*> {
   static constexpr FieldKind kind = FieldKind::Object;
-  static FieldValue get(GameObject* const& m) { FieldValue v; v.kind = kind; v.objects = {m}; return v; }
+  static FieldValue get(GameObject* const& m) {
+    FieldValue v;
+    v.kind = kind;
+    v.objects = {m};
+    return v;
+  }
   static std::string set(GameObject*& m, const FieldValue& v) {
     m = v.objects.empty() ? nullptr : v.objects[0];
     return {};
@@ -153,11 +220,17 @@ template <class T>
 struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr FieldKind kind = FieldKind::Component;
   static FieldValue get(T* const& m) {
-    FieldValue v; v.kind = kind; v.objects = {m ? objectOf(m) : nullptr}; return v;
+    FieldValue v;
+    v.kind = kind;
+    v.objects = {m ? objectOf(m) : nullptr};
+    return v;
   }
   static std::string set(T*& m, const FieldValue& v) {
     GameObject* o = v.objects.empty() ? nullptr : v.objects[0];
-    if (!o) { m = nullptr; return {}; }
+    if (!o) {
+      m = nullptr;
+      return {};
+    }
     m = findComponentOn<T>(o);
     if (!m) return "the object has no " + componentClassName<T>();
     return {};
@@ -166,15 +239,25 @@ struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 
 template <class E>
 struct ListTraits;
-template <> struct ListTraits<bool> { static constexpr FieldKind kind = FieldKind::BoolList; };
-template <> struct ListTraits<int> { static constexpr FieldKind kind = FieldKind::IntList; };
-template <> struct ListTraits<float> { static constexpr FieldKind kind = FieldKind::FloatList; };
+template <>
+struct ListTraits<bool> {
+  static constexpr FieldKind kind = FieldKind::BoolList;
+};
+template <>
+struct ListTraits<int> {
+  static constexpr FieldKind kind = FieldKind::IntList;
+};
+template <>
+struct ListTraits<float> {
+  static constexpr FieldKind kind = FieldKind::FloatList;
+};
 
 template <class E>
 struct FieldTraits<std::vector<E>, std::enable_if_t<std::is_arithmetic_v<E>>> {
   static constexpr FieldKind kind = ListTraits<E>::kind;
   static FieldValue get(const std::vector<E>& m) {
-    FieldValue v; v.kind = kind;
+    FieldValue v;
+    v.kind = kind;
     for (const auto& e : m) v.nums.push_back(static_cast<double>(e));
     return v;
   }
@@ -187,32 +270,66 @@ struct FieldTraits<std::vector<E>, std::enable_if_t<std::is_arithmetic_v<E>>> {
 template <>
 struct FieldTraits<std::vector<std::string>> {
   static constexpr FieldKind kind = FieldKind::StringList;
-  static FieldValue get(const std::vector<std::string>& m) { FieldValue v; v.kind = kind; v.strs = m; return v; }
-  static std::string set(std::vector<std::string>& m, const FieldValue& v) { m = v.strs; return {}; }
+  static FieldValue get(const std::vector<std::string>& m) {
+    FieldValue v;
+    v.kind = kind;
+    v.strs = m;
+    return v;
+  }
+  static std::string set(std::vector<std::string>& m, const FieldValue& v) {
+    m = v.strs;
+    return {};
+  }
 };
 template <>
 struct FieldTraits<std::vector<mh::Vec3>> {
   static constexpr FieldKind kind = FieldKind::Vec3List;
-  static FieldValue get(const std::vector<mh::Vec3>& m) { FieldValue v; v.kind = kind; v.vecs = m; return v; }
-  static std::string set(std::vector<mh::Vec3>& m, const FieldValue& v) { m = v.vecs; return {}; }
+  static FieldValue get(const std::vector<mh::Vec3>& m) {
+    FieldValue v;
+    v.kind = kind;
+    v.vecs = m;
+    return v;
+  }
+  static std::string set(std::vector<mh::Vec3>& m, const FieldValue& v) {
+    m = v.vecs;
+    return {};
+  }
 };
 template <>
 struct FieldTraits<std::vector<mh::Color>> {
   static constexpr FieldKind kind = FieldKind::ColorList;
-  static FieldValue get(const std::vector<mh::Color>& m) { FieldValue v; v.kind = kind; v.colors = m; return v; }
-  static std::string set(std::vector<mh::Color>& m, const FieldValue& v) { m = v.colors; return {}; }
+  static FieldValue get(const std::vector<mh::Color>& m) {
+    FieldValue v;
+    v.kind = kind;
+    v.colors = m;
+    return v;
+  }
+  static std::string set(std::vector<mh::Color>& m, const FieldValue& v) {
+    m = v.colors;
+    return {};
+  }
 };
 template <>
 struct FieldTraits<std::vector<GameObject*>> {
   static constexpr FieldKind kind = FieldKind::ObjectList;
-  static FieldValue get(const std::vector<GameObject*>& m) { FieldValue v; v.kind = kind; v.objects = m; return v; }
-  static std::string set(std::vector<GameObject*>& m, const FieldValue& v) { m = v.objects; return {}; }
+  static FieldValue get(const std::vector<GameObject*>& m) {
+    FieldValue v;
+    v.kind = kind;
+    v.objects = m;
+    return v;
+  }
+  static std::string set(std::vector<GameObject*>& m, const FieldValue& v) {
+    m = v.objects;
+    return {};
+  }
 };
 template <>
 struct FieldTraits<CallList> {
   static constexpr FieldKind kind = FieldKind::Calls;
   static FieldValue get(const CallList& m) {
-    FieldValue v; v.kind = kind; v.calls = m;
+    FieldValue v;
+    v.kind = kind;
+    v.calls = m;
     for (const auto& c : m) v.objects.push_back(c.target);
     return v;
   }
@@ -228,7 +345,8 @@ template <class T>
 struct FieldTraits<std::vector<T*>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr FieldKind kind = FieldKind::ComponentList;
   static FieldValue get(const std::vector<T*>& m) {
-    FieldValue v; v.kind = kind;
+    FieldValue v;
+    v.kind = kind;
     for (T* e : m) v.objects.push_back(e ? objectOf(e) : nullptr);
     return v;
   }
@@ -250,11 +368,17 @@ constexpr bool isComponentPointer() {
   return false;
 }
 template <class M>
-struct ElementClass { using type = void; };
+struct ElementClass {
+  using type = void;
+};
 template <class T>
-struct ElementClass<T*> { using type = T; };
+struct ElementClass<T*> {
+  using type = T;
+};
 template <class T>
-struct ElementClass<std::vector<T*>> { using type = T; };
+struct ElementClass<std::vector<T*>> {
+  using type = T;
+};
 
 // What a class's static describe(TypeBuilder<T>&) writes into.
 template <class T>
@@ -280,7 +404,8 @@ class TypeBuilder {
   }
 
   void action(const std::string& name, void (T::*op)()) {
-    info_.actions.push_back({name, ArgKind::None, [op](Component& c, const FieldValue*) { (static_cast<T&>(c).*op)(); }});
+    info_.actions.push_back(
+        {name, ArgKind::None, [op](Component& c, const FieldValue*) { (static_cast<T&>(c).*op)(); }});
   }
   void action(const std::string& name, void (T::*op)(int)) {
     info_.actions.push_back({name, ArgKind::Int, [op](Component& c, const FieldValue* a) {
@@ -293,9 +418,8 @@ class TypeBuilder {
                              }});
   }
   void action(const std::string& name, void (T::*op)(bool)) {
-    info_.actions.push_back({name, ArgKind::Bool, [op](Component& c, const FieldValue* a) {
-                               (static_cast<T&>(c).*op)(a ? a->b : false);
-                             }});
+    info_.actions.push_back(
+        {name, ArgKind::Bool, [op](Component& c, const FieldValue* a) { (static_cast<T&>(c).*op)(a ? a->b : false); }});
   }
   void action(const std::string& name, void (T::*op)(std::string)) {
     info_.actions.push_back({name, ArgKind::String, [op](Component& c, const FieldValue* a) {

@@ -21,9 +21,7 @@ Vec3 Vec3::normalized() const {
   return *this / l;
 }
 float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross(Vec3 a, Vec3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
 Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * clamp01(t); }
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
@@ -124,8 +122,7 @@ Quat slerp(Quat a, Quat b, float t) {
     d = -d;
   }
   if (d > 0.9995f) {
-    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-                a.w + (b.w - a.w) * t}
+    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
         .normalized();
   }
   float th = std::acos(d);
@@ -142,10 +139,22 @@ float angle(Quat a, Quat b) {
 Mat4 Mat4::trs(Vec3 t, Quat r, Vec3 s) {
   Mat4 o;
   Vec3 cx = r * Vec3{s.x, 0, 0}, cy = r * Vec3{0, s.y, 0}, cz = r * Vec3{0, 0, s.z};
-  o.m[0] = cx.x; o.m[1] = cx.y; o.m[2] = cx.z; o.m[3] = 0;
-  o.m[4] = cy.x; o.m[5] = cy.y; o.m[6] = cy.z; o.m[7] = 0;
-  o.m[8] = cz.x; o.m[9] = cz.y; o.m[10] = cz.z; o.m[11] = 0;
-  o.m[12] = t.x; o.m[13] = t.y; o.m[14] = t.z; o.m[15] = 1;
+  o.m[0] = cx.x;
+  o.m[1] = cx.y;
+  o.m[2] = cx.z;
+  o.m[3] = 0;
+  o.m[4] = cy.x;
+  o.m[5] = cy.y;
+  o.m[6] = cy.z;
+  o.m[7] = 0;
+  o.m[8] = cz.x;
+  o.m[9] = cz.y;
+  o.m[10] = cz.z;
+  o.m[11] = 0;
+  o.m[12] = t.x;
+  o.m[13] = t.y;
+  o.m[14] = t.z;
+  o.m[15] = 1;
   return o;
 }
 
@@ -166,10 +175,18 @@ Mat4 Mat4::lookAt(Vec3 eye, Vec3 target, Vec3 up) {
   Vec3 s = cross(f, up).normalized();
   Vec3 u = cross(s, f);
   Mat4 o;
-  o.m[0] = s.x; o.m[4] = s.y; o.m[8] = s.z;
-  o.m[1] = u.x; o.m[5] = u.y; o.m[9] = u.z;
-  o.m[2] = -f.x; o.m[6] = -f.y; o.m[10] = -f.z;
-  o.m[12] = -dot(s, eye); o.m[13] = -dot(u, eye); o.m[14] = dot(f, eye);
+  o.m[0] = s.x;
+  o.m[4] = s.y;
+  o.m[8] = s.z;
+  o.m[1] = u.x;
+  o.m[5] = u.y;
+  o.m[9] = u.z;
+  o.m[2] = -f.x;
+  o.m[6] = -f.y;
+  o.m[10] = -f.z;
+  o.m[12] = -dot(s, eye);
+  o.m[13] = -dot(u, eye);
+  o.m[14] = dot(f, eye);
   return o;
 }
 

@@ -14,8 +14,8 @@ class Shape : public Component {
   Vec3 size{1, 1, 1};        // full extents; a cylinder's axis is its local X (a wheel)
   Vec3 offset;               // from the object's origin, in local axes
   Color color{0.8f, 0.8f, 0.8f, 1};
-  std::string texture;       // "", "checker", "stripes", "mud", "tread"
-  Vec3 textureOffset;        // scrolled by components (a material texture offset)
+  std::string texture;  // "", "checker", "stripes", "mud", "tread"
+  Vec3 textureOffset;   // scrolled by components (a material texture offset)
   bool castShadow = true;
   static void describe(TypeBuilder<Shape>& t);
 };

@@ -112,7 +112,8 @@ bool runCall(Engine& engine, const PersistentCall& call) {
       arg.s = call.arg;
     }
   } catch (const std::exception&) {
-    engine.log().warning("button call " + call.className + "." + call.operation + ": bad argument \"" + call.arg + "\"");
+    engine.log().warning("button call " + call.className + "." + call.operation + ": bad argument \"" + call.arg +
+                         "\"");
     return false;
   }
   return engine.callAction(*c, call.operation, &arg);

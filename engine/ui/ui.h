@@ -37,7 +37,7 @@ class RectTransform : public Component {
 class Image : public Component {
  public:
   Color color{1, 1, 1, 1};
-  std::string sprite;             // a named look: "", "round", "arrow_left", "pedal" ...
+  std::string sprite;               // a named look: "", "round", "arrow_left", "pedal" ...
   std::string fillMethod = "none";  // "none", "horizontal", "vertical", "radial"
   float fillAmount = 1;
   bool raycastTarget = true;

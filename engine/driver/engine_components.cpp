@@ -1,0 +1,20 @@
+#include "engine/driver/engine_components.h"
+
+#include "engine/input/input.h"
+#include "engine/prefs/prefs_system.h"
+#include "engine/render/shape.h"
+#include "engine/ui/ui.h"
+
+namespace mh {
+
+void addEngineSystems(Engine& engine, const std::string& prefsPath) {
+  engine.addSystem<Input>(engine);
+  engine.addSystem<Prefs>(std::make_unique<PrefStore>(prefsPath, &engine.log()));
+}
+
+void registerEngineComponents(Registry& r) {
+  registerUiComponents(r);
+  registerShapeComponents(r);
+}
+
+}  // namespace mh

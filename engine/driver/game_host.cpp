@@ -1,0 +1,81 @@
+#include "engine/driver/game_host.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/driver/engine_components.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs_system.h"
+#include "engine/scene/scene_loader.h"
+
+namespace mh {
+
+std::string defaultAssetDir() {
+  if (const char* env = std::getenv("MUDHAUL_ASSETS"); env && *env) return env;
+  // Next to the executable first (an installed game), then the source tree it was built from.
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    auto beside = exe.parent_path() / "assets";
+    if (std::filesystem::exists(beside / "scenes" / "build.json")) return beside.string();
+  }
+  return MH_ASSET_DIR;
+}
+
+GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
+  if (options_.assetDir.empty()) options_.assetDir = defaultAssetDir();
+  engine_ = std::make_unique<Engine>();
+  Engine& e = *engine_;
+  e.random().seed(options_.seed);
+  e.log().setEcho(options_.echoLog);
+  // Input first: every other system and component sees this frame's input.
+  addEngineSystems(e, options_.prefsPath);
+  registerEngineComponents(e.registry());
+  if (options_.registerGame) options_.registerGame(e.registry());
+
+  std::string buildPath = options_.assetDir + "/scenes/build.json";
+  std::ifstream in(buildPath);
+  if (in) {
+    try {
+      auto doc = nlohmann::json::parse(in);
+      for (const auto& s : doc.at("scenes")) {
+        buildScenes_.push_back(s.at("name").get<std::string>());
+        buildFiles_.push_back(s.at("file").get<std::string>());
+      }
+    } catch (const std::exception& ex) {
+      e.log().error(buildPath + ": malformed build list: " + ex.what());
+    }
+  }
+  e.setSceneBuilder([this](Engine& eng, const std::string& name, std::string& err) {
+    std::string file = sceneFile(name);
+    if (file.empty()) {
+      err = "scene \"" + name + "\" is not part of the build (" + options_.assetDir + "/scenes/build.json)";
+      return false;
+    }
+    SceneLoadResult r = buildSceneFromFile(eng, file);
+    if (!r.ok) err = r.error;
+    return r.ok;
+  });
+}
+
+GameHost::~GameHost() = default;
+
+std::string GameHost::sceneFile(const std::string& name) const {
+  for (size_t i = 0; i < buildScenes_.size(); ++i)
+    if (buildScenes_[i] == name) return options_.assetDir + "/scenes/" + buildFiles_[i];
+  return {};
+}
+
+bool GameHost::launch(std::string* error) {
+  if (buildScenes_.empty()) {
+    std::string why = "the build lists no scenes (" + options_.assetDir + "/scenes/build.json)";
+    engine_->log().error(why);
+    if (error) *error = why;
+    return false;
+  }
+  return engine_->loadSceneNow(buildScenes_.front(), error);
+}
+
+}  // namespace mh

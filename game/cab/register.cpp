@@ -1,0 +1,9 @@
+#include "game/register_game.h"
+
+namespace game {
+
+void registerCab(mh::Registry& /*r*/) {}
+
+void resetCabStatics() {}
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds and runs every test (unit tests and scenarios).
+# With CI=true it also builds with warnings as errors, checks the formatting, and runs the
+# tests again in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+bash "$root/scripts/install-deps.sh"
+
+werror=OFF
+if [ "${CI:-}" = "true" ]; then werror=ON; fi
+
+bash "$root/scripts/build.sh" "$root/build" -DMH_WERROR=$werror
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+
+if [ "${CI:-}" = "true" ]; then
+  bash "$root/scripts/check-format.sh"
+  bash "$root/scripts/build.sh" "$root/build-asan" -DMH_WERROR=ON -DMH_SANITIZE=ON -DMH_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs")
+fi
