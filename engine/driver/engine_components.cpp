@@ -4,11 +4,13 @@
 #include "engine/prefs/prefs_system.h"
 #include "engine/render/shape.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
 
 namespace mh {
 
 void addEngineSystems(Engine& engine, const std::string& prefsPath) {
   engine.addSystem<Input>(engine);
+  engine.addSystem<UiSystem>(engine);  // right after input: buttons hear this frame's touches
   engine.addSystem<Prefs>(std::make_unique<PrefStore>(prefsPath, &engine.log()));
 }
 
