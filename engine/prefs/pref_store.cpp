@@ -179,8 +179,7 @@ void PrefStore::openMemory() {
 void PrefStore::openFile() {
   std::string reason;
   if (!makeParentDirs(path_, reason) || !prepareFileMode(path_, reason)) {
-    error("prefs: cannot use " + path_ + " (" + reason +
-          "); progress made in this session will not be saved");
+    error("prefs: cannot use " + path_ + " (" + reason + "); progress made in this session will not be saved");
     openMemory();
     return;
   }
@@ -191,8 +190,7 @@ void PrefStore::openFile() {
       return;
     case OpenResult::Unavailable:
       closeDatabase();
-      error("prefs: cannot open " + path_ + " (" + reason +
-            "); progress made in this session will not be saved");
+      error("prefs: cannot open " + path_ + " (" + reason + "); progress made in this session will not be saved");
       openMemory();
       return;
     case OpenResult::Damaged:
@@ -206,19 +204,18 @@ void PrefStore::openFile() {
   std::string movedTo, moveReason;
   if (!moveAside(movedTo, moveReason)) {
     // Writing a fresh file over it would destroy what a person might still recover by hand.
-    error("prefs: " + path_ + " is damaged (" + reason + ") and could not be moved aside (" +
-          moveReason + "); leaving it untouched, progress made in this session will not be saved");
+    error("prefs: " + path_ + " is damaged (" + reason + ") and could not be moved aside (" + moveReason +
+          "); leaving it untouched, progress made in this session will not be saved");
     openMemory();
     adopt(rows, false);
     commit();
     return;
   }
-  error("prefs: " + path_ + " is damaged (" + reason + "); moved it to " + movedTo +
-        " and starting from the " + std::to_string(rows.size()) + " values that could be read");
+  error("prefs: " + path_ + " is damaged (" + reason + "); moved it to " + movedTo + " and starting from the " +
+        std::to_string(rows.size()) + " values that could be read");
 
   std::string freshReason;
-  if (!prepareFileMode(path_, freshReason) ||
-      openDatabase(path_.c_str(), true, freshReason) != OpenResult::Ok) {
+  if (!prepareFileMode(path_, freshReason) || openDatabase(path_.c_str(), true, freshReason) != OpenResult::Ok) {
     closeDatabase();
     error("prefs: cannot create a new " + path_ + " (" + freshReason +
           "); progress made in this session will not be saved");
@@ -232,8 +229,7 @@ void PrefStore::openFile() {
 }
 
 PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::string& reason) {
-  const int flags =
-      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   int rc = sqlite3_open_v2(name, &db_, flags, nullptr);
   auto fail = [&](int code) {
     reason = describe(db_, code);
@@ -242,6 +238,9 @@ PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kOpenBusyMs);
+  // Until the file proves healthy, closing must not checkpoint: that would fold the WAL into a
+  // damaged file and delete it, destroying the very thing moveAside() keeps for the player.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   // Read-only look first, so a damaged file is moved aside exactly as it was found. The save is
   // a few hundred rows, so checking it costs well under a millisecond.
@@ -254,6 +253,10 @@ PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::
     reason = "integrity check: " + check;
     return OpenResult::Damaged;
   }
+
+  // Rows are read before anything is written, for the same reason.
+  std::vector<Row> rows;
+  if (const OpenResult r = loadRows(rows, reason); r != OpenResult::Ok) return r;
 
   if (file) {
     std::string mode;
@@ -272,10 +275,9 @@ PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::
   rc = run(db_, kCreateTable);
   if (rc != SQLITE_OK) return fail(rc);
 
-  std::vector<Row> rows;
-  if (!loadRows(rows, reason)) return OpenResult::Damaged;
   if (!prepareStatements(reason)) return OpenResult::Unavailable;
   sqlite3_busy_timeout(db_, kCommitBusyMs);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   adopt(rows, true);
   return OpenResult::Ok;
 }
@@ -295,8 +297,7 @@ bool decodeRow(sqlite3_stmt* stmt, std::string& key, Value& value) {
   if (type == "int") {
     if (storage != SQLITE_INTEGER) return false;
     const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-      return false;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
     value = static_cast<std::int32_t>(v);
     return true;
   }
@@ -314,8 +315,8 @@ bool decodeRow(sqlite3_stmt* stmt, std::string& key, Value& value) {
   }
   if (type == "string") {
     if (storage != SQLITE_TEXT && storage != SQLITE_BLOB) return false;
-    const void* p = storage == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, 2))
-                                           : sqlite3_column_blob(stmt, 2);
+    const void* p =
+        storage == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, 2)) : sqlite3_column_blob(stmt, 2);
     const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2));
     value = std::string(p ? static_cast<const char*>(p) : "", p ? n : 0);
     return true;
@@ -325,14 +326,22 @@ bool decodeRow(sqlite3_stmt* stmt, std::string& key, Value& value) {
 
 }  // namespace
 
-bool PrefStore::loadRows(std::vector<Row>& rows, std::string& reason) {
+PrefStore::OpenResult PrefStore::loadRows(std::vector<Row>& rows, std::string& reason) {
+  // A lock or an I/O error says nothing about the file's health; only SQLite's own verdict of
+  // corruption, or a table that is not ours, sends the file aside.
+  auto fail = [&](int rc, bool foreign) {
+    reason = foreign ? "not a preference file (" + describe(db_, rc) + ")" : describe(db_, rc);
+    return foreign || isDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
+  };
+  bool haveTable = false;
+  int rc = run(db_, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
+               [&](const char*) { haveTable = true; });
+  if (rc != SQLITE_OK) return fail(rc, false);
+  if (!haveTable) return OpenResult::Ok;  // a new save
+
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) {
-    // The table exists but not as we make it: someone else's database sits at our path.
-    reason = isDamage(rc) ? describe(db_, rc) : "not a preference file (" + describe(db_, rc) + ")";
-    return false;
-  }
+  rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, primary(rc) == SQLITE_ERROR);
   std::size_t skipped = 0;
   Row row;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -342,14 +351,9 @@ bool PrefStore::loadRows(std::vector<Row>& rows, std::string& reason) {
       ++skipped;
   }
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE) {
-    reason = describe(db_, rc);
-    return false;
-  }
-  if (skipped > 0)
-    warning("prefs: " + path_ + ": ignored " + std::to_string(skipped) +
-            " rows this build cannot read");
-  return true;
+  if (rc != SQLITE_DONE) return fail(rc, false);
+  if (skipped > 0) warning("prefs: " + path_ + ": ignored " + std::to_string(skipped) + " rows this build cannot read");
+  return OpenResult::Ok;
 }
 
 // Reads what it can from a damaged file. writable_schema lets SQLite read a file shorter than
@@ -359,8 +363,8 @@ void PrefStore::salvageRows(std::vector<Row>& rows) {
   if (!db_) return;
   run(db_, "PRAGMA writable_schema=ON");
   std::map<std::string, Value> found;
-  for (const char* sql : {"SELECT key, type, value FROM prefs ORDER BY key",
-                          "SELECT key, type, value FROM prefs ORDER BY key DESC"}) {
+  for (const char* sql :
+       {"SELECT key, type, value FROM prefs ORDER BY key", "SELECT key, type, value FROM prefs ORDER BY key DESC"}) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
       sqlite3_finalize(stmt);
@@ -378,17 +382,21 @@ void PrefStore::salvageRows(std::vector<Row>& rows) {
 bool PrefStore::moveAside(std::string& movedTo, std::string& reason) {
   const std::string base = path_ + ".damaged-" + timestamp();
   movedTo = base;
-  for (int n = 1; exists(movedTo) || exists(movedTo + "-wal"); ++n)
-    movedTo = base + "-" + std::to_string(n);
+  for (int n = 1; exists(movedTo) || exists(movedTo + "-wal"); ++n) movedTo = base + "-" + std::to_string(n);
   if (::rename(path_.c_str(), movedTo.c_str()) != 0) {
     reason = errnoText();
     return false;
   }
-  // The journal belongs to the damaged file: left in place, SQLite would replay its pages into
-  // the fresh file. Moved along under the matching name, the pair still opens in the sqlite3 shell.
+  // The journal may hold the damaged file's newest frames. It goes along under the matching name,
+  // so the pair still opens in the sqlite3 shell, and the fresh file never mistakes it for its own.
   for (const char* suffix : {"-wal", "-journal"}) {
     const std::string from = path_ + suffix;
-    if (!exists(from)) continue;
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0) continue;
+    if (st.st_size == 0) {  // opening a WAL-mode file creates an empty one; nothing to keep
+      ::unlink(from.c_str());
+      continue;
+    }
     if (::rename(from.c_str(), (movedTo + suffix).c_str()) != 0 && ::unlink(from.c_str()) != 0) {
       reason = "cannot move " + from + ": " + errnoText();
       return false;
@@ -556,8 +564,8 @@ void PrefStore::commit() {
     if (db_ && !sqlite3_get_autocommit(db_)) stepOnce(rollback_);
     // Once per run of failures: a locked or full disk fails every frame until it is fixed.
     if (!failing_)
-      error("prefs: could not save progress to " + (path_.empty() ? "memory" : path_) + " (" +
-            why + "); keeping it in memory and retrying every frame");
+      error("prefs: could not save progress to " + (path_.empty() ? "memory" : path_) + " (" + why +
+            "); keeping it in memory and retrying every frame");
     failing_ = true;
     return;
   }

@@ -29,6 +29,9 @@ class PrefStore {
   // starts from whatever rows could still be read from it (possibly none), saved into a fresh
   // file. A file that cannot be opened at all (locked out, unreadable) leaves the store working
   // in memory only, with an error in the log. Never throws for a bad file.
+  // Several stores (or copies of the game) may share one file: each reads it once at start and
+  // from then on writes only the keys it changed; while another holds the write lock, commits
+  // fail and retry on later frames.
   explicit PrefStore(std::string path = {}, Log* log = nullptr);
   // Writes whatever the last frame left uncommitted: quitting must not lose a purchase made in
   // the final frame.
@@ -62,8 +65,10 @@ class PrefStore {
   const std::string& path() const { return path_; }
   // False when the store runs in memory only: no path was given, or the file could not be used.
   bool persistent() const { return persistent_; }
-  // Transactions actually written since construction.
+  // Transactions actually written since construction (saving values salvaged from a damaged
+  // file counts as one).
   std::size_t commitCount() const { return commitCount_; }
+  // Number of keys holding a value.
   std::size_t size() const { return entries_.size(); }
 
  private:
@@ -90,7 +95,7 @@ class PrefStore {
   void openFile();
   void openMemory();
   OpenResult openDatabase(const char* name, bool file, std::string& reason);
-  bool loadRows(std::vector<Row>& rows, std::string& reason);
+  OpenResult loadRows(std::vector<Row>& rows, std::string& reason);
   void salvageRows(std::vector<Row>& rows);
   bool moveAside(std::string& movedTo, std::string& reason);
   bool prepareStatements(std::string& reason);

@@ -1,0 +1,361 @@
+// The store against a real file: what reaches the disk and when, permissions, damaged saves,
+// and a save that is locked by another copy of the game.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "prefs_test_support.h"
+
+namespace mh {
+namespace {
+
+using test::errorCount;
+using test::logHas;
+using test::modeOf;
+using test::RawDb;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+TEST(PrefStoreFile, KeysOfOneFrameReachTheDiskInOneTransaction) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  PrefStore store(path);
+  ASSERT_TRUE(store.persistent());
+  EXPECT_EQ(store.path(), path);
+
+  // A purchase: coins, ownership and the chosen name in one frame.
+  store.setInt("TotalCoinsGame", 400);
+  store.setInt("Car3", 1);
+  store.setString("CarName", "Hauler");
+  store.setFloat("Soundvolume", 0.5f);
+  EXPECT_TRUE(store.dirty());
+
+  RawDb raw(path);
+  EXPECT_EQ(raw.scalar("SELECT count(*) FROM prefs"), "0") << "nothing is written before the frame ends";
+
+  store.commit();
+  EXPECT_EQ(store.commitCount(), 1u);
+  EXPECT_FALSE(store.dirty());
+  EXPECT_EQ(raw.scalar("SELECT count(*) FROM prefs"), "4");
+  EXPECT_EQ(raw.scalar("SELECT type || ':' || value FROM prefs WHERE key = 'TotalCoinsGame'"), "int:400");
+  EXPECT_EQ(raw.scalar("SELECT type || ':' || value FROM prefs WHERE key = 'CarName'"), "string:Hauler");
+  EXPECT_EQ(raw.scalar("SELECT type || ':' || value FROM prefs WHERE key = 'Soundvolume'"), "float:0.5");
+
+  // An empty frame writes nothing.
+  store.commit();
+  EXPECT_EQ(store.commitCount(), 1u);
+
+  // The next frame writes only what it changed.
+  store.setInt("TotalCoinsGame", 300);
+  store.commit();
+  EXPECT_EQ(store.commitCount(), 2u);
+  EXPECT_EQ(raw.scalar("SELECT value FROM prefs WHERE key = 'TotalCoinsGame'"), "300");
+}
+
+TEST(PrefStoreFile, ValuesSurviveReopenAndTheLastFrameIsSavedOnClose) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  {
+    PrefStore store(path);
+    store.setInt("HighLev", 4);
+    store.commit();
+    store.setInt("CurLev", 3);  // written in the final frame, never committed by the engine
+  }
+  Log log;
+  PrefStore store(path, &log);
+  EXPECT_EQ(store.getInt("HighLev"), 4);
+  EXPECT_EQ(store.getInt("CurLev"), 3);
+  EXPECT_FALSE(store.dirty());
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+}
+
+TEST(PrefStoreFile, FileAndDirectoriesAreOwnerOnly) {
+  TempDir dir;
+  const std::string path = dir.path() + "/data/mudhaul/prefs.db";
+  const mode_t oldMask = ::umask(0);  // a permissive umask must not leak into the save
+  {
+    PrefStore store(path);
+    store.setInt("TotalCoinsGame", 1);
+    store.commit();
+    // The WAL companions exist while the store is open.
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(modeOf(path + "-wal"), 0600u);
+    EXPECT_EQ(modeOf(path + "-shm"), 0600u);
+    EXPECT_EQ(modeOf(dir.path() + "/data/mudhaul"), 0700u);
+    EXPECT_EQ(modeOf(dir.path() + "/data"), 0700u);
+  }
+  ::umask(oldMask);
+}
+
+TEST(PrefStoreFile, ExistingLooseFileIsTightenedButItsDirectoryIsLeftAlone) {
+  TempDir dir;
+  const std::string sub = dir.path() + "/shared";
+  ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+  ::chmod(sub.c_str(), 0755);
+  const std::string path = sub + "/prefs.db";
+  {
+    PrefStore store(path);
+    store.setInt("a", 1);
+  }
+  ::chmod(path.c_str(), 0644);
+  PrefStore store(path);
+  EXPECT_EQ(store.getInt("a"), 1);
+  EXPECT_EQ(modeOf(path), 0600u);
+  EXPECT_EQ(modeOf(sub), 0755u);  // the player's own directory is theirs to set
+}
+
+// A save made by the store itself, with keys "key0".."key<n-1>" holding their number.
+void makeSave(const std::string& path, int n) {
+  PrefStore store(path);
+  for (int i = 0; i < n; ++i) store.setInt("key" + std::to_string(i), i);
+  store.commit();
+}
+
+std::string randomBytes(std::size_t n) {
+  std::mt19937 rng(1234);
+  std::string out(n, '\0');
+  for (char& c : out) c = static_cast<char>(rng() & 0xff);
+  return out;
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const std::string& path)> damage;
+  bool someRowsSurvive;
+};
+
+TEST(PrefStoreFile, DamagedSaveIsMovedAsideAndTheGameGoesOn) {
+  const DamageCase cases[] = {
+      {"random bytes", [](const std::string& p) { writeFile(p, randomBytes(4096)); }, false},
+      {"a text file", [](const std::string& p) { writeFile(p, "coins=100\n"); }, false},
+      {"real save cut to 10 bytes",
+       [](const std::string& p) {
+         makeSave(p, 2000);
+         std::filesystem::resize_file(p, 10);
+       },
+       false},
+      {"real save cut in half",
+       [](const std::string& p) {
+         makeSave(p, 2000);
+         std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2);
+       },
+       true},
+      {"header intact, a page of garbage",
+       [](const std::string& p) {
+         makeSave(p, 2000);
+         std::string bytes = readFile(p);
+         const std::string junk = randomBytes(4096);
+         bytes.replace(bytes.size() / 2 / 4096 * 4096, junk.size(), junk);
+         writeFile(p, bytes);
+       },
+       true},
+      {"another program's database",
+       [](const std::string& p) {
+         RawDb raw(p);
+         raw.exec("CREATE TABLE prefs (name TEXT, score INTEGER); INSERT INTO prefs VALUES ('x', 1)");
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    c.damage(path);
+    const std::string damagedBytes = readFile(path);
+
+    Log log;
+    std::size_t salvaged = 0;
+    {
+      PrefStore store(path, &log);
+      EXPECT_TRUE(store.persistent());
+      EXPECT_FALSE(store.dirty()) << "what was salvaged is already in the new file";
+      ASSERT_EQ(errorCount(log), 1u);
+      EXPECT_TRUE(logHas(log, "is damaged"));
+      EXPECT_TRUE(logHas(log, "moved it to " + path + ".damaged-"));
+
+      const auto copies = dir.filesStartingWith("prefs.db.damaged-");
+      ASSERT_EQ(copies.size(), 1u);
+      EXPECT_EQ(readFile(dir.file(copies[0])), damagedBytes) << "the damaged file is kept as found";
+
+      salvaged = store.size();
+      for (int i = 0; i < 2000; ++i) {
+        const std::string key = "key" + std::to_string(i);
+        if (store.hasKey(key)) {
+          EXPECT_EQ(store.getInt(key), i) << key;
+        }
+      }
+      if (c.someRowsSurvive) {
+        EXPECT_GT(salvaged, 0u);
+        EXPECT_LT(salvaged, 2000u);
+      } else {
+        EXPECT_EQ(salvaged, 0u);
+      }
+      store.setInt("TotalCoinsGame", 77);
+      store.commit();
+    }
+    // The new file is healthy: no second complaint, salvaged rows and new writes both kept.
+    Log again;
+    PrefStore store(path, &again);
+    EXPECT_TRUE(again.lines().empty()) << again.lines().front().text;
+    EXPECT_EQ(store.getInt("TotalCoinsGame"), 77);
+    EXPECT_EQ(store.size(), salvaged + 1);
+  }
+}
+
+TEST(PrefStoreFile, DamagedSaveTakesItsJournalAlong) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  makeSave(path, 10);
+  std::string wal;
+  {
+    PrefStore store(path);
+    store.setInt("TotalCoinsGame", 5000);
+    store.commit();
+    // The commit still sits in the WAL while the store is open. Being a later commit, it holds
+    // only the changed table page, so the damaged header below stays the verdict.
+    wal = readFile(path + "-wal");
+  }
+  ASSERT_FALSE(wal.empty());
+  writeFile(path, randomBytes(8192));
+  writeFile(path + "-wal", wal);
+
+  Log log;
+  PrefStore store(path, &log);
+  EXPECT_TRUE(logHas(log, "is damaged"));
+  EXPECT_FALSE(store.hasKey("TotalCoinsGame")) << "the fresh save starts empty";
+  const auto copies = dir.filesStartingWith("prefs.db.damaged-");
+  ASSERT_EQ(copies.size(), 2u);  // the file and its -wal, under matching names
+  const std::string base = copies[0].size() < copies[1].size() ? copies[0] : copies[1];
+  EXPECT_EQ(readFile(dir.file(base + "-wal")), wal);
+}
+
+TEST(PrefStoreFile, RepeatedDamageKeepsEveryCopy) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  for (const char* junk : {"first junk", "second junk"}) {
+    writeFile(path, junk);
+    PrefStore store(path);
+  }
+  const auto copies = dir.filesStartingWith("prefs.db.damaged-");
+  ASSERT_EQ(copies.size(), 2u);
+  std::vector<std::string> contents = {readFile(dir.file(copies[0])), readFile(dir.file(copies[1]))};
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{"first junk", "second junk"}));
+}
+
+TEST(PrefStoreFile, EmptyFileIsAFreshSaveNotADamagedOne) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  writeFile(path, "");  // what a crash right after creating the file leaves
+  Log log;
+  PrefStore store(path, &log);
+  EXPECT_TRUE(store.persistent());
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+  EXPECT_TRUE(dir.filesStartingWith("prefs.db.damaged-").empty());
+}
+
+TEST(PrefStoreFile, UnusablePathFallsBackToMemory) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const TempDir&)> makePath;
+  };
+  const Case cases[] = {
+      {"path is a directory",
+       [](const TempDir& d) {
+         std::filesystem::create_directory(d.file("prefs.db"));
+         return d.file("prefs.db");
+       }},
+      {"parent is a file",
+       [](const TempDir& d) {
+         writeFile(d.file("mudhaul"), "not a directory");
+         return d.file("mudhaul") + "/prefs.db";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = c.makePath(dir);
+    Log log;
+    PrefStore store(path, &log);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(errorCount(log), 1u);
+    EXPECT_TRUE(logHas(log, path));
+    EXPECT_TRUE(logHas(log, "will not be saved"));
+    store.setInt("coins", 3);
+    store.commit();
+    EXPECT_EQ(store.getInt("coins"), 3);
+    EXPECT_FALSE(store.dirty());
+  }
+}
+
+// Another copy of the game (or a person in the sqlite3 shell) holds the write lock: the frame's
+// keys stay in memory, none of them reaches the file, and they all land once the lock is gone.
+TEST(PrefStoreFile, LockedSaveKeepsTheFrameAndRetries) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  Log log;
+  PrefStore store(path, &log);
+  store.setInt("TotalCoinsGame", 1000);
+  store.commit();
+
+  RawDb other(path);
+  ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+  store.setInt("TotalCoinsGame", 200);
+  store.setInt("Car5", 1);
+  for (int frame = 0; frame < 3; ++frame) {
+    store.commit();
+    EXPECT_TRUE(store.dirty());
+  }
+  EXPECT_EQ(store.commitCount(), 1u);
+  EXPECT_EQ(errorCount(log), 1u) << "one message per run of failures, not one per frame";
+  EXPECT_TRUE(logHas(log, "could not save progress"));
+  EXPECT_EQ(store.getInt("TotalCoinsGame"), 200);
+  EXPECT_EQ(store.getInt("Car5"), 1);
+  EXPECT_EQ(other.scalar("SELECT value FROM prefs WHERE key = 'TotalCoinsGame'"), "1000");
+  EXPECT_EQ(other.scalar("SELECT count(*) FROM prefs WHERE key = 'Car5'"), "0");
+
+  ASSERT_EQ(other.exec("ROLLBACK"), SQLITE_OK);
+  store.setFloat("Soundvolume", 0.25f);  // a later frame's key joins the retried ones
+  store.commit();
+  EXPECT_FALSE(store.dirty());
+  EXPECT_EQ(store.commitCount(), 2u);
+  EXPECT_TRUE(logHas(log, "works again"));
+  EXPECT_EQ(other.scalar("SELECT value FROM prefs WHERE key = 'TotalCoinsGame'"), "200");
+  EXPECT_EQ(other.scalar("SELECT value FROM prefs WHERE key = 'Car5'"), "1");
+  EXPECT_EQ(other.scalar("SELECT value FROM prefs WHERE key = 'Soundvolume'"), "0.25");
+}
+
+// Two copies of the game on one save: each writes only the keys it changed, so neither rolls back
+// the other's progress with its stale copy.
+TEST(PrefStoreFile, SecondCopyOnTheSameSaveWritesOnlyItsOwnChanges) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  {
+    PrefStore seed(path);
+    seed.setInt("HighLev", 0);
+    seed.setInt("TotalCoinsGame", 0);
+  }
+  PrefStore first(path);
+  PrefStore second(path);
+  first.setInt("HighLev", 5);
+  first.commit();
+  second.setInt("TotalCoinsGame", 900);
+  second.commit();
+  EXPECT_EQ(first.commitCount(), 1u);
+  EXPECT_EQ(second.commitCount(), 1u);
+
+  PrefStore after(path);
+  EXPECT_EQ(after.getInt("HighLev"), 5);
+  EXPECT_EQ(after.getInt("TotalCoinsGame"), 900);
+}
+
+}  // namespace
+}  // namespace mh
