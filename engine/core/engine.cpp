@@ -71,17 +71,21 @@ void Engine::frame(float unscaledDt) {
   MH_ASSERT(!inFrame_, "frame() called from inside a frame");
   inFrame_ = true;
   if (unscaledDt < 0) unscaledDt = 0;
-  float capped = std::min(unscaledDt, Time::kMaxDeltaTime);
-  float scaled = capped * time_.timeScale_;
+  // The cap is a whole number of physics steps, counted in double so that a capped frame
+  // runs exactly that many.
+  const double maxDelta = Time::kMaxSteps * static_cast<double>(Time::kFixedDeltaTime);
+  double capped = std::min(static_cast<double>(unscaledDt), maxDelta);
+  double scaledPrecise = capped * time_.timeScale_;
+  float scaled = static_cast<float>(scaledPrecise);
   time_.unscaledDeltaTime_ = unscaledDt;
   time_.deltaTime_ = scaled;
   time_.unscaledTime_ += unscaledDt;
-  time_.time_ += scaled;
+  time_.time_ += scaledPrecise;
   ++time_.frameCount_;
 
   for (auto& s : systems_) s->beginFrame();
 
-  time_.accumulator_ += scaled;
+  time_.accumulator_ += scaledPrecise;
   const double fixed = Time::kFixedDeltaTime;
   while (time_.accumulator_ >= fixed - 1e-9) {
     time_.accumulator_ -= fixed;

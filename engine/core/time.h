@@ -8,7 +8,7 @@ namespace mh {
 class Time {
  public:
   static constexpr float kFixedDeltaTime = 1.0f / 60.0f;
-  static constexpr float kMaxDeltaTime = 1.0f / 3.0f;  // 20 physics steps at most per frame
+  static constexpr int kMaxSteps = 20;  // a frame counts as at most a third of a second
 
   float deltaTime() const { return inFixedStep_ ? kFixedDeltaTime : deltaTime_; }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }

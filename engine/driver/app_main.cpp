@@ -7,6 +7,7 @@
 
 #include "engine/driver/scenario.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/services/reminders.h"
 
 namespace mh {
 
@@ -22,13 +23,14 @@ const char* kHelp =
     "  --prefs FILE          the save file (default: $XDG_DATA_HOME/mudhaul/prefs.db)\n"
     "  --assets DIR          the asset folder (default: the build's)\n"
     "  --seed N              the random generator's seed\n"
+    "  --notifications       list the reminders pending in the save (see --prefs)\n"
     "  --verbose             echo the debug log to stderr\n"
     "  --help                this text\n";
 
 struct Args {
   std::string scenario, scene, prefs, assets;
   int frames = 900;
-  bool headless = false, verbose = false, help = false;
+  bool headless = false, verbose = false, help = false, notifications = false;
   unsigned long long seed = 12345;
 };
 
@@ -50,6 +52,8 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
       a.headless = true;
     else if (s == "--verbose")
       a.verbose = true;
+    else if (s == "--notifications")
+      a.notifications = true;
     else if (s == "--scenario") {
       if (!value(a.scenario)) return false;
     } else if (s == "--scene") {
@@ -135,6 +139,8 @@ int appMain(int argc, char** argv, const AppHooks& hooks) {
     std::fputs(kHelp, stdout);
     return 0;
   }
+  if (a.notifications)
+    return printPendingReminders(a.prefs.empty() ? defaultPrefsPath() : a.prefs, stdout, wallClockSeconds());
   if (!a.scenario.empty()) return runScenario(a, hooks);
   return runHeadless(a, hooks);
 }

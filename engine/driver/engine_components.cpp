@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_system.h"
+#include "engine/render/animator.h"
 #include "engine/render/shape.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
@@ -17,6 +18,7 @@ void addEngineSystems(Engine& engine, const std::string& prefsPath) {
 void registerEngineComponents(Registry& r) {
   registerUiComponents(r);
   registerShapeComponents(r);
+  registerAnimatorComponents(r);
 }
 
 }  // namespace mh

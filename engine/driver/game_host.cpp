@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/services/services.h"
 
 namespace mh {
 
@@ -32,6 +33,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
   e.log().setEcho(options_.echoLog);
   // Input first: every other system and component sees this frame's input.
   addEngineSystems(e, options_.prefsPath);
+  addServices(e, options_.assetDir);
   registerEngineComponents(e.registry());
   if (options_.registerGame) options_.registerGame(e.registry());
 

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/services/services.h"
 
 namespace mh {
 
@@ -41,6 +42,8 @@ void HeadlessDriver::makeHost() {
   h.registerGame = options_.registerGame;
   h.resetStatics = options_.resetStatics;
   host_ = std::make_unique<GameHost>(h);
+  // Tests and scenarios never start a browser; the log line of openUrl says what would open.
+  services(host_->engine()).setUrlOpener([](const std::string&, std::string&) { return true; });
 }
 
 PrefStore& HeadlessDriver::prefs() { return mh::prefs(engine()); }

@@ -183,9 +183,15 @@ std::string showFloat(double f) {
   return o.str();
 }
 
+std::string joinFrom(const std::vector<Token>& t, size_t from) {
+  std::string s;
+  for (size_t k = from; k < t.size(); ++k) s += (k > from ? " " : "") + t[k].text;
+  return s;
+}
+
 class Session {
  public:
-  explicit Session(HeadlessDriver& d) : d_(d) {}
+  Session(HeadlessDriver& d, std::string baseDir) : d_(d), baseDir_(std::move(baseDir)) {}
 
   // Runs one line; false with `seen` set when it fails or cannot be parsed.
   bool run(const std::vector<Token>& t, std::string& seen) {
@@ -211,9 +217,24 @@ class Session {
       return true;
     }
     if (cmd == "load") {
-      if (!need(2)) return false;
+      // Scene names may hold spaces ("New Tuning").
+      if (t.size() < 2) return fail(seen, "cannot parse: load NAME");
+      std::string name = joinFrom(t, 1);
       std::string err;
-      if (!d_.load(t[1].text, &err)) return fail(seen, "scene " + t[1].text + " not loaded: " + err);
+      if (!d_.load(name, &err)) return fail(seen, "scene " + name + " not loaded: " + err);
+      return true;
+    }
+    if (cmd == "open") {
+      // A scene file outside the build (a test scene), relative to the scenario's folder.
+      if (!need(2)) return false;
+      std::string path = t[1].text;
+      if (!path.empty() && path[0] != '/') path = baseDir_ + path;
+      std::ifstream in(path, std::ios::binary);
+      if (!in) return fail(seen, "cannot read " + path);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      std::string err;
+      if (!d_.loadText(path, ss.str(), &err)) return fail(seen, err);
       return true;
     }
     if (cmd == "frametime") {
@@ -345,6 +366,7 @@ class Session {
 
  private:
   HeadlessDriver& d_;
+  std::string baseDir_;  // the scenario file's folder, with a trailing '/'
   size_t logCursor_ = 0;
 
   static bool fail(std::string& seen, const std::string& what) {
@@ -701,9 +723,9 @@ class Session {
       return compare<double>(gotNum, op, want);
     }
     if (what == "scene") {
-      if (e.size() != 2) return bad("scene NAME");
+      if (e.size() < 2) return bad("scene NAME");
       seen = "scene is \"" + d_.engine().sceneName() + "\"";
-      return d_.engine().sceneName() == e[1].text;
+      return d_.engine().sceneName() == joinFrom(e, 1);
     }
     if (what == "log") {
       if (e.size() != 2 || !e[1].quoted) return bad("log \"T\"");
@@ -727,7 +749,7 @@ class Session {
 
 ScenarioResult ScenarioRunner::runOn(HeadlessDriver& driver, const std::string& text) {
   ScenarioResult res;
-  Session s(driver);
+  Session s(driver, baseDir_);
   std::istringstream in(text);
   std::string line;
   int number = 0;
@@ -771,6 +793,8 @@ ScenarioResult ScenarioRunner::runFile(const std::string& path) {
   }
   std::stringstream ss;
   ss << in.rdbuf();
+  auto slash = path.rfind('/');
+  baseDir_ = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   return runText(ss.str());
 }
 

@@ -30,6 +30,7 @@ class ScenarioRunner {
 
  private:
   DriverOptions options_;
+  std::string baseDir_;  // where `open FILE` looks: the scenario file's folder
 };
 
 }  // namespace mh

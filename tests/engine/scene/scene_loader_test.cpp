@@ -1,0 +1,137 @@
+// Scene files: good files load with their references; each kind of bad file gives one
+// clear error naming the place, and nothing of it is kept.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/ui/ui.h"
+
+namespace {
+
+class Holder : public mh::Component {
+ public:
+  int count = 0;
+  float speed = 0;
+  std::string title;
+  mh::GameObject* target = nullptr;
+  mh::Text* label = nullptr;
+  std::vector<mh::GameObject*> items;
+  std::vector<int> prices;
+  mh::GameObject* spare = nullptr;
+  static void describe(mh::TypeBuilder<Holder>& t) {
+    t.field("count", &Holder::count);
+    t.field("speed", &Holder::speed);
+    t.field("title", &Holder::title);
+    t.field("target", &Holder::target);
+    t.field("label", &Holder::label);
+    t.field("items", &Holder::items);
+    t.field("prices", &Holder::prices);
+    t.field("spare", &Holder::spare).optional();
+  }
+  std::string validate() const override {
+    return prices.size() < items.size() ? "prices is shorter than items" : "";
+  }
+};
+
+std::string scene(const std::string& fields, const std::string& extra = "") {
+  return R"({"objects": [
+    {"name": "Root", "components": [{"type": "Holder", "fields": {)" +
+         fields + R"(}}], "children": [
+      {"name": "Label", "components": [{"type": "Text", "fields": {"text": "hi"}}]},
+      {"name": "Item", "active": false}]})" +
+         extra + "]}";
+}
+
+const std::string kGoodFields =
+    R"("count": 3, "speed": 1.5, "title": "t", "target": "Item", "label": "/Root/Label",
+       "items": ["Item", "./Label"], "prices": [1, 2])";
+
+class SceneLoaderTest : public ::testing::Test {
+ protected:
+  mh::Engine engine;
+  void SetUp() override {
+    mh::registerUiComponents(engine.registry());
+    engine.registry().add<Holder>("Holder");
+  }
+  std::string loadError(const std::string& json) {
+    std::string err;
+    bool ok = mh::loadSceneText(engine, "S", json, &err);
+    return ok ? std::string("(loaded)") : err;
+  }
+};
+
+TEST_F(SceneLoaderTest, GoodFileResolvesReferencesAndValues) {
+  ASSERT_EQ(loadError(scene(kGoodFields)), "(loaded)");
+  auto* h = engine.findPath("/Root")->getComponent<Holder>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->count, 3);
+  EXPECT_FLOAT_EQ(h->speed, 1.5f);
+  EXPECT_EQ(h->target, engine.findPath("/Root/Item"));
+  ASSERT_NE(h->label, nullptr);
+  EXPECT_EQ(h->label->text, "hi");
+  EXPECT_EQ(h->items.size(), 2u);
+  EXPECT_EQ(h->spare, nullptr);
+  EXPECT_FALSE(engine.findPath("/Root/Item")->activeInHierarchy());
+}
+
+struct BadCase {
+  const char* name;
+  std::string json;
+  const char* mustContain;
+};
+
+class SceneLoaderBad : public SceneLoaderTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(SceneLoaderBad, NamesTheProblem) {
+  std::string err = loadError(GetParam().json);
+  EXPECT_NE(err.find(GetParam().mustContain), std::string::npos) << err;
+  EXPECT_TRUE(engine.roots().empty()) << "a failed load keeps nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SceneLoaderBad,
+    ::testing::Values(
+        BadCase{"malformed", R"({"objects": [ {"name": "A",, } ]})", "malformed JSON at line 1"},
+        BadCase{"unknown_component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                "/A: unknown component \"Nope\""},
+        BadCase{"unknown_field", scene(kGoodFields + R"(, "colour": 1)"), "/Root: Holder.colour: no such field"},
+        BadCase{"wrong_type", scene(R"("count": "three", )" + kGoodFields.substr(12)),
+                "/Root: Holder.count: expected int"},
+        BadCase{"dangling", scene(R"("count": 3, "target": "Nowhere", "label": "Label", "items": [], "prices": [])"),
+                "Holder.target: no object at \"Nowhere\""},
+        BadCase{"wrong_component", scene(R"("target": "Item", "label": "Item", "items": [], "prices": [])"),
+                "Holder.label: the object has no Text"},
+        BadCase{"missing_required", scene(R"("label": "Label", "items": [], "prices": [])"),
+                "Holder.target: a required reference is not set"},
+        BadCase{"validate", scene(R"("target": "Item", "label": "Label", "items": ["Item"], "prices": [])"),
+                "/Root: Holder: prices is shorter than items"},
+        BadCase{"bad_call", R"({"objects": [{"name": "B", "components": [{"type": "Button", "fields":
+                {"onClick": [{"target": "/B", "call": "Button.nothing"}]}}]}]})",
+                "Button has no operation \"nothing\""},
+        BadCase{"unknown_object_key", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})",
+                "/A: unknown object key \"postion\""}),
+    [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SceneLoaderTest, ButtonCallsReachTheirOperation) {
+  ASSERT_EQ(loadError(R"({"objects": [
+    {"name": "Src", "components": [{"type": "Text", "fields": {"text": "x"}}]},
+    {"name": "B", "components": [{"type": "Button", "fields": {"onClick": [{"target": "/B2", "call": "Button.press"}]}}]},
+    {"name": "B2", "components": [{"type": "Button"}]}]})"),
+            "(loaded)");
+  auto* b = engine.findPath("/B")->getComponent<mh::Button>();
+  auto* b2 = engine.findPath("/B2")->getComponent<mh::Button>();
+  EXPECT_FALSE(b2->pressed());
+  b->click();
+  EXPECT_TRUE(b2->pressed());
+}
+
+TEST_F(SceneLoaderTest, InstantiateRemapsReferencesInsideTheCopy) {
+  ASSERT_EQ(loadError(scene(kGoodFields)), "(loaded)");
+  mh::GameObject& copy = engine.instantiate(*engine.findPath("/Root"));
+  auto* h = copy.getComponent<Holder>();
+  EXPECT_EQ(h->target, copy.transform().find("Item"));
+  EXPECT_EQ(&h->label->gameObject(), copy.transform().find("Label"));
+  EXPECT_EQ(h->prices, (std::vector<int>{1, 2}));
+}
+
+}  // namespace
