@@ -1,6 +1,10 @@
 // The scenario language: what each line means, how references resolve, and that a failing
 // or unparsable line is reported with its number and what was seen.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/driver/scenario.h"
 #include "engine/ui/ui.h"
@@ -107,9 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScenarioRestart, KeepsTheStoreAndResetsStatics) {
   static int statics = 0;
+  // A build of its own with one scene, so the relaunch has a start-up scene to load.
+  auto dir = std::filesystem::temp_directory_path() / ("mudhaul-restart-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "scenes");
+  std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": [{"name": "Start", "file": "start.json"}]})";
+  std::ofstream(dir / "scenes" / "start.json") << kScene;
   mh::DriverOptions o;
   o.registerGame = [](mh::Registry& r) { r.add<Board>("Board"); };
   o.resetStatics = [] { statics = 0; };
+  o.assetDir = dir.string();
   mh::HeadlessDriver d(o);
   statics = 5;
   d.prefs().setInt("Coins", 9);
@@ -118,6 +128,8 @@ TEST(ScenarioRestart, KeepsTheStoreAndResetsStatics) {
   EXPECT_TRUE(d.restart(&err)) << err;
   EXPECT_EQ(statics, 0);
   EXPECT_EQ(d.prefs().getInt("Coins"), 9);
+  EXPECT_EQ(d.engine().sceneName(), "Start");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
