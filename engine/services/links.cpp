@@ -1,0 +1,36 @@
+#include "engine/services/links.h"
+
+#include <spawn.h>
+
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+namespace mh {
+
+bool isOpenableUrl(const std::string& url) {
+  static const std::string scheme = "https://";
+  if (url.size() <= scheme.size() || url.compare(0, scheme.size(), scheme) != 0) return false;
+  // The host: up to the first '/', '?' or '#', not empty.
+  size_t hostEnd = url.find_first_of("/?#", scheme.size());
+  if (hostEnd == scheme.size()) return false;
+  for (unsigned char ch : url)
+    if (ch <= 0x20 || ch == 0x7f) return false;
+  return true;
+}
+
+bool spawnPlatformOpener(const std::string& url, int& pid, std::string& error) {
+  std::string program = "xdg-open";
+  std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t child = 0;
+  int rc = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) {
+    error = "cannot start xdg-open: " + std::string(std::strerror(rc));
+    return false;
+  }
+  pid = static_cast<int>(child);
+  return true;
+}
+
+}  // namespace mh
