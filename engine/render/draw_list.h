@@ -1,0 +1,69 @@
+// What one frame draws, read from the scene without touching it: the view, the primitive
+// meshes of Shape components, the ground's heightfields, polylines, and the UI's layout.
+// Gathering is plain CPU work, apart from the GL calls, so it can be tested and timed on
+// its own.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/render/mesh_builder.h"
+#include "engine/ui/layout.h"
+
+namespace mh {
+
+struct ViewSetup {
+  Vec3 eye{0, 1, -10};  // with no camera in the scene: looking along +Z from here
+  Quat rotation;
+  float fovY = 60, nearZ = 0.3f, farZ = 1000;
+  bool fromCamera = false;
+  Mat4 view() const;
+  Mat4 projection(float aspect) const;
+  Vec3 forward() const { return rotation * Vec3::forward(); }
+};
+
+// Procedural textures a Shape may name; the GPU computes them from the mesh's coordinates.
+enum class TexturePattern { None = 0, Checker, Stripes, Mud, Tread, Ground };
+TexturePattern texturePattern(const std::string& name);
+
+struct DrawMesh {
+  PrimitiveKind kind = PrimitiveKind::Box;
+  Mat4 model;
+  Color color;
+  TexturePattern texture = TexturePattern::None;
+  Vec2 textureOffset;
+  bool castShadow = true;
+  bool mirrored = false;  // negative scale: the winding flips
+};
+
+struct DrawGround {
+  const void* key = nullptr;  // the heightfield, for the renderer's mesh cache
+  uint64_t revision = 0;      // changes when the heights or kinds do
+  Mat4 model;
+  std::function<GroundGrid()> grid;  // only called when the cache misses
+};
+
+struct DrawLine {
+  std::vector<Vec3> points;
+  float startWidth = 0.1f, endWidth = 0.1f;
+  Color color;
+};
+
+struct DrawList {
+  ViewSetup view;
+  std::vector<DrawMesh> meshes;
+  std::vector<DrawGround> grounds;
+  std::vector<DrawLine> lines;
+  std::vector<UiElement> ui;
+  Vec2 screen;
+};
+
+DrawList gatherDrawList(const Engine& engine, Vec2 screen);
+
+// The scene's main camera, heightfields and polylines, from the components that hold them
+// (scene_sources.cpp keeps that knowledge in one place).
+bool findMainView(const Engine& engine, ViewSetup& view);
+void gatherGrounds(const Engine& engine, std::vector<DrawGround>& out);
+void gatherLines(const Engine& engine, std::vector<DrawLine>& out);
+
+}  // namespace mh

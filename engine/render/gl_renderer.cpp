@@ -1,0 +1,873 @@
+#include "engine/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/ui/ui_system.h"
+
+namespace mh {
+
+namespace {
+
+// ---------------------------------------------------------------- shaders
+
+const char* kLitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vColor;
+out vec2 vUv;
+out vec4 vLight;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+  vColor = aColor;
+  vUv = aUv;
+  vLight = uLightViewProj * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vColor;
+in vec2 vUv;
+in vec4 vLight;
+uniform vec4 uTint;
+uniform int uPattern;
+uniform vec2 uTexOffset;
+uniform vec3 uToSun;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform int uUnlit;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+out vec4 fragColor;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+}
+
+vec3 pattern(vec3 base) {
+  vec2 uv = vUv + uTexOffset;
+  if (uPattern == 1) {  // checker
+    float c = mod(floor(uv.x * 4.0) + floor(uv.y * 4.0), 2.0);
+    return base * mix(0.7, 1.0, c);
+  }
+  if (uPattern == 2) {  // hazard stripes
+    float s = step(0.5, fract((uv.x + uv.y) * 3.0));
+    return mix(base, vec3(0.08), s);
+  }
+  if (uPattern == 3) {  // mud splashes
+    float n = noise(uv * 6.0) * 0.6 + noise(uv * 17.0) * 0.4;
+    return mix(base, vec3(0.30, 0.21, 0.13), smoothstep(0.45, 0.7, n));
+  }
+  if (uPattern == 4) {  // tyre tread: blocks around, a groove across the middle
+    float block = step(0.45, fract(uv.x * 6.0));
+    float groove = 1.0 - (1.0 - step(0.06, abs(uv.y - 0.5))) * 0.5;
+    return base * mix(0.55, 1.0, block) * groove;
+  }
+  if (uPattern == 5) {  // ground grain
+    float n = noise(vWorld.xz * 1.7) * 0.5 + noise(vWorld.xz * 6.3) * 0.5;
+    return base * mix(0.85, 1.12, n);
+  }
+  return base;
+}
+
+float shadowAt(vec3 n) {
+  if (uShadows == 0) return 1.0;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = 0.0015 + 0.003 * (1.0 - clamp(dot(n, uToSun), 0.0, 1.0));
+  float s = 0.0;
+  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
+  return s / 9.0;
+}
+
+void main() {
+  vec3 base = pattern(vColor * uTint.rgb);
+  vec3 color;
+  if (uUnlit == 1) {
+    color = base;
+  } else {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, uToSun), 0.0);
+    vec3 sky = vec3(0.52, 0.58, 0.68), ground = vec3(0.30, 0.26, 0.21);
+    vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5);
+    vec3 sun = vec3(1.0, 0.94, 0.82) * 0.95;
+    vec3 v = normalize(uEye - vWorld);
+    vec3 h = normalize(v + uToSun);
+    float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.18 * ndl;
+    float sh = shadowAt(n);
+    color = base * (ambient * 0.75 + sun * ndl * sh) + vec3(spec * sh);
+  }
+  float d = length(uEye - vWorld);
+  float fog = 1.0 - exp(-pow(d * uFogDensity, 2.0));
+  fragColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), uTint.a);
+}
+)";
+
+const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uToSun;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 zenith = vec3(0.30, 0.50, 0.82);
+  float t = clamp(dir.y, 0.0, 1.0);
+  vec3 c = mix(uFogColor, zenith, pow(t, 0.55));
+  if (dir.y < 0.0) c = mix(uFogColor, vec3(0.55, 0.52, 0.47), clamp(-dir.y * 3.0, 0.0, 1.0));
+  float s = max(dot(dir, uToSun), 0.0);
+  c += vec3(1.0, 0.9, 0.7) * (pow(s, 900.0) * 1.5 + pow(s, 12.0) * 0.18);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec2 vLocal;
+void main() {
+  vUv = aUv;
+  vLocal = aLocal;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// vLocal runs 0..1 across the element's rectangle; shapes are cut from it with a signed
+// distance in pixels, so edges stay smooth at any size.
+const char* kUiFs = R"(#version 330 core
+in vec2 vUv;
+in vec2 vLocal;
+uniform vec4 uColor;
+uniform int uShape;
+uniform vec2 uSize;
+uniform float uRadius;
+uniform int uFill;
+uniform float uFillAmount;
+uniform sampler2D uFont;
+out vec4 fragColor;
+
+float sdBox(vec2 p, vec2 b, float r) {
+  vec2 q = abs(p) - b + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float sdTriangle(vec2 p, vec2 a, vec2 b, vec2 c) {
+  vec2 e0 = b - a, e1 = c - b, e2 = a - c;
+  vec2 v0 = p - a, v1 = p - b, v2 = p - c;
+  vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+  vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+  vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+  float s = sign(e0.x * e2.y - e0.y * e2.x);
+  vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
+                   vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
+               vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
+  return -sqrt(d.x) * sign(d.y);
+}
+float sdStar(vec2 p, float r, float rf) {
+  const vec2 k1 = vec2(0.809016994, -0.587785252);
+  const vec2 k2 = vec2(-k1.x, k1.y);
+  p.x = abs(p.x);
+  p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+  p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+  p.x = abs(p.x);
+  p.y -= r;
+  vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0, 1);
+  float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+  return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+
+void main() {
+  if (uFill == 1 && vLocal.x > uFillAmount) discard;
+  if (uFill == 2 && vLocal.y > uFillAmount) discard;
+  vec2 p = (vLocal - 0.5) * uSize;  // pixels from the centre
+  if (uFill == 3) {
+    float a = atan(p.x, p.y);  // 0 at the top, clockwise
+    if (a < 0.0) a += 6.2831853;
+    if (a / 6.2831853 > uFillAmount) discard;
+  }
+  vec2 h = uSize * 0.5;
+  float m = min(h.x, h.y);
+  float d = -1.0;
+  float shade = 1.0;
+  if (uShape == 0) {
+    d = -1.0;
+  } else if (uShape == 1) {
+    d = sdBox(p, h, min(uRadius, m));
+    shade = mix(0.86, 1.06, vLocal.y);  // a soft vertical gradient, lit from above
+  } else if (uShape == 2) {
+    d = (length(p / h) - 1.0) * m;
+    shade = mix(0.86, 1.06, vLocal.y);
+  } else if (uShape >= 3 && uShape <= 6) {
+    vec2 q = p;
+    if (uShape == 4) q.x = -q.x;
+    if (uShape == 5) q = vec2(-q.y, q.x);
+    if (uShape == 6) q = vec2(q.y, q.x);
+    d = sdTriangle(q, vec2(-m * 0.8, 0.0), vec2(m * 0.6, m * 0.8), vec2(m * 0.6, -m * 0.8));
+  } else if (uShape == 7) {
+    float r = length(p / h) * m;
+    d = max(r - m, m * 0.62 - r);
+    float spoke = min(abs(p.y), abs(p.x)) - m * 0.09;
+    if (p.y < m * 0.1) d = min(d, max(spoke, r - m * 0.7));
+    d = min(d, r - m * 0.22);
+  } else if (uShape == 8) {
+    d = sdBox(p, h, min(uRadius, m));
+    float ridge = step(0.5, fract(vLocal.y * 6.0));
+    shade = mix(0.78, 1.0, ridge) * mix(0.9, 1.05, vLocal.y);
+  } else if (uShape == 9) {
+    d = sdStar(vec2(p.x, p.y), m * 0.95, 0.45);
+  } else if (uShape == 10) {
+    float r = length(p / h) * m;
+    d = r - m;
+    shade = (r > m * 0.72 && r < m * 0.82) ? 0.75 : 1.0;
+  } else if (uShape == 11) {  // text: the atlas holds coverage
+    float cov = texture(uFont, vUv).r;
+    fragColor = vec4(uColor.rgb, uColor.a * cov);
+    return;
+  }
+  float alpha = clamp(0.5 - d, 0.0, 1.0);
+  if (alpha <= 0.0) discard;
+  fragColor = vec4(uColor.rgb * shade, uColor.a * alpha);
+}
+)";
+
+GLuint compile(GLenum type, const char* src, std::string& log) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[2048];
+    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+    log += buf;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint link(const char* vs, const char* fs, std::string& log) {
+  GLuint v = compile(GL_VERTEX_SHADER, vs, log), f = compile(GL_FRAGMENT_SHADER, fs, log);
+  if (!v || !f) return 0;
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buf[2048];
+    glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+    log += buf;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+  void upload(const MeshData& m, GLenum usage = GL_STATIC_DRAW) {
+    if (!vao) {
+      glGenVertexArrays(1, &vao);
+      glGenBuffers(1, &vbo);
+      glGenBuffers(1, &ibo);
+      glBindVertexArray(vao);
+      glBindBuffer(GL_ARRAY_BUFFER, vbo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+      auto stride = static_cast<GLsizei>(sizeof(Vertex));
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, px)));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, nx)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+      glEnableVertexAttribArray(3);
+      glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+    }
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), usage);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                 m.indices.data(), usage);
+    count = static_cast<GLsizei>(m.indices.size());
+  }
+  void draw() const {
+    glBindVertexArray(vao);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+  }
+  void release() {
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (ibo) glDeleteBuffers(1, &ibo);
+    vao = vbo = ibo = 0;
+  }
+};
+
+struct UiVertex {
+  float x, y, u, v, lx, ly;
+};
+
+// Shapes the UI shader cuts from a quad.
+enum UiShape { kRect = 0, kRounded, kCircle, kArrowLeft, kArrowRight, kArrowUp, kArrowDown, kRing, kPedal, kStar,
+               kCoin, kText };
+
+int spriteShape(const std::string& sprite, bool isButton) {
+  if (sprite.empty()) return isButton ? kRounded : kRect;
+  if (sprite == "rect" || sprite == "square") return kRect;
+  if (sprite == "round" || sprite == "circle" || sprite == "knob" || sprite == "dot") return kCircle;
+  if (sprite == "arrow_left") return kArrowLeft;
+  if (sprite == "arrow_right") return kArrowRight;
+  if (sprite == "arrow_up") return kArrowUp;
+  if (sprite == "arrow_down") return kArrowDown;
+  if (sprite == "ring" || sprite == "wheel" || sprite == "steering") return kRing;
+  if (sprite == "pedal") return kPedal;
+  if (sprite == "star") return kStar;
+  if (sprite == "coin") return kCoin;
+  return kRounded;  // "rounded", "panel", "button" and names this renderer does not know
+}
+
+int fillCode(const std::string& m) {
+  if (m == "horizontal") return 1;
+  if (m == "vertical") return 2;
+  if (m == "radial") return 3;
+  return 0;
+}
+
+Mat4 ortho(float l, float r, float b, float t, float n, float f) {
+  Mat4 o;
+  o.at(0, 0) = 2 / (r - l);
+  o.at(1, 1) = 2 / (t - b);
+  o.at(2, 2) = -2 / (f - n);
+  o.at(0, 3) = -(r + l) / (r - l);
+  o.at(1, 3) = -(t + b) / (t - b);
+  o.at(2, 3) = -(f + n) / (f - n);
+  return o;
+}
+
+float zRotationDegrees(const GameObject& obj) {
+  // Only turns about the screen's axis matter to a flat UI.
+  Quat q = obj.transform().rotation();
+  return std::atan2(2 * (q.w * q.z + q.x * q.y), 1 - 2 * (q.y * q.y + q.z * q.z)) * kRad2Deg;
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  GLuint lit = 0, depth = 0, sky = 0, ui = 0;
+  GpuMesh prims[static_cast<int>(PrimitiveKind::Count)];
+  struct CachedGround {
+    GpuMesh mesh;
+    uint64_t revision = 0;
+    bool used = false;
+  };
+  std::unordered_map<const void*, CachedGround> grounds;
+  GpuMesh lineMesh;
+  GLuint skyVao = 0;
+  GLuint uiVao = 0, uiVbo = 0;
+  GLuint fontTex[2] = {0, 0};
+  std::unique_ptr<Font> fonts[2];
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 2048;
+  // Offscreen target.
+  GLuint msFbo = 0, msColor = 0, msDepth = 0, outFbo = 0, outColor = 0, outDepth = 0;
+  int offW = 0, offH = 0, offSamples = 0;
+
+  std::unordered_map<GLuint, std::unordered_map<std::string, GLint>> locs;
+  GLint loc(GLuint prog, const char* name) {
+    auto& m = locs[prog];
+    auto it = m.find(name);
+    if (it != m.end()) return it->second;
+    GLint l = glGetUniformLocation(prog, name);
+    m[name] = l;
+    return l;
+  }
+  void setMat(GLuint p, const char* n, const Mat4& m) { glUniformMatrix4fv(loc(p, n), 1, GL_FALSE, m.m); }
+  void setVec3(GLuint p, const char* n, Vec3 v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
+
+  void releaseOffscreen() {
+    GLuint fbs[2] = {msFbo, outFbo};
+    GLuint rbs[4] = {msColor, msDepth, outColor, outDepth};
+    glDeleteFramebuffers(2, fbs);
+    glDeleteRenderbuffers(4, rbs);
+    msFbo = msColor = msDepth = outFbo = outColor = outDepth = 0;
+  }
+
+  void uiQuad(const UiRect& r, float angle, Vec2 pivot, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+    UiVertex q[6];
+    float xs[2] = {r.x, r.x + r.w}, ys[2] = {r.y, r.y + r.h};
+    float us[2] = {u0, u1}, vs[2] = {v0, v1};
+    const int corner[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    float c = std::cos(angle * kDeg2Rad), s = std::sin(angle * kDeg2Rad);
+    for (int i = 0; i < 6; ++i) {
+      float x = xs[corner[i][0]], y = ys[corner[i][1]];
+      float dx = x - pivot.x, dy = y - pivot.y;
+      q[i] = {pivot.x + dx * c - dy * s, pivot.y + dx * s + dy * c, us[corner[i][0]], vs[corner[i][1]],
+              static_cast<float>(corner[i][0]), static_cast<float>(corner[i][1])};
+    }
+    glBufferData(GL_ARRAY_BUFFER, sizeof q, q, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+  }
+};
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() {
+  if (!impl_) return;
+  Impl& d = *impl_;
+  for (auto& p : d.prims) p.release();
+  for (auto& [k, g] : d.grounds) g.mesh.release();
+  d.lineMesh.release();
+  GLuint progs[4] = {d.lit, d.depth, d.sky, d.ui};
+  for (GLuint p : progs)
+    if (p) glDeleteProgram(p);
+  if (d.skyVao) glDeleteVertexArrays(1, &d.skyVao);
+  if (d.uiVao) glDeleteVertexArrays(1, &d.uiVao);
+  if (d.uiVbo) glDeleteBuffers(1, &d.uiVbo);
+  glDeleteTextures(2, d.fontTex);
+  if (d.shadowTex) glDeleteTextures(1, &d.shadowTex);
+  if (d.shadowFbo) glDeleteFramebuffers(1, &d.shadowFbo);
+  d.releaseOffscreen();
+}
+
+bool GlRenderer::init(std::string* error) {
+  Impl& d = *impl_;
+  std::string log;
+  d.lit = link(kLitVs, kLitFs, log);
+  d.depth = link(kDepthVs, kDepthFs, log);
+  d.sky = link(kSkyVs, kSkyFs, log);
+  d.ui = link(kUiVs, kUiFs, log);
+  if (!d.lit || !d.depth || !d.sky || !d.ui) {
+    if (error) *error = "shader build failed: " + log;
+    return false;
+  }
+  for (int k = 0; k < static_cast<int>(PrimitiveKind::Count); ++k)
+    d.prims[k].upload(buildPrimitive(static_cast<PrimitiveKind>(k)));
+  glGenVertexArrays(1, &d.skyVao);
+
+  glGenVertexArrays(1, &d.uiVao);
+  glGenBuffers(1, &d.uiVbo);
+  glBindVertexArray(d.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+  auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+
+  for (int b = 0; b < 2; ++b) {
+    d.fonts[b] = Font::load(Font::defaultPath(b == 1), error);
+    if (!d.fonts[b]) return false;
+    glGenTextures(1, &d.fontTex[b]);
+    glBindTexture(GL_TEXTURE_2D, d.fontTex[b]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, d.fonts[b]->atlasWidth(), d.fonts[b]->atlasHeight(), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, d.fonts[b]->atlas().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+
+  glGenTextures(1, &d.shadowTex);
+  glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, d.shadowSize, d.shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &d.shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTex, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    if (error) *error = "the shadow map framebuffer is incomplete";
+    return false;
+  }
+  return true;
+}
+
+bool GlRenderer::bindOffscreen(int w, int h, int samples, std::string* error) {
+  Impl& d = *impl_;
+  samples = samples > 1 ? samples : 0;
+  if (d.outFbo && (d.offW != w || d.offH != h || d.offSamples != samples)) d.releaseOffscreen();
+  if (!d.outFbo) {
+    auto makeRb = [&](GLuint& rb, GLenum fmt, int s) {
+      glGenRenderbuffers(1, &rb);
+      glBindRenderbuffer(GL_RENDERBUFFER, rb);
+      if (s)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, fmt, w, h);
+      else
+        glRenderbufferStorage(GL_RENDERBUFFER, fmt, w, h);
+    };
+    glGenFramebuffers(1, &d.outFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.outFbo);
+    makeRb(d.outColor, GL_RGBA8, 0);
+    makeRb(d.outDepth, GL_DEPTH_COMPONENT24, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.outColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.outDepth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok && samples) {
+      glGenFramebuffers(1, &d.msFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo);
+      makeRb(d.msColor, GL_RGBA8, samples);
+      makeRb(d.msDepth, GL_DEPTH_COMPONENT24, samples);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.msColor);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.msDepth);
+      ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (!ok) {
+      d.releaseOffscreen();
+      if (error) *error = "cannot make an offscreen framebuffer of " + std::to_string(w) + "x" + std::to_string(h);
+      return false;
+    }
+    d.offW = w;
+    d.offH = h;
+    d.offSamples = samples;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo ? d.msFbo : d.outFbo);
+  return true;
+}
+
+void GlRenderer::readOffscreen(std::vector<uint8_t>& rgba) {
+  Impl& d = *impl_;
+  if (d.msFbo) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.outFbo);
+    glBlitFramebuffer(0, 0, d.offW, d.offH, 0, 0, d.offW, d.offH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.outFbo);
+  auto w = static_cast<size_t>(d.offW), h = static_cast<size_t>(d.offH);
+  std::vector<uint8_t> raw(w * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, d.offW, d.offH, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  rgba.resize(raw.size());
+  for (size_t y = 0; y < h; ++y) std::memcpy(&rgba[y * w * 4], &raw[(h - 1 - y) * w * 4], w * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::draw(const DrawList& list, int width, int height) {
+  Impl& d = *impl_;
+  stats_ = {};
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+
+  const ViewSetup& v = list.view;
+  float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1;
+  Mat4 viewProj = v.projection(aspect) * v.view();
+  const Vec3 toSun = Vec3{-0.45f, 0.82f, -0.36f}.normalized();
+  const Vec3 fogColor{0.74f, 0.79f, 0.82f};
+  float fogDensity = 1.6f / std::max(60.0f, std::min(v.farZ, 500.0f));
+
+  // ---- the sun's shadow map, fitted around what the camera looks at
+  bool anyCaster = !list.meshes.empty();
+  Mat4 lightViewProj;
+  if (anyCaster) {
+    float reach = std::min(v.farZ, 60.0f);
+    Vec3 focus = v.eye + v.forward() * (reach * 0.35f);
+    float radius = reach * 0.6f;
+    Mat4 lightView = Mat4::lookAt(focus + toSun * 150, focus, std::fabs(toSun.y) > 0.99f ? Vec3::forward() : Vec3::up());
+    lightViewProj = ortho(-radius, radius, -radius, radius, 1, 300) * lightView;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+    glViewport(0, 0, d.shadowSize, d.shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(d.depth);
+    d.setMat(d.depth, "uLightViewProj", lightViewProj);
+    for (const auto& m : list.meshes) {
+      if (!m.castShadow || m.color.a < 0.99f) continue;
+      d.setMat(d.depth, "uModel", m.model);
+      d.prims[static_cast<int>(m.kind)].draw();
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(0, 0, width, height);
+  glClearColor(fogColor.x, fogColor.y, fogColor.z, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // ---- sky
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glUseProgram(d.sky);
+  d.setMat(d.sky, "uInvViewProj", viewProj.inverse());
+  d.setVec3(d.sky, "uToSun", toSun);
+  d.setVec3(d.sky, "uFogColor", fogColor);
+  glBindVertexArray(d.skyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  // ---- the world
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  GLuint p = d.lit;
+  glUseProgram(p);
+  d.setMat(p, "uViewProj", viewProj);
+  d.setMat(p, "uLightViewProj", lightViewProj);
+  d.setVec3(p, "uToSun", toSun);
+  d.setVec3(p, "uEye", v.eye);
+  d.setVec3(p, "uFogColor", fogColor);
+  glUniform1f(d.loc(p, "uFogDensity"), fogDensity);
+  glUniform1i(d.loc(p, "uShadows"), anyCaster ? 1 : 0);
+  glUniform1i(d.loc(p, "uShadowMap"), 0);
+  glUniform1i(d.loc(p, "uUnlit"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+  // The view flips Z, so outward faces wind clockwise on screen.
+  auto frontFace = [](bool mirrored) { glFrontFace(mirrored ? GL_CCW : GL_CW); };
+
+  for (auto& [k, g] : d.grounds) g.used = false;
+  for (const auto& gr : list.grounds) {
+    auto& c = d.grounds[gr.key];
+    if (!c.mesh.vao || c.revision != gr.revision) {
+      c.mesh.upload(buildGround(gr.grid()));
+      c.revision = gr.revision;
+      ++stats_.groundBuilds;
+    }
+    c.used = true;
+    frontFace(false);
+    d.setMat(p, "uModel", gr.model);
+    glUniform4f(d.loc(p, "uTint"), 1, 1, 1, 1);
+    glUniform1i(d.loc(p, "uPattern"), static_cast<int>(TexturePattern::Ground));
+    glUniform2f(d.loc(p, "uTexOffset"), 0, 0);
+    c.mesh.draw();
+    ++stats_.grounds;
+  }
+  for (auto it = d.grounds.begin(); it != d.grounds.end();) {
+    if (!it->second.used) {
+      it->second.mesh.release();
+      it = d.grounds.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  auto drawMesh = [&](const DrawMesh& m) {
+    frontFace(m.mirrored);
+    d.setMat(p, "uModel", m.model);
+    glUniform4f(d.loc(p, "uTint"), m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1i(d.loc(p, "uPattern"), static_cast<int>(m.texture));
+    glUniform2f(d.loc(p, "uTexOffset"), m.textureOffset.x, m.textureOffset.y);
+    d.prims[static_cast<int>(m.kind)].draw();
+    ++stats_.meshes;
+  };
+  for (const auto& m : list.meshes)
+    if (m.color.a >= 0.99f) drawMesh(m);
+
+  // ---- polylines: ribbons turned to face the camera, unlit so cables read as lines
+  if (!list.lines.empty()) {
+    MeshData rib;
+    for (const auto& l : list.lines) {
+      size_t n = l.points.size();
+      if (n < 2) continue;
+      for (size_t i = 0; i < n; ++i) {
+        Vec3 a = l.points[i];
+        Vec3 dir = (i + 1 < n ? l.points[i + 1] - a : a - l.points[i - 1]).normalized();
+        Vec3 side = cross(dir, v.eye - a).normalized();
+        float t = static_cast<float>(i) / static_cast<float>(n - 1);
+        float wdt = (l.startWidth + (l.endWidth - l.startWidth) * t) * 0.5f;
+        auto base = static_cast<uint32_t>(rib.vertices.size());
+        Vec3 p0 = a - side * wdt, p1 = a + side * wdt;
+        rib.vertices.push_back({p0.x, p0.y, p0.z, 0, 1, 0, l.color.r, l.color.g, l.color.b, t, 0});
+        rib.vertices.push_back({p1.x, p1.y, p1.z, 0, 1, 0, l.color.r, l.color.g, l.color.b, t, 1});
+        if (i + 1 < n) rib.indices.insert(rib.indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+      }
+      ++stats_.lines;
+    }
+    if (!rib.indices.empty()) {
+      d.lineMesh.upload(rib, GL_STREAM_DRAW);
+      glDisable(GL_CULL_FACE);
+      glUniform1i(d.loc(p, "uUnlit"), 1);
+      d.setMat(p, "uModel", Mat4::identity());
+      glUniform4f(d.loc(p, "uTint"), 1, 1, 1, 1);
+      glUniform1i(d.loc(p, "uPattern"), 0);
+      d.lineMesh.draw();
+      glUniform1i(d.loc(p, "uUnlit"), 0);
+      glEnable(GL_CULL_FACE);
+    }
+  }
+
+  // ---- see-through meshes last, over everything solid
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const auto& m : list.meshes)
+    if (m.color.a < 0.99f) drawMesh(m);
+  glDepthMask(GL_TRUE);
+
+  // ---- UI
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  GLuint u = d.ui;
+  glUseProgram(u);
+  glUniform2f(d.loc(u, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(d.loc(u, "uFont"), 0);
+  glBindVertexArray(d.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+
+  auto setShape = [&](int shape, Color c, const UiRect& r, float radius, int fill, float amount) {
+    glUniform1i(d.loc(u, "uShape"), shape);
+    glUniform4f(d.loc(u, "uColor"), c.r, c.g, c.b, c.a);
+    glUniform2f(d.loc(u, "uSize"), r.w, r.h);
+    glUniform1f(d.loc(u, "uRadius"), radius);
+    glUniform1i(d.loc(u, "uFill"), fill);
+    glUniform1f(d.loc(u, "uFillAmount"), amount);
+    ++stats_.uiDraws;
+  };
+
+  for (const UiElement& e : list.ui) {
+    const GameObject& o = *e.object;
+    if (e.rect.w <= 0 || e.rect.h <= 0) continue;
+    float angle = zRotationDegrees(o);
+    Vec2 pivot = e.rect.center();
+    if (const RectTransform* rt = o.getComponent<RectTransform>())
+      pivot = {e.rect.x + e.rect.w * rt->pivot.x, e.rect.y + e.rect.h * rt->pivot.y};
+
+    const Button* button = o.getComponent<Button>();
+    if (const Image* im = o.getComponent<Image>(); im && im->enabled() && im->color.a > 0) {
+      Color c = im->color;
+      if (button && button->enabled()) {
+        // The usual button tints: darker while held, faded when it cannot be used.
+        if (!button->interactable) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a * 0.5f};
+        else if (button->pressed()) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a};
+      }
+      int fill = fillCode(im->fillMethod);
+      float amount = clamp01(im->fillAmount);
+      if (!(fill && amount <= 0)) {
+        setShape(spriteShape(im->sprite, button != nullptr), c, e.rect, 12 * e.scale, fill, amount);
+        d.uiQuad(e.rect, angle, pivot);
+      }
+    }
+    if (const Slider* s = o.getComponent<Slider>(); s && s->enabled()) {
+      float th = std::max(4.0f, e.rect.h * 0.35f);
+      UiRect track{e.rect.x, e.rect.y + (e.rect.h - th) * 0.5f, e.rect.w, th};
+      setShape(kRounded, {0.1f, 0.1f, 0.1f, 0.75f}, track, th * 0.5f, 0, 1);
+      d.uiQuad(track, angle, pivot);
+      float f = s->normalizedValue();
+      setShape(kRounded, {0.98f, 0.72f, 0.2f, 1}, track, th * 0.5f, 1, f);
+      d.uiQuad(track, angle, pivot);
+      float knob = e.rect.h;
+      UiRect k{e.rect.x + f * e.rect.w - knob * 0.5f, e.rect.y, knob, knob};
+      setShape(kCircle, s->interactable ? Color{0.97f, 0.97f, 0.95f, 1} : Color{0.6f, 0.6f, 0.6f, 1}, k, 0, 0, 1);
+      d.uiQuad(k, angle, pivot);
+    }
+    if (const Scrollbar* sb = o.getComponent<Scrollbar>(); sb && sb->enabled()) {
+      setShape(kRounded, {0.1f, 0.1f, 0.1f, 0.55f}, e.rect, 6 * e.scale, 0, 1);
+      d.uiQuad(e.rect, angle, pivot);
+      float size = clamp(sb->size, 0.05f, 1.0f), val = clamp01(sb->value);
+      UiRect hdl = e.rect;
+      if (sb->direction == "horizontal") {
+        hdl.w = e.rect.w * size;
+        hdl.x = e.rect.x + (e.rect.w - hdl.w) * val;
+      } else {
+        hdl.h = e.rect.h * size;
+        hdl.y = e.rect.y + (e.rect.h - hdl.h) * val;
+      }
+      setShape(kRounded, {0.92f, 0.9f, 0.85f, 0.95f}, hdl, 6 * e.scale, 0, 1);
+      d.uiQuad(hdl, angle, pivot);
+    }
+    if (const Text* t = o.getComponent<Text>(); t && t->enabled() && !t->text.empty() && t->color.a > 0) {
+      int b = t->bold ? 1 : 0;
+      float px = static_cast<float>(t->fontSize) * e.scale;
+      int align = t->alignment == "left" ? -1 : t->alignment == "right" ? 1 : 0;
+      auto quads = d.fonts[b]->layout(t->text, px, e.rect.x, e.rect.y, e.rect.w, e.rect.h, align);
+      if (quads.empty()) continue;
+      glBindTexture(GL_TEXTURE_2D, d.fontTex[b]);
+      auto drawGlyphs = [&](float ox, float oy, Color c) {
+        std::vector<UiVertex> verts;
+        verts.reserve(quads.size() * 6);
+        float cs = std::cos(angle * kDeg2Rad), sn = std::sin(angle * kDeg2Rad);
+        auto put = [&](float x, float y, float uu, float vv) {
+          float dx = x + ox - pivot.x, dy = y + oy - pivot.y;
+          verts.push_back({pivot.x + dx * cs - dy * sn, pivot.y + dx * sn + dy * cs, uu, vv, 0, 0});
+        };
+        for (const auto& q : quads) {
+          put(q.x0, q.y0, q.u0, q.v0);
+          put(q.x1, q.y0, q.u1, q.v0);
+          put(q.x1, q.y1, q.u1, q.v1);
+          put(q.x0, q.y0, q.u0, q.v0);
+          put(q.x1, q.y1, q.u1, q.v1);
+          put(q.x0, q.y1, q.u0, q.v1);
+        }
+        setShape(kText, c, e.rect, 0, 0, 1);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+      };
+      // A soft drop shadow keeps light text legible over the 3D view and bright panels.
+      float off = std::max(1.0f, px * 0.05f);
+      drawGlyphs(off, -off, {0, 0, 0, 0.45f * t->color.a});
+      drawGlyphs(0, 0, t->color);
+    }
+  }
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+}  // namespace mh

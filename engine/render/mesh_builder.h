@@ -1,0 +1,59 @@
+// Triangle meshes built on the CPU: the unit primitives a Shape names, and the ground's
+// mesh from a grid of heights and ground kinds with its colours and ambient occlusion.
+// No GL here, so tests can check the geometry and the renderer only uploads it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math/math.h"
+
+namespace mh {
+
+struct Vertex {
+  float px, py, pz;
+  float nx, ny, nz;
+  float r, g, b;  // vertex colour times occlusion; primitives are white and tinted per draw
+  float u, v;
+};
+
+struct MeshData {
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+};
+
+enum class PrimitiveKind { Box, Cylinder, Sphere, Capsule, Ramp, Count };
+
+// "box", "cylinder", "sphere", "capsule", "ramp"; unknown names draw as a box.
+PrimitiveKind primitiveKind(const std::string& name);
+
+// Unit primitives, centred on the origin, 1 across in every axis:
+//   box        the cube -0.5..0.5
+//   cylinder   axis along X (a wheel: size (width, diameter, diameter))
+//   sphere     diameter 1
+//   capsule    axis along Y, hemispherical ends inside the unit height
+//   ramp       a wedge: full base, rising from y -0.5 at z -0.5 to y 0.5 at z 0.5
+MeshData buildPrimitive(PrimitiveKind kind);
+
+// The ground's kinds, as the heightfield stores them per vertex.
+enum class GroundKind : uint8_t { Mud = 0, Grass = 1, Rock = 2 };
+
+// A grid of heights: `cols` by `rows` vertices `spacing` apart, row-major from (originX,
+// originZ) along +X then +Z.
+struct GroundGrid {
+  int cols = 0, rows = 0;
+  float spacingX = 1, spacingZ = 1;
+  float originX = 0, originZ = 0;
+  std::vector<float> heights;         // cols * rows
+  std::vector<uint8_t> kinds;         // cols * rows, GroundKind; empty: all grass
+};
+
+Color groundColor(GroundKind kind);
+
+// Vertex colours from the kinds (with a little deterministic variation so large areas do
+// not look flat) darkened by an occlusion term from how far the neighbourhood rises above
+// each vertex, so hollows and ruts read as shape even without the sun.
+MeshData buildGround(const GroundGrid& grid);
+
+}  // namespace mh

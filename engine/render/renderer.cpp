@@ -1,0 +1,140 @@
+#include "engine/render/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <chrono>
+
+#include "engine/input/input.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/gl_renderer.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+namespace mh {
+
+namespace {
+double msSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+const GlStats kNoStats{};
+const std::string kNoName;
+}  // namespace
+
+Color RgbaImage::at(int x, int yFromBottom) const {
+  if (x < 0 || x >= width || yFromBottom < 0 || yFromBottom >= height) return {0, 0, 0, 0};
+  size_t i = (static_cast<size_t>(height - 1 - yFromBottom) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+  return {pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f, pixels[i + 3] / 255.0f};
+}
+
+bool writePng(const RgbaImage& image, const std::string& file, std::string* error) {
+  if (image.width <= 0 || image.height <= 0) {
+    if (error) *error = "nothing to write: the picture is empty";
+    return false;
+  }
+  if (!stbi_write_png(file.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
+    if (error) *error = "cannot write " + file;
+    return false;
+  }
+  return true;
+}
+
+Renderer::Renderer(Engine& engine) : engine_(engine) {}
+
+Renderer::~Renderer() {
+  // GL objects go with their own context current.
+  if (offscreenGl_) {
+    offscreen_->makeCurrent();
+    offscreenGl_.reset();
+  }
+  if (windowGl_ && window_) {
+    window_->makeCurrent();
+    windowGl_.reset();
+  }
+}
+
+void Renderer::attachWindow(GlContext* window) {
+  if (windowGl_ && window_) {
+    window_->makeCurrent();
+    windowGl_.reset();
+  }
+  window_ = window;
+}
+
+GlRenderer* Renderer::rendererFor(GlContext& ctx, std::unique_ptr<GlRenderer>& slot, std::string* error) {
+  ctx.makeCurrent();
+  if (!slot) {
+    auto r = std::make_unique<GlRenderer>();
+    if (!r->init(error)) return nullptr;
+    slot = std::move(r);
+  }
+  return slot.get();
+}
+
+void Renderer::render() {
+  if (!window_) return;
+  std::string err;
+  GlRenderer* gl = rendererFor(*window_, windowGl_, &err);
+  if (!gl) {
+    engine_.log().error("renderer: " + err);
+    window_ = nullptr;
+    return;
+  }
+  int w = 0, h = 0;
+  window_->drawableSize(w, h);
+  auto t0 = std::chrono::steady_clock::now();
+  Vec2 screen{static_cast<float>(w), static_cast<float>(h)};
+  if (Input* in = engine_.findSystem<Input>()) screen = in->screenSize();
+  DrawList list = gatherDrawList(engine_, screen);
+  timings_.gatherMs = msSince(t0);
+  auto t1 = std::chrono::steady_clock::now();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl->draw(list, w, h);
+  timings_.drawMs = msSince(t1);
+  timings_.finishMs = 0;
+  lastUsed_ = gl;
+}
+
+bool Renderer::capture(int width, int height, RgbaImage& out, std::string* error) {
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+    if (error) *error = "a picture size of " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
+    return false;
+  }
+  GlRenderer* gl = nullptr;
+  if (window_) {
+    gl = rendererFor(*window_, windowGl_, error);
+  } else {
+    if (!offscreen_) {
+      offscreen_ = GlContext::createOffscreen(error);
+      if (!offscreen_) return false;
+    }
+    gl = rendererFor(*offscreen_, offscreenGl_, error);
+  }
+  if (!gl) return false;
+  auto t0 = std::chrono::steady_clock::now();
+  DrawList list = gatherDrawList(engine_, {static_cast<float>(width), static_cast<float>(height)});
+  timings_.gatherMs = msSince(t0);
+  auto t1 = std::chrono::steady_clock::now();
+  if (!gl->bindOffscreen(width, height, captureSamples_, error)) return false;
+  gl->draw(list, width, height);
+  timings_.drawMs = msSince(t1);
+  auto t2 = std::chrono::steady_clock::now();
+  out.width = width;
+  out.height = height;
+  gl->readOffscreen(out.pixels);
+  timings_.finishMs = msSince(t2);
+  lastUsed_ = gl;
+  if (window_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return true;
+}
+
+const GlStats& Renderer::lastStats() const { return lastUsed_ ? lastUsed_->stats() : kNoStats; }
+
+const std::string& Renderer::glRendererName() const {
+  if (window_) return window_->rendererName();
+  if (offscreen_) return offscreen_->rendererName();
+  return kNoName;
+}
+
+}  // namespace mh

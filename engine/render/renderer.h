@@ -1,0 +1,66 @@
+// The renderer as an engine system. In the window it draws the scene in every frame's
+// render phase into the window's back buffer (the window loop swaps). Anywhere, capture()
+// draws the scene as it is now into an offscreen image: on the window's context when there
+// is one, else on a hidden context of its own on SDL's offscreen driver, made on first use.
+// It reads the scene and never changes it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/draw_list.h"
+
+namespace mh {
+
+class GlContext;
+class GlRenderer;
+struct GlStats;
+
+// An 8-bit RGBA picture, rows from the top.
+struct RgbaImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  // Pixel (x, y) with y from the bottom, as screen points are.
+  Color at(int x, int yFromBottom) const;
+};
+
+bool writePng(const RgbaImage& image, const std::string& file, std::string* error);
+
+struct RenderTimings {
+  double gatherMs = 0;  // reading the scene into a draw list
+  double drawMs = 0;    // issuing GL calls
+  double finishMs = 0;  // waiting for the GL driver to finish (and reading pixels back)
+};
+
+class Renderer : public EngineSystem {
+ public:
+  explicit Renderer(Engine& engine);
+  ~Renderer() override;
+
+  // Draws into this window from now on; null stops.
+  void attachWindow(GlContext* window);
+  void render() override;
+
+  // Multisampling of offscreen pictures (1: none).
+  void setCaptureSamples(int samples) { captureSamples_ = samples; }
+  bool capture(int width, int height, RgbaImage& out, std::string* error);
+  const RenderTimings& lastTimings() const { return timings_; }
+  const GlStats& lastStats() const;
+  const std::string& glRendererName() const;
+
+ private:
+  Engine& engine_;
+  GlContext* window_ = nullptr;
+  std::unique_ptr<GlRenderer> windowGl_;
+  std::unique_ptr<GlContext> offscreen_;
+  std::unique_ptr<GlRenderer> offscreenGl_;
+  int captureSamples_ = 4;
+  RenderTimings timings_;
+  GlRenderer* lastUsed_ = nullptr;
+  GlRenderer* rendererFor(GlContext& ctx, std::unique_ptr<GlRenderer>& slot, std::string* error);
+};
+
+}  // namespace mh

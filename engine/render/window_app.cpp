@@ -1,0 +1,187 @@
+#include "engine/render/window_app.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <thread>
+
+#include "engine/input/input.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/renderer.h"
+
+namespace mh {
+
+namespace {
+
+double nowSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Presents the window's picture and feeds its events; added after every other system so it
+// runs last in the frame's end.
+class WindowSystem : public EngineSystem {
+ public:
+  WindowSystem(Engine& engine, GameWindow& window) : engine_(engine), window_(window) {}
+  ~WindowSystem() override { window_.detach(engine_); }
+  void endFrame() override {
+    window_.present();
+    window_.pumpEvents(engine_);
+  }
+
+ private:
+  Engine& engine_;
+  GameWindow& window_;
+};
+
+std::string keyName(SDL_Keycode k) {
+  std::string n = SDL_GetKeyName(k);
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return n;
+}
+
+}  // namespace
+
+std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string* error) {
+  std::unique_ptr<GameWindow> w(new GameWindow());
+  // A finger on a touch screen is a touch, not also a mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  w->context_ = GlContext::createWindow(o.title, o.width, o.height, error);
+  if (!w->context_) return nullptr;
+  w->vsync_ = o.vsync && w->context_->setVsync(true);
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(w->context_->window());
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+    w->refreshHz_ = mode.refresh_rate;
+  w->lastPresent_ = nowSeconds();
+  return w;
+}
+
+GameWindow::~GameWindow() {
+  if (attached_) {
+    if (Renderer* r = attached_->findSystem<Renderer>()) r->attachWindow(nullptr);
+  }
+}
+
+void GameWindow::attach(Engine& engine) {
+  if (attached_ && attached_ != &engine) detach(*attached_);
+  attached_ = &engine;
+  engine.system<Renderer>().attachWindow(context_.get());
+  if (!engine.findSystem<WindowSystem>()) engine.addSystem<WindowSystem>(engine, *this);
+  int w = 0, h = 0;
+  context_->drawableSize(w, h);
+  engine.system<Input>().setScreenSize({static_cast<float>(w), static_cast<float>(h)});
+}
+
+void GameWindow::detach(Engine& engine) {
+  if (attached_ != &engine) return;
+  if (Renderer* r = engine.findSystem<Renderer>()) r->attachWindow(nullptr);
+  attached_ = nullptr;
+}
+
+void GameWindow::present() {
+  context_->swap();
+  // Without vsync (some X servers), wait out the rest of the display's refresh so the game
+  // does not spin; with it the swap already waited.
+  double period = 1.0 / refreshHz_;
+  double now = nowSeconds();
+  double wait = lastPresent_ + period - now;
+  if (wait > 0.0005 && wait < period) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    now = nowSeconds();
+  }
+  lastPresent_ = now;
+}
+
+void GameWindow::pumpEvents(Engine& engine) {
+  Input& in = engine.system<Input>();
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(context_->window(), &ww, &wh);
+  context_->drawableSize(dw, dh);
+  float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
+  float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
+  // SDL counts y from the top in window points; the game counts pixels from the bottom.
+  auto toScreen = [&](int x, int y) {
+    return Vec2{static_cast<float>(x) * sx, static_cast<float>(dh) - static_cast<float>(y) * sy};
+  };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closeRequested_ = true;
+        engine.requestQuit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+          in.setScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        Vec2 p = toScreen(e.button.x, e.button.y);
+        int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+        in.queuePointer(b, down, p);
+        if (b == 0) {
+          in.queueTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, p);
+          mouseDown_ = down;
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        Vec2 p = toScreen(e.motion.x, e.motion.y);
+        in.queuePointerMove(p);
+        if (mouseDown_) in.queueTouch(0, TouchPhase::Moved, p);
+        // About a tenth of a unit per pixel, the usual feel of a mouse-look axis.
+        in.queueAxisDelta("Mouse X", static_cast<float>(e.motion.xrel) * sx * 0.1f);
+        in.queueAxisDelta("Mouse Y", -static_cast<float>(e.motion.yrel) * sy * 0.1f);
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        in.queueAxisDelta("Mouse ScrollWheel", static_cast<float>(e.wheel.y) * 0.1f);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        Vec2 p{e.tfinger.x * static_cast<float>(dw), (1 - e.tfinger.y) * static_cast<float>(dh)};
+        TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                        : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                 : TouchPhase::Moved;
+        in.queueTouch(static_cast<int>(e.tfinger.fingerId % 1000000) + 1, ph, p);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat) break;
+        in.queueKey(keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+int runWindowed(Engine& engine, GameWindow& window) {
+  window.attach(engine);
+  double last = nowSeconds();
+  while (!window.closeRequested() && !engine.quitRequested()) {
+    double now = nowSeconds();
+    // A stall (a debugger, a dragged window) counts as one long frame; the engine caps
+    // the physics steps it runs for it.
+    auto dt = static_cast<float>(std::min(now - last, 0.25));
+    last = now;
+    engine.frame(dt);
+  }
+  return 0;
+}
+
+bool renderToPng(Engine& engine, int width, int height, const std::string& file, std::string* error) {
+  RgbaImage img;
+  if (!engine.system<Renderer>().capture(width, height, img, error)) return false;
+  return writePng(img, file, error);
+}
+
+}  // namespace mh

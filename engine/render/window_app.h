@@ -1,0 +1,66 @@
+// The game in a window, and pictures of it.
+//
+// A GameWindow is one SDL window with a GL context; it outlives engines, so a scenario's
+// `restart` (a new engine) keeps showing in the same window. attach() makes an engine draw
+// into it: the engine's Renderer draws in every frame's render phase, and at the end of
+// every frame a window system presents the picture, waits for the display's refresh (by
+// vsync, or by sleeping when the driver has none) and hands the window's events to the
+// engine's Input for the next frame:
+//   - the left mouse button is finger 0 and pointer button 0 (right 1, middle 2); moving
+//     the mouse moves the pointer, finger 0 while held, and the "Mouse X"/"Mouse Y" axes;
+//     the wheel is "Mouse ScrollWheel";
+//   - touch-screen fingers are touches with SDL's finger ids plus one (0 is the mouse);
+//   - keys go by their lower-case names ("a", "space", "left", "left ctrl"), so arrows and
+//     WASD drive through the "Vertical"/"Horizontal" axes and space is the handbrake;
+//   - resizing the window changes the Input's screen size; closing it asks the engine to quit.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace mh {
+
+class GlContext;
+
+struct WindowOptions {
+  int width = 1280, height = 720;
+  std::string title = "mudhaul";
+  bool vsync = true;
+};
+
+class GameWindow {
+ public:
+  static std::unique_ptr<GameWindow> open(const WindowOptions& options, std::string* error);
+  ~GameWindow();
+
+  void attach(Engine& engine);
+  bool closeRequested() const { return closeRequested_; }
+  double refreshRate() const { return refreshHz_; }
+  GlContext& context() { return *context_; }
+
+  // Used by the window system at the end of each frame.
+  void present();
+  void pumpEvents(Engine& engine);
+  void detach(Engine& engine);
+
+ private:
+  GameWindow() = default;
+  std::unique_ptr<GlContext> context_;
+  Engine* attached_ = nullptr;
+  bool closeRequested_ = false;
+  bool vsync_ = false;
+  double refreshHz_ = 60;
+  double lastPresent_ = 0;
+  bool mouseDown_ = false;
+};
+
+// Plays the game in the window until it is closed or the game quits: each frame lasts the
+// real time since the previous one (the engine runs 60 physics steps per second of it).
+int runWindowed(Engine& engine, GameWindow& window);
+
+// Renders the engine's scene as it is now, offscreen, to a PNG of width x height.
+bool renderToPng(Engine& engine, int width, int height, const std::string& file, std::string* error);
+
+}  // namespace mh

@@ -1,0 +1,218 @@
+// Offscreen pictures checked against what the scene says should be where: meshes in view,
+// the UI's panels, fills and text, and the rule that the renderer leaves the scene alone.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "engine/render/window_app.h"
+#include "render_test_support.h"
+
+namespace mh {
+namespace {
+
+using test::countPixels;
+using test::reddish;
+using test::RenderWorld;
+
+TEST(OffscreenRender, BoxesAppearWhereTheViewPutsThem) {
+  struct Case {
+    const char* name;
+    Vec3 pos;
+    Vec2 redAt;   // a pixel that must be red (x, y from the bottom of 320x180)
+    Vec2 skyAt;   // and one that must not
+  };
+  // With no camera the view is at (0, 1, -10) looking along +Z, 60 degrees tall.
+  const Case cases[] = {
+      {"in the middle", {0, 1, 0}, {160, 90}, {10, 170}},
+      {"to the right (+X)", {3, 1, 0}, {207, 90}, {113, 90}},
+      {"to the left (-X)", {-3, 1, 0}, {113, 90}, {207, 90}},
+      {"above (+Y)", {0, 3.5f, 0}, {160, 140}, {160, 40}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    RenderWorld w;
+    w.box("Box", k.pos, {2, 2, 2}, {0.9f, 0.05f, 0.05f});
+    RgbaImage img = w.shot();
+    ASSERT_EQ(img.width, 320);
+    EXPECT_TRUE(reddish(img.at(static_cast<int>(k.redAt.x), static_cast<int>(k.redAt.y))));
+    EXPECT_FALSE(reddish(img.at(static_cast<int>(k.skyAt.x), static_cast<int>(k.skyAt.y))));
+  }
+}
+
+TEST(OffscreenRender, HiddenObjectsDrawNothing) {
+  RenderWorld bare;
+  bare.box("Box", {0, 1, 0}, {2, 2, 2}, {0.1f, 0.1f, 0.9f});
+  RgbaImage before = bare.shot();
+
+  RenderWorld w;
+  w.box("Box", {0, 1, 0}, {2, 2, 2}, {0.1f, 0.1f, 0.9f});
+  GameObject& panel = w.panel("Panel", {100, 50, 120, 80});
+  panel.addComponent<Image>()->color = {1, 1, 0, 1};
+  GameObject& label = w.panel("Label", {0, 0, 120, 80}, &panel);
+  label.addComponent<Text>()->text = "HIDDEN";
+  GameObject& crate = w.box("Crate", {0, 1, -3}, {1, 1, 1}, {1, 1, 0});
+  panel.setActive(false);
+  crate.setActive(false);
+  RgbaImage hidden = w.shot();
+  EXPECT_EQ(hidden.pixels, before.pixels);
+
+  panel.setActive(true);
+  RgbaImage shown = w.shot();
+  auto yellow = [](Color c) { return c.r > 0.9f && c.g > 0.9f && c.b < 0.1f; };
+  // All of it yellow but for the label's letters.
+  EXPECT_GT(countPixels(shown, {100, 50, 120, 80}, yellow), 120 * 80 * 8 / 10);
+  EXPECT_EQ(countPixels(shown, {0, 0, 100, 180}, yellow), 0);
+}
+
+TEST(OffscreenRender, FilledImagesCoverTheirShareOfTheRectangle) {
+  struct Case {
+    const char* method;
+    float amount;
+    UiRect covered;  // a part of the 200x100 rectangle at (60, 40) that must be covered
+    UiRect bare;     // and one that must not
+  };
+  const Case cases[] = {
+      {"horizontal", 0.5f, {62, 42, 96, 96}, {162, 42, 96, 96}},
+      {"horizontal", 0.25f, {62, 42, 46, 96}, {112, 42, 146, 96}},
+      {"vertical", 0.5f, {62, 42, 196, 46}, {62, 92, 196, 46}},
+      {"radial", 0.25f, {162, 92, 96, 46}, {62, 42, 96, 96}},  // from the top, clockwise
+      {"none", 0.1f, {62, 42, 196, 96}, {0, 0, 50, 30}},       // no fill method: all of it
+      {"horizontal", 0.0f, {0, 0, 0, 0}, {62, 42, 196, 96}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.method) + " " + std::to_string(k.amount));
+    RenderWorld w;
+    GameObject& bar = w.panel("Bar", {60, 40, 200, 100});
+    auto* im = bar.addComponent<Image>();
+    im->color = {0, 1, 0, 1};
+    im->fillMethod = k.method;
+    im->fillAmount = k.amount;
+    RgbaImage img = w.shot();
+    auto green = [](Color c) { return c.g > 0.9f && c.r < 0.1f && c.b < 0.1f; };
+    int area = static_cast<int>(k.covered.w * k.covered.h);
+    EXPECT_EQ(countPixels(img, k.covered, green), area);
+    EXPECT_EQ(countPixels(img, k.bare, green), 0);
+  }
+}
+
+TEST(OffscreenRender, TextDrawsInsideItsRectangle) {
+  RenderWorld w;
+  w.panel("Back", {0, 0, 320, 180}).addComponent<Image>()->color = {0, 0, 0, 1};
+  const UiRect box{40, 60, 240, 60};
+  GameObject& label = w.panel("Label", box);
+  auto* t = label.addComponent<Text>();
+  t->text = "Level 12";
+  t->fontSize = 32;
+  t->color = {1, 1, 1, 1};
+  RgbaImage img = w.shot();
+  auto lit = [](Color c) { return c.r > 0.5f; };
+  int inside = countPixels(img, box, lit);
+  EXPECT_GT(inside, 300);                           // strokes of eight glyphs
+  EXPECT_LT(inside, static_cast<int>(box.w * box.h) / 2);  // and not a filled block
+  int total = countPixels(img, {0, 0, 320, 180}, lit);
+  EXPECT_EQ(total, inside);
+
+  // Each alignment keeps the text in its box, on its own side of it.
+  auto litIn = [&](const RgbaImage& im, UiRect r) { return countPixels(im, r, lit); };
+  t->alignment = "left";
+  RgbaImage left = w.shot();
+  t->alignment = "right";
+  RgbaImage right = w.shot();
+  EXPECT_GT(litIn(left, {40, 60, 60, 60}), 0);
+  EXPECT_EQ(litIn(left, {220, 60, 60, 60}), 0);
+  EXPECT_GT(litIn(right, {220, 60, 60, 60}), 0);
+  EXPECT_EQ(litIn(right, {40, 60, 60, 60}), 0);
+}
+
+TEST(OffscreenRender, PressedAndDisabledButtonsAreTinted) {
+  RenderWorld w;
+  GameObject& b = w.panel("Button", {100, 50, 120, 80});
+  b.addComponent<Image>()->color = {1, 1, 1, 1};
+  auto* button = b.addComponent<Button>();
+  Color idle = w.shot().at(160, 90);
+  button->press();
+  Color held = w.shot().at(160, 90);
+  button->release();
+  button->interactable = false;
+  Color off = w.shot().at(160, 90);
+  EXPECT_GT(idle.r, held.r + 0.1f);
+  EXPECT_GT(idle.r, off.r + 0.1f);
+}
+
+// Every described field and the transform of every object, as text.
+std::string dumpScene(Engine& e) {
+  std::ostringstream out;
+  e.forEachObject([&](GameObject& o) {
+    Vec3 p = o.transform().localPosition(), s = o.transform().localScale();
+    Quat q = o.transform().localRotation();
+    out << o.path() << " " << o.activeSelf() << " " << p.x << "," << p.y << "," << p.z << " " << q.x << "," << q.y
+        << "," << q.z << "," << q.w << " " << s.x << "," << s.y << "," << s.z << "\n";
+    for (const auto& c : o.components()) {
+      out << "  " << c->className() << " " << c->enabled();
+      for (const auto& f : c->typeInfo().fields) {
+        FieldValue v = f.get(*c);
+        out << " " << f.name << "=" << v.b << "/" << v.i << "/" << v.f << "/" << v.s << "/" << v.v.x << "," << v.v.y
+            << "," << v.v.z << "/" << v.c.r << "," << v.c.g << "," << v.c.b << "," << v.c.a;
+        for (double d : v.nums) out << ";" << d;
+        for (const auto& str : v.strs) out << ";" << str;
+      }
+      out << "\n";
+    }
+  });
+  return out.str();
+}
+
+TEST(OffscreenRender, RenderingLeavesTheSceneAsItWas) {
+  RenderWorld w;
+  GameObject& truck = w.box("Truck", {0, 1, 0}, {2, 1, 4}, {0.8f, 0.3f, 0.1f});
+  truck.transform().setEulerAngles({0, 30, 5});
+  auto* wheel = truck.addComponent<Shape>();
+  wheel->kind = "cylinder";
+  wheel->texture = "tread";
+  wheel->textureOffset = {0.25f, 0, 0};
+  GameObject& bar = w.panel("Bar", {10, 10, 100, 20});
+  auto* im = bar.addComponent<Image>();
+  im->fillMethod = "radial";
+  im->fillAmount = 0.3f;
+  auto* t = w.panel("Label", {10, 40, 200, 40}).addComponent<Text>();
+  t->text = "a label long enough to wrap onto a second line";
+  auto* s = w.panel("Slider", {10, 90, 200, 20}).addComponent<Slider>();
+  s->value = 0.4f;
+  w.panel("Scroll", {250, 10, 20, 150}).addComponent<Scrollbar>()->value = 0.7f;
+  GameObject& button = w.panel("Button", {120, 120, 80, 40});
+  button.addComponent<Image>();
+  button.addComponent<Button>();
+
+  std::string before = dumpScene(w.engine);
+  uint64_t version = truck.transform().version();
+  w.shot();
+  w.engine.frame(1.0f / 60);  // the render phase with no window draws nothing, changes nothing
+  w.shot();
+  EXPECT_EQ(dumpScene(w.engine), before);
+  EXPECT_EQ(truck.transform().version(), version);
+}
+
+TEST(OffscreenRender, PngFileHoldsThePicture) {
+  RenderWorld w;
+  w.box("Box", {0, 1, 0}, {2, 2, 2}, {0.9f, 0.05f, 0.05f});
+  std::string file = testing::TempDir() + "/mudhaul_render_test.png";
+  std::string err;
+  ASSERT_TRUE(renderToPng(w.engine, 320, 180, file, &err)) << err;
+  FILE* f = std::fopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char sig[8] = {};
+  EXPECT_EQ(std::fread(sig, 1, 8, f), 8u);
+  std::fclose(f);
+  const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  EXPECT_EQ(std::memcmp(sig, png, 8), 0);
+  std::remove(file.c_str());
+
+  EXPECT_FALSE(renderToPng(w.engine, 0, 180, file, &err));
+  EXPECT_NE(err.find("out of range"), std::string::npos);
+  EXPECT_FALSE(renderToPng(w.engine, 320, 180, "/nonexistent-dir/x.png", &err));
+}
+
+}  // namespace
+}  // namespace mh
