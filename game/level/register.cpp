@@ -1,9 +1,28 @@
+#include "game/level/InputManager_.h"
+#include "game/level/Myval.h"
+#include "game/level/Timer_Script.h"
+#include "game/level/Timer_Script1.h"
+#include "game/level/TotalCoinScript.h"
+#include "game/level/finishScript.h"
+#include "game/level/finishparticlescript.h"
+#include "game/level/levelFailed.h"
+#include "game/level/manager_Ui.h"
 #include "game/register_game.h"
 
 namespace game {
 
-void registerLevel(mh::Registry& /*r*/) {}
+void registerLevel(mh::Registry& r) {
+  r.add<InputManager_>("InputManager_");
+  r.add<manager_Ui>("manager_Ui");
+  r.add<Myval>("Myval");
+  r.add<finishScript>("finishScript");
+  r.add<levelFailed>("levelFailed");
+  r.add<finishparticlescript>("finishparticlescript");
+  r.add<TotalCoinScript>("TotalCoinScript");
+  r.add<Timer_Script>("Timer_Script");
+  r.add<Timer_Script1>("Timer_Script1");
+}
 
-void resetLevelStatics() {}
+void resetLevelStatics() { InputManager_::im = nullptr; }
 
 }  // namespace game

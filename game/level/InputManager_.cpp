@@ -1,0 +1,221 @@
+#include "game/level/InputManager_.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/prefs/prefs_system.h"
+#include "engine/render/animator.h"
+#include "engine/services/services.h"
+
+InputManager_* InputManager_::im = nullptr;
+
+void InputManager_::describe(mh::TypeBuilder<InputManager_>& t) {
+  t.field("Tutorial", &InputManager_::Tutorial);
+  t.field("_Acceleration", &InputManager_::_Acceleration);
+  t.field("_Brake", &InputManager_::_Brake);
+  t.field("_Left", &InputManager_::_Left);
+  t.field("_Right", &InputManager_::_Right);
+  t.field("driveranim", &InputManager_::driveranim);
+  t.field("animaccelval", &InputManager_::animaccelval);
+  t.field("animBrakeval", &InputManager_::animBrakeval);
+  t.field("Anim_Accel", &InputManager_::Anim_Accel);
+  t.field("Anim_Brake", &InputManager_::Anim_Brake);
+  t.field("Loading__", &InputManager_::Loading__);
+  t.field("_Levelcmpt", &InputManager_::_Levelcmpt);
+  t.field("_Levelfailed", &InputManager_::_Levelfailed);
+  t.field("loadingnew", &InputManager_::loadingnew);
+  t.field("All_Levels", &InputManager_::All_Levels);
+  t.field("AllCars", &InputManager_::AllCars);
+  t.field("Tuning", &InputManager_::Tuning);
+  t.field("ratepop", &InputManager_::ratepop);
+
+  t.action("accel_down", &InputManager_::accel_down);
+  t.action("brake_down", &InputManager_::brake_down);
+  t.action("Brake_Accel_Release", &InputManager_::Brake_Accel_Release);
+  t.action("Left_down", &InputManager_::Left_down);
+  t.action("Right_down", &InputManager_::Right_down);
+  t.action("Left_Right_Release", &InputManager_::Left_Right_Release);
+  t.action("SelectedCar", &InputManager_::SelectedCar);
+  t.action("Loading_On", &InputManager_::Loading_On);
+  t.action("Restart_", &InputManager_::Restart_);
+  t.action("Next_", &InputManager_::Next_);
+  t.action("Home_", &InputManager_::Home_);
+  t.action("RestartScene", &InputManager_::RestartScene);
+  t.action("HomeButton", &InputManager_::HomeButton);
+  t.action("rateenabled", &InputManager_::rateenabled);
+  t.action("nothanks", &InputManager_::nothanks);
+  t.action("continuerate", &InputManager_::continuerate);
+  t.action("moregames", &InputManager_::moregames);
+  t.action("towcar", &InputManager_::towcar);
+  t.action("tutorialon", &InputManager_::tutorialon);
+  t.action("tutorialoff", &InputManager_::tutorialoff);
+}
+
+std::string InputManager_::validate() const {
+  // Start-up indexes both lists and the update plays the pedals' animations.
+  if (All_Levels.empty()) return "All_Levels: at least one level is needed";
+  if (AllCars.empty()) return "AllCars: at least one truck is needed";
+  for (size_t k = 0; k < All_Levels.size(); ++k)
+    if (!All_Levels[k]) return "All_Levels[" + std::to_string(k) + "] is not set";
+  for (size_t k = 0; k < AllCars.size(); ++k)
+    if (!AllCars[k]) return "AllCars[" + std::to_string(k) + "] is not set";
+  if (Anim_Accel && !Anim_Accel->getComponent<mh::Animator>()) return "Anim_Accel: the object has no Animator";
+  if (Anim_Brake && !Anim_Brake->getComponent<mh::Animator>()) return "Anim_Brake: the object has no Animator";
+  return {};
+}
+
+int InputManager_::levelToShow(int stored, int levelCount) {
+  if (levelCount <= 0) return -1;
+  return std::clamp(stored, 0, levelCount - 1);
+}
+
+void InputManager_::awake() {
+  engine().time().setTimeScale(1);
+  im = this;
+  auto& store = mh::prefs(engine());
+  if (!Tuning) {
+    for (mh::GameObject* level : All_Levels) level->setActive(false);
+    int stored = store.getInt("CurLev");
+    int shown = levelToShow(stored, static_cast<int>(All_Levels.size()));
+    if (shown != stored)
+      engine().log().warning("CurLev " + std::to_string(stored) + " has no level; playing level " +
+                             std::to_string(shown));
+    All_Levels[static_cast<size_t>(shown)]->setActive(true);
+  }
+  invoke("tutorialon", 0.5f);
+  store.setInt("FromGame", 0);
+  SelectedCar();
+}
+
+void InputManager_::onDestroy() {
+  if (im == this) im = nullptr;
+}
+
+void InputManager_::update() {
+  if (_Acceleration) {
+    if (animaccelval < 1) animaccelval += kPedalStep;
+  } else if (_Brake) {
+    if (animBrakeval < 1) animBrakeval += kPedalStep;
+  } else {
+    // The accelerator springs back twice as fast as the brake.
+    if (animaccelval > 0) {
+      animaccelval = std::max(0.0f, animaccelval - kPedalStep);
+      animaccelval = std::max(0.0f, animaccelval - kPedalStep);
+    }
+    if (animBrakeval > 0) animBrakeval = std::max(0.0f, animBrakeval - kPedalStep);
+  }
+
+  if (_Left) {
+    if (driveranim > -1) driveranim -= kSteerStep;
+  } else if (_Right) {
+    if (driveranim <= 1) driveranim += kSteerStep;
+  } else {
+    if (driveranim > 0)
+      driveranim = std::max(0.0f, driveranim - kSteerStep);
+    else
+      driveranim = std::min(0.0f, driveranim + kSteerStep);
+    // Fourteen float steps of 0.075 out and back leave a rounding residue of about 6e-8;
+    // at rest the driver must read exactly 0.
+    if (std::fabs(driveranim) < kRestSnap) driveranim = 0;
+  }
+
+  if (auto* a = mh::findComponentOn<mh::Animator>(Anim_Accel)) a->play("Anim", 0, animaccelval);
+  if (auto* b = mh::findComponentOn<mh::Animator>(Anim_Brake)) b->play("Anim", 0, animBrakeval);
+}
+
+void InputManager_::accel_down() {
+  _Acceleration = true;
+  _Brake = false;
+}
+void InputManager_::brake_down() {
+  _Acceleration = false;
+  _Brake = true;
+}
+void InputManager_::Brake_Accel_Release() {
+  _Acceleration = false;
+  _Brake = false;
+}
+void InputManager_::Left_down() {
+  _Left = true;
+  _Right = false;
+}
+void InputManager_::Right_down() {
+  _Left = false;
+  _Right = true;
+}
+void InputManager_::Left_Right_Release() {
+  _Left = false;
+  _Right = false;
+}
+
+void InputManager_::SelectedCar() {
+  for (mh::GameObject* car : AllCars) car->setActive(false);
+  int stored = mh::prefs(engine()).getInt("currentcarid");
+  int count = static_cast<int>(AllCars.size());
+  int shown = stored;
+  if (stored < 0 || stored >= count) {
+    // A damaged save or a truck list that shrank: drive truck 0, which is always owned.
+    shown = 0;
+    engine().log().warning("currentcarid " + std::to_string(stored) + " has no truck; driving truck 0");
+  }
+  AllCars[static_cast<size_t>(shown)]->setActive(true);
+}
+
+void InputManager_::Loading_On() {
+  if (Loading__) Loading__->setActive(true);
+  if (_Levelcmpt) _Levelcmpt->setActive(false);
+  if (_Levelfailed) _Levelfailed->setActive(false);
+}
+
+void InputManager_::Restart_() {
+  mh::prefs(engine()).setInt("FromGame", 1);
+  Loading_On();
+}
+
+void InputManager_::Next_() {
+  auto& store = mh::prefs(engine());
+  store.setInt("FromGame", 1);
+  store.setInt("CurLev", store.getInt("CurLev") + 1);
+  Loading_On();
+}
+
+void InputManager_::Home_() { Loading_On(); }
+
+void InputManager_::RestartScene() {
+  if (loadingnew) loadingnew->setActive(true);
+  engine().loadScene("Game");
+}
+
+void InputManager_::HomeButton() { engine().loadScene("Main"); }
+
+void InputManager_::rateenabled() {
+  if (ratepop) ratepop->setActive(true);
+}
+
+void InputManager_::nothanks() {
+  if (ratepop) ratepop->setActive(false);
+}
+
+void InputManager_::continuerate() {
+  if (ratepop) ratepop->setActive(false);
+  openStorePage(false);
+}
+
+void InputManager_::moregames() { openStorePage(true); }
+
+void InputManager_::openStorePage(bool developer) {
+  auto& services = mh::services(engine());
+  const auto& config = services.config();
+  services.openUrl(developer ? config.developerStorePage : config.appStorePage);
+}
+
+// The tow hitch gives the tow button its behaviour.
+void InputManager_::towcar() {}
+
+void InputManager_::tutorialon() {
+  if (Tutorial) Tutorial->setActive(true);
+}
+
+void InputManager_::tutorialoff() {
+  if (Tutorial) Tutorial->setActive(false);
+}

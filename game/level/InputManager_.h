@@ -1,0 +1,78 @@
+// The level scene's controller. At creation it switches on the chosen level ("CurLev") and
+// truck ("currentcarid") and publishes itself in `im`, through which the finish and fail
+// triggers and the countdown open its panels. Every frame it mirrors the on-screen pedal
+// and steering presses into the pedal animations and the driver's steering value; it does
+// not drive the truck (the vehicle controller does, from the same buttons). It carries the
+// handlers of the level's panel buttons.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/engine.h"
+
+class InputManager_ : public mh::Component {
+ public:
+  mh::GameObject* Tutorial = nullptr;
+  bool _Acceleration = false;
+  bool _Brake = false;
+  bool _Left = false;
+  bool _Right = false;
+  float driveranim = 0;
+  float animaccelval = 0;
+  float animBrakeval = 0;
+  mh::GameObject* Anim_Accel = nullptr;
+  mh::GameObject* Anim_Brake = nullptr;
+  mh::GameObject* Loading__ = nullptr;
+  mh::GameObject* _Levelcmpt = nullptr;
+  mh::GameObject* _Levelfailed = nullptr;
+  mh::GameObject* loadingnew = nullptr;
+  std::vector<mh::GameObject*> All_Levels;
+  std::vector<mh::GameObject*> AllCars;
+  bool Tuning = false;
+  mh::GameObject* ratepop = nullptr;
+
+  // The running level controller; cleared when it is destroyed.
+  static InputManager_* im;
+
+  // The ramps change per frame, not per second.
+  static constexpr float kPedalStep = 0.25f;
+  static constexpr float kSteerStep = 0.075f;
+  static constexpr float kRestSnap = 1e-4f;
+
+  static void describe(mh::TypeBuilder<InputManager_>& t);
+  std::string validate() const override;
+
+  void awake() override;
+  void update() override;
+  void onDestroy() override;
+
+  void accel_down();
+  void brake_down();
+  void Brake_Accel_Release();
+  void Left_down();
+  void Right_down();
+  void Left_Right_Release();
+
+  void SelectedCar();
+  void Loading_On();
+  void Restart_();
+  void Next_();
+  void Home_();
+  void RestartScene();
+  void HomeButton();
+  void rateenabled();
+  void nothanks();
+  void continuerate();
+  void moregames();
+  void towcar();
+  void tutorialon();
+  void tutorialoff();
+
+  // The level object that start-up shows for a stored level number: a number past the last
+  // level (next after the last one) plays the last level again, a negative one level 0.
+  // The stored key is left as it is.
+  static int levelToShow(int stored, int levelCount);
+
+ private:
+  void openStorePage(bool developer);  // the addresses are configuration
+};

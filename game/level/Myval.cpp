@@ -1,0 +1,32 @@
+#include "game/level/Myval.h"
+
+#include "engine/prefs/prefs_system.h"
+#include "game/level/manager_Ui.h"
+
+void Myval::describe(mh::TypeBuilder<Myval>& t) {
+  t.field("MyLevNum", &Myval::MyLevNum);
+  t.action("Play_lev", &Myval::Play_lev);
+}
+
+std::string Myval::validate() const {
+  if (gameObject().transform().childCount() <= kLockChild) return "the level button needs its lock mark as child 1";
+  return {};
+}
+
+void Myval::onEnable() {
+  if (gameObject().transform().childCount() <= kLockChild) return;
+  bool locked = mh::prefs(engine()).getInt("HighLev") < MyLevNum;
+  gameObject().transform().child(kLockChild).setActive(locked);
+}
+
+void Myval::Play_lev() {
+  auto& store = mh::prefs(engine());
+  if (store.getInt("HighLev") < MyLevNum) return;
+  mh::GameObject* menu = engine().findWithTag("Main");
+  if (auto* ui = mh::findComponentOn<manager_Ui>(menu)) {
+    ui->Loading_();
+  } else {
+    engine().log().warning("Myval: no menu object tagged Main with a manager_Ui");
+  }
+  store.setInt("CurLev", MyLevNum);
+}

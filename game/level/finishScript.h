@@ -1,0 +1,20 @@
+// The level's finish trigger. A collider tagged "Player" entering it opens the level-complete
+// panel, opens the rate popup after level 2, and unlocks the next level when the finished
+// level is the highest unlocked one ("HighLev" never passes 100). The level goes on behind
+// the panel; every entry runs the sequence again.
+#pragma once
+
+#include "engine/core/engine.h"
+
+class finishScript : public mh::Component {
+ public:
+  static constexpr int kRateLevel = 2;
+  static constexpr int kLastUnlock = 100;
+
+  static void describe(mh::TypeBuilder<finishScript>& t);
+#if __has_include("engine/physics/collider.h")
+  void onTriggerEnter(mh::Collider& other) override;
+#endif
+  // The entry of `other`'s object, whatever collider it came through.
+  void arrived(mh::GameObject& other);
+};

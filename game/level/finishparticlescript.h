@@ -1,0 +1,22 @@
+// The finish area's effects: hidden at the first frame, shown when the truck's hitch
+// collider (the object named "COLL") enters the area, whatever its tag. They stay on.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/engine.h"
+
+class finishparticlescript : public mh::Component {
+ public:
+  std::vector<mh::GameObject*> partical;
+
+  static constexpr const char* kHitchName = "COLL";
+
+  static void describe(mh::TypeBuilder<finishparticlescript>& t);
+  std::string validate() const override;
+  void start() override;
+#if __has_include("engine/physics/collider.h")
+  void onTriggerEnter(mh::Collider& other) override;
+#endif
+  void arrived(mh::GameObject& other);
+};

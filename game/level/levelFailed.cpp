@@ -1,0 +1,25 @@
+#include "game/level/levelFailed.h"
+
+#if __has_include("engine/physics/collider.h")
+#include "engine/physics/collider.h"
+#define MH_HAVE_COLLIDER 1
+#endif
+#include "engine/prefs/prefs_system.h"
+#include "game/level/InputManager_.h"
+
+void levelFailed::describe(mh::TypeBuilder<levelFailed>&) {}
+
+#ifdef MH_HAVE_COLLIDER
+void levelFailed::onTriggerEnter(mh::Collider& other) { arrived(other.gameObject()); }
+#endif
+
+void levelFailed::arrived(mh::GameObject& other) {
+  if (other.tag != "Player") return;
+  InputManager_* im = InputManager_::im;
+  if (!im) {
+    engine().log().warning("levelFailed: no level controller is running");
+    return;
+  }
+  if (im->_Levelfailed) im->_Levelfailed->setActive(true);
+  engine().log().info("Level " + std::to_string(mh::prefs(engine()).getInt("CurLev")));
+}

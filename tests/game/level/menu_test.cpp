@@ -1,0 +1,274 @@
+// The menu's screens and paged level grid: the page opened from "HighLev", the first screen
+// by the entry flags, page changes of 90 units a frame, the ends of the grid, and the level
+// buttons with their lock marks.
+#include <gtest/gtest.h>
+
+#include "engine/ui/ui.h"
+#include "game/level/Myval.h"
+#include "game/level/manager_Ui.h"
+#include "level_test_support.h"
+
+namespace {
+
+constexpr float kStart = 120;  // the strip's position that shows page 0
+
+struct MenuScene : leveltest::World {
+  manager_Ui* ui = nullptr;
+  mh::GameObject* strip = nullptr;
+  std::vector<mh::GameObject*> screens, dots;
+  std::vector<Myval*> buttons;
+
+  // Seed the store first: creation reads it.
+  void build(int pages = 3, int levelButtons = 12) {
+    begin();
+    auto& menu = make("Menu");
+    menu.tag = "Main";
+    ui = menu.addComponent<manager_Ui>();
+    for (int k = 0; k < manager_Ui::kScreenCount; ++k) screens.push_back(&make("Screen" + std::to_string(k), &menu));
+    strip = &make("Strip", screens[2]);
+    strip->addComponent<mh::RectTransform>();
+    strip->transform().setLocalPosition({kStart, 30, 0});
+    for (int k = 0; k < levelButtons; ++k) {
+      auto& b = make("Level" + std::to_string(k), strip);
+      auto* v = b.addComponent<Myval>();
+      v->MyLevNum = k;
+      make("Label", &b);
+      make("Lock", &b);
+      buttons.push_back(v);
+    }
+    for (int k = 0; k < pages; ++k) dots.push_back(&make("Dot" + std::to_string(k), screens[2]));
+    ui->LevelMain_Scroller = strip;
+    ui->no_of_grids = pages;
+    ui->End_pos = kStart;
+    ui->circles_All = dots;
+    ui->AllScreens = screens;
+    end({&menu});
+  }
+  // One frame as the garage runs it: the frame, then the grid's scroll step.
+  void menuFrames(int n) {
+    for (int k = 0; k < n; ++k) {
+      frames(1);
+      ui->One_Update();
+    }
+  }
+  int shownScreen() const {
+    int found = -1;
+    for (size_t k = 0; k < screens.size(); ++k)
+      if (screens[k]->activeSelf()) {
+        if (found != -1) return -2;  // more than one
+        found = static_cast<int>(k);
+      }
+    return found;
+  }
+  float stripX() const { return strip->transform().localPosition().x; }
+  std::vector<bool> dotsShown() const {
+    std::vector<bool> out;
+    for (auto* d : dots) out.push_back(d->activeSelf());
+    return out;
+  }
+  bool locked(int level) const {
+    return buttons[static_cast<size_t>(level)]->gameObject().transform().child(1).activeSelf();
+  }
+};
+
+TEST(MenuGrid, OpensOnThePageOfTheHighestUnlockedLevel) {
+  struct Case {
+    int highLev;
+    int page;
+  };
+  // Three pages (levels 0 to 11): a save past them opens the last page, a negative one page 0.
+  const Case cases[] = {{0, 0}, {3, 0}, {4, 1}, {7, 1}, {8, 2}, {11, 2}, {12, 2}, {100, 2}, {250, 2}, {-3, 0}, {-9, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.highLev);
+    MenuScene s;
+    s.store().setInt("HighLev", c.highLev);
+    s.build();
+    EXPECT_EQ(s.ui->i, c.page);
+    EXPECT_FLOAT_EQ(s.ui->End_pos, kStart - 850.0f * static_cast<float>(c.page));
+    s.menuFrames(30);
+    EXPECT_FLOAT_EQ(s.stripX(), s.ui->End_pos);
+    std::vector<bool> dots(3, false);
+    dots[static_cast<size_t>(c.page)] = true;
+    EXPECT_EQ(s.dotsShown(), dots);
+    EXPECT_EQ(s.store().getInt("HighLev"), c.highLev) << "the key is left as it is";
+  }
+}
+
+TEST(MenuGrid, APageChangeTakesTenFrames) {
+  MenuScene s;
+  s.build();
+  s.menuFrames(1);
+  s.ui->Next_();
+  EXPECT_EQ(s.dotsShown(), (std::vector<bool>{false, false, false})) << "hidden until the next scroll step";
+  s.menuFrames(9);
+  EXPECT_FLOAT_EQ(s.stripX(), kStart - 810);
+  s.menuFrames(1);
+  EXPECT_FLOAT_EQ(s.stripX(), kStart - 850);
+  EXPECT_EQ(s.dotsShown(), (std::vector<bool>{false, true, false}));
+  s.ui->Previous_();
+  s.menuFrames(10);
+  EXPECT_FLOAT_EQ(s.stripX(), kStart);
+  EXPECT_EQ(s.ui->i, 0);
+}
+
+TEST(MenuGrid, TheEndsOfTheGridKeepPageAndTarget) {
+  struct Case {
+    const char* what;
+    int highLev;
+    void (manager_Ui::*op)();
+    int page;
+  };
+  const Case cases[] = {
+      {"next on the last page", 9, &manager_Ui::Next_, 2},
+      {"previous on page 0", 0, &manager_Ui::Previous_, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuScene s;
+    s.store().setInt("HighLev", c.highLev);
+    s.build();
+    s.menuFrames(30);
+    float target = s.ui->End_pos;
+    (s.ui->*c.op)();
+    EXPECT_EQ(s.ui->i, c.page);
+    EXPECT_FLOAT_EQ(s.ui->End_pos, target);
+    EXPECT_EQ(s.dotsShown(), (std::vector<bool>{false, false, false}));
+    s.menuFrames(1);
+    EXPECT_TRUE(s.dots[static_cast<size_t>(c.page)]->activeSelf());
+  }
+}
+
+TEST(MenuScreens, FirstScreenByTheEntryFlags) {
+  struct Case {
+    const char* what;
+    int tuning, fromGame, firstTime;
+    int screen;
+    int tuningAfter;
+  };
+  const Case cases[] = {
+      {"fresh store", 0, 0, 0, 1, 0},
+      {"back from a level, counters not yet written", 0, 1, 0, 0, 0},
+      {"back from a level", 0, 1, 1, 1, 0},
+      {"ordinary start", 0, 0, 1, 1, 0},
+      {"back from tuning opens the level selection", 1, 1, 0, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuScene s;
+    s.store().setInt("Tuning", c.tuning);
+    s.store().setInt("FromGame", c.fromGame);
+    s.store().setInt("FirstTime", c.firstTime);
+    s.build();
+    s.frames(1);
+    EXPECT_EQ(s.shownScreen(), c.screen);
+    EXPECT_EQ(s.store().getInt("Tuning"), c.tuningAfter);
+  }
+}
+
+TEST(MenuScreens, FirstRunWritesTheVolumeOnce) {
+  MenuScene s;
+  s.build();
+  EXPECT_EQ(s.store().getInt("First"), 1);
+  EXPECT_FLOAT_EQ(s.store().getFloat("Soundvolume"), 1.0f);
+  MenuScene again;
+  again.store().setInt("First", 1);
+  again.store().setFloat("Soundvolume", 0.25f);
+  again.build();
+  EXPECT_FLOAT_EQ(again.store().getFloat("Soundvolume"), 0.25f);
+}
+
+TEST(MenuScreens, EachOperationShowsExactlyItsScreen) {
+  struct Case {
+    void (manager_Ui::*op)();
+    int screen;
+  };
+  const Case cases[] = {
+      {&manager_Ui::enableSS, 0},        {&manager_Ui::Main_Play, 1},   {&manager_Ui::Leve_Back, 1},
+      {&manager_Ui::backtocarselect, 1}, {&manager_Ui::modeUI_play, 2}, {&manager_Ui::Main_Play_winch, 2},
+      {&manager_Ui::Loading_, 3},        {&manager_Ui::Settings, 4},    {&manager_Ui::startgame, 5},
+  };
+  MenuScene s;
+  s.build();
+  s.frames(1);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(k);
+    (s.ui->*cases[k].op)();
+    EXPECT_EQ(s.shownScreen(), cases[k].screen);
+  }
+  s.ui->AllScreensOff();
+  EXPECT_EQ(s.shownScreen(), -1);
+}
+
+TEST(MenuScreens, StartGameLeavesForTrainingAfterTwoSeconds) {
+  MenuScene s;
+  s.store().setInt("Tuning", 1);
+  s.build();
+  s.frames(1);
+  s.store().setInt("Tuning", 1);
+  s.ui->startgame();
+  EXPECT_TRUE(s.engine.log().contains("startGame"));
+  s.frames(100);
+  EXPECT_EQ(s.store().getInt("Tuning"), 1);
+  s.frames(25);
+  EXPECT_EQ(s.store().getInt("Tuning"), 0);
+}
+
+TEST(LevelButtons, LockMarkShownAboveHighLev) {
+  struct Case {
+    int highLev;
+    std::vector<bool> locks;  // levels 0 to 5
+  };
+  const Case cases[] = {
+      {0, {false, true, true, true, true, true}},
+      {3, {false, false, false, false, true, true}},
+      {100, {false, false, false, false, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.highLev);
+    MenuScene s;
+    s.store().setInt("HighLev", c.highLev);
+    s.build(2, 6);
+    std::vector<bool> locks;
+    for (int k = 0; k < 6; ++k) locks.push_back(s.locked(k));
+    EXPECT_EQ(locks, c.locks);
+  }
+}
+
+TEST(LevelButtons, LockMarksAreReadEachTimeTheButtonsAreShown) {
+  MenuScene s;
+  s.build(2, 6);
+  s.frames(1);
+  ASSERT_TRUE(s.locked(1));
+  s.store().setInt("HighLev", 1);
+  EXPECT_TRUE(s.locked(1)) << "not before the screen opens again";
+  s.ui->modeUI_play();
+  EXPECT_FALSE(s.locked(1));
+}
+
+TEST(LevelButtons, TapOpensOnlyAnOpenLevel) {
+  struct Case {
+    const char* what;
+    int highLev;
+    int level;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"locked", 2, 3, false},
+      {"the highest open", 2, 2, true},
+      {"an older level", 5, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuScene s;
+    s.store().setInt("HighLev", c.highLev);
+    s.store().setInt("CurLev", 7);
+    s.build();
+    s.frames(1);
+    s.ui->modeUI_play();
+    s.buttons[static_cast<size_t>(c.level)]->Play_lev();
+    EXPECT_EQ(s.store().getInt("CurLev"), c.opens ? c.level : 7);
+    EXPECT_EQ(s.shownScreen(), c.opens ? 3 : 2);
+  }
+}
+
+}  // namespace
