@@ -3,7 +3,8 @@
 namespace mh {
 
 void Input::queueTouch(int fingerId, TouchPhase phase, Vec2 pos) {
-  Event e{Event::TouchEv};
+  Event e;
+  e.kind = Event::TouchEv;
   e.id = fingerId;
   e.phase = phase;
   e.pos = pos;
@@ -11,27 +12,31 @@ void Input::queueTouch(int fingerId, TouchPhase phase, Vec2 pos) {
 }
 
 void Input::queuePointer(int button, bool down, Vec2 pos) {
-  Event e{down ? Event::PointerDown : Event::PointerUp};
+  Event e;
+  e.kind = down ? Event::PointerDown : Event::PointerUp;
   e.id = button;
   e.pos = pos;
   queue_.push_back(e);
 }
 
 void Input::queuePointerMove(Vec2 pos) {
-  Event e{Event::PointerMove};
+  Event e;
+  e.kind = Event::PointerMove;
   e.pos = pos;
   queue_.push_back(e);
 }
 
 void Input::queueKey(const std::string& name, bool down) {
-  Event e{Event::KeyEv};
+  Event e;
+  e.kind = Event::KeyEv;
   e.name = name;
   e.down = down;
   queue_.push_back(e);
 }
 
 void Input::queueButton(const std::string& name, bool down) {
-  Event e{Event::ButtonEv};
+  Event e;
+  e.kind = Event::ButtonEv;
   e.name = name;
   e.down = down;
   queue_.push_back(e);
@@ -40,7 +45,8 @@ void Input::queueButton(const std::string& name, bool down) {
 void Input::setAxis(const std::string& name, float value) { axes_[name] = value; }
 
 void Input::queueAxisDelta(const std::string& name, float delta) {
-  Event e{Event::AxisDelta};
+  Event e;
+  e.kind = Event::AxisDelta;
   e.name = name;
   e.value = delta;
   queue_.push_back(e);

@@ -63,7 +63,7 @@ class Input : public EngineSystem {
 
  private:
   struct Event {
-    enum Kind { TouchEv, PointerDown, PointerUp, PointerMove, KeyEv, ButtonEv, AxisDelta } kind;
+    enum Kind { TouchEv, PointerDown, PointerUp, PointerMove, KeyEv, ButtonEv, AxisDelta } kind = TouchEv;
     int id = 0;
     TouchPhase phase = TouchPhase::Began;
     Vec2 pos;

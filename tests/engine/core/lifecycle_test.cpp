@@ -195,8 +195,8 @@ TEST_F(LifecycleTest, BrokenSceneLeavesTheOldOneInPlace) {
   engine.frame(1.0f / 60);
   take();
   std::string err;
-  EXPECT_FALSE(mh::loadSceneText(engine, "Bad", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})",
-                                 &err));
+  EXPECT_FALSE(
+      mh::loadSceneText(engine, "Bad", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})", &err));
   EXPECT_NE(err.find("unknown component \"Nope\""), std::string::npos) << err;
   EXPECT_EQ(engine.sceneName(), "T");
   EXPECT_NE(engine.find("A"), nullptr);

@@ -1,12 +1,13 @@
 // The scenario language: what each line means, how references resolve, and that a failing
 // or unparsable line is reported with its number and what was seen.
+#include "engine/driver/scenario.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "engine/driver/scenario.h"
 #include "engine/ui/ui.h"
 
 namespace {
@@ -78,15 +79,17 @@ TEST_P(ScenarioLines, RunAsDocumented) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ScenarioLines,
     ::testing::Values(
-        Case{"references", "expect shown Board\nexpect hidden Board.panel\nexpect shown Board.slots[1]\n"
-                           "expect shown Board.slots[0]/Inner\nexpect shown Board.slots[0]#0\nexpect shown /Root/Slots#1\n"
-                           "expect text Board.panel == \"hello\"",
+        Case{"references",
+             "expect shown Board\nexpect hidden Board.panel\nexpect shown Board.slots[1]\n"
+             "expect shown Board.slots[0]/Inner\nexpect shown Board.slots[0]#0\nexpect shown /Root/Slots#1\n"
+             "expect text Board.panel == \"hello\"",
              0, ""},
         Case{"bad_index", "expect shown Board.slots[2]", 1, "Board.slots has 2 entries"},
         Case{"list_needs_index", "expect shown Board.slots", 1, "is a list: give an index"},
         Case{"no_such_class", "\n# comment\nexpect shown Nobody", 3, "no active Nobody"},
-        Case{"call_and_field", "call Board.Add\ncall Board.AddN(4)\nexpect field Board.score == 5\n"
-                               "expect field Board.speed == 1.5\nexpect field Board.title == \"board\"",
+        Case{"call_and_field",
+             "call Board.Add\ncall Board.AddN(4)\nexpect field Board.score == 5\n"
+             "expect field Board.speed == 1.5\nexpect field Board.title == \"board\"",
              0, ""},
         Case{"call_wrong_arg", "call Board.Add(3)", 1, "takes no argument"},
         Case{"click", "click /Root/Go\nclick /Root/Go\nexpect field Board.score == 2", 0, ""},
@@ -100,13 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
              "not within 0.2 s"},
         Case{"log_since_previous", "call Board.Say(\"hi there\")\nexpect log \"hi there\"\nexpect log \"hi there\"", 3,
              "no log line since"},
-        Case{"store", "set int A 3\nset float B 0.25\nset string C \"x y\"\nexpect key A == 3\nexpect key B == 0.25\n"
-                      "expect key C == \"x y\"\nexpect absent D\nexpect key A == 3.0",
+        Case{"store",
+             "set int A 3\nset float B 0.25\nset string C \"x y\"\nexpect key A == 3\nexpect key B == 0.25\n"
+             "expect key C == \"x y\"\nexpect absent D\nexpect key A == 3.0",
              8, "A is 0"},
         Case{"unparsable", "wait 3 fortnights", 1, "cannot parse"},
         Case{"unknown_command", "jump 3", 1, "unknown command"},
         Case{"unterminated", "expect key A == \"x", 1, "unterminated string"},
-        Case{"scene_name", "expect scene Board\nexpect not scene Main", 0, "" }),
+        Case{"scene_name", "expect scene Board\nexpect not scene Main", 0, ""}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 TEST(ScenarioRestart, KeepsTheStoreAndResetsStatics) {

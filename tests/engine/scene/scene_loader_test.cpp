@@ -1,9 +1,10 @@
 // Scene files: good files load with their references; each kind of bad file gives one
 // clear error naming the place, and nothing of it is kept.
+#include "engine/scene/scene_loader.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
-#include "engine/scene/scene_loader.h"
 #include "engine/ui/ui.h"
 
 namespace {
@@ -28,9 +29,7 @@ class Holder : public mh::Component {
     t.field("prices", &Holder::prices);
     t.field("spare", &Holder::spare).optional();
   }
-  std::string validate() const override {
-    return prices.size() < items.size() ? "prices is shorter than items" : "";
-  }
+  std::string validate() const override { return prices.size() < items.size() ? "prices is shorter than items" : ""; }
 };
 
 std::string scene(const std::string& fields, const std::string& extra = "") {
