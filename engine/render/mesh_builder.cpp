@@ -143,10 +143,10 @@ MeshData buildPrimitive(PrimitiveKind kind) {
   }
 }
 
-Color groundColor(GroundKind kind) {
+Color groundColor(SurfaceKind kind) {
   switch (kind) {
-    case GroundKind::Mud: return {0.36f, 0.25f, 0.16f};
-    case GroundKind::Rock: return {0.52f, 0.50f, 0.47f};
+    case SurfaceKind::Mud: return {0.36f, 0.25f, 0.16f};
+    case SurfaceKind::Rock: return {0.52f, 0.50f, 0.47f};
     default: return {0.33f, 0.47f, 0.20f};
   }
 }
@@ -181,7 +181,7 @@ MeshData buildGround(const GroundGrid& g) {
       }
       float ao = 1 - 0.9f * occ / 8;
       size_t i = static_cast<size_t>(z) * static_cast<size_t>(g.cols) + static_cast<size_t>(x);
-      auto kind = g.kinds.size() > i ? static_cast<GroundKind>(g.kinds[i]) : GroundKind::Grass;
+      auto kind = g.kinds.size() > i ? static_cast<SurfaceKind>(g.kinds[i]) : SurfaceKind::Grass;
       Color c = groundColor(kind);
       float vary = 0.9f + 0.2f * hash01(x, z);
       float k = ao * vary;

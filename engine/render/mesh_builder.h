@@ -36,8 +36,8 @@ PrimitiveKind primitiveKind(const std::string& name);
 //   ramp       a wedge: full base, rising from y -0.5 at z -0.5 to y 0.5 at z 0.5
 MeshData buildPrimitive(PrimitiveKind kind);
 
-// The ground's kinds, as the heightfield stores them per vertex.
-enum class GroundKind : uint8_t { Mud = 0, Grass = 1, Rock = 2 };
+// How the ground looks at a vertex; the same numbering as the physics heightfield's kinds.
+enum class SurfaceKind : uint8_t { Grass = 0, Mud = 1, Rock = 2 };
 
 // A grid of heights: `cols` by `rows` vertices `spacing` apart, row-major from (originX,
 // originZ) along +X then +Z.
@@ -46,10 +46,10 @@ struct GroundGrid {
   float spacingX = 1, spacingZ = 1;
   float originX = 0, originZ = 0;
   std::vector<float> heights;         // cols * rows
-  std::vector<uint8_t> kinds;         // cols * rows, GroundKind; empty: all grass
+  std::vector<uint8_t> kinds;         // cols * rows, SurfaceKind; empty: all grass
 };
 
-Color groundColor(GroundKind kind);
+Color groundColor(SurfaceKind kind);
 
 // Vertex colours from the kinds (with a little deterministic variation so large areas do
 // not look flat) darkened by an occlusion term from how far the neighbourhood rises above

@@ -1,0 +1,98 @@
+// Text layout: where the glyphs of a line land for each alignment, wrapping at the box's
+// width, and reading UTF-8.
+#include <gtest/gtest.h>
+
+#include "engine/render/font.h"
+
+namespace mh {
+namespace {
+
+struct Bounds {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+Bounds boundsOf(const std::vector<GlyphQuad>& qs) {
+  Bounds b;
+  for (const auto& q : qs) {
+    b.x0 = std::min(b.x0, q.x0);
+    b.y0 = std::min(b.y0, q.y0);
+    b.x1 = std::max(b.x1, q.x1);
+    b.y1 = std::max(b.y1, q.y1);
+  }
+  return b;
+}
+
+class FontTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string err;
+    font = Font::load(Font::defaultPath(false), &err);
+    ASSERT_TRUE(font) << err;
+  }
+  std::unique_ptr<Font> font;
+};
+
+TEST_F(FontTest, AlignmentPlacesTheLineInsideItsBox) {
+  struct Case {
+    int align;
+    float expectLeft;  // where the ink starts, roughly
+  };
+  const float x = 100, w = 400;
+  float lw = font->lineWidth("Garage", 40);
+  ASSERT_GT(lw, 80);
+  ASSERT_LT(lw, 200);
+  const Case cases[] = {{-1, x}, {0, x + (w - lw) / 2}, {1, x + w - lw}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.align);
+    Bounds b = boundsOf(font->layout("Garage", 40, x, 50, w, 60, k.align));
+    EXPECT_NEAR(b.x0, k.expectLeft, 6);
+    EXPECT_LE(b.x1, x + w + 1);
+    // Vertically centred: ink within the box, about as far from top as from bottom.
+    EXPECT_GE(b.y0, 50 - 12);  // the descender of G may dip below the middle line a little
+    EXPECT_LE(b.y1, 110);
+  }
+}
+
+TEST_F(FontTest, LongTextWrapsAtTheBoxWidthAndNewlinesBreak) {
+  auto lines = [&](const std::string& text, float w) {
+    auto qs = font->layout(text, 20, 0, 0, w, 400, -1);
+    std::vector<float> baselines;
+    for (const auto& q : qs) {
+      bool seen = false;
+      for (float b : baselines) seen = seen || std::fabs(b - q.y1) < 14;
+      if (!seen) baselines.push_back(q.y1);
+    }
+    return std::pair<size_t, Bounds>{baselines.size(), boundsOf(qs)};
+  };
+  EXPECT_EQ(lines("tow the car to the gate", 1000).first, 1u);
+  auto [n, b] = lines("tow the car to the gate", 100);
+  EXPECT_GE(n, 2u);
+  EXPECT_LE(b.x1, 100 + 1);
+  EXPECT_EQ(lines("one\ntwo", 1000).first, 2u);
+  // A word wider than the box is not split; it overflows on its own line.
+  EXPECT_EQ(lines("supercalifragilistic", 30).first, 1u);
+  EXPECT_TRUE(font->layout("", 20, 0, 0, 100, 100, 0).empty());
+  EXPECT_TRUE(font->layout("   ", 20, 0, 0, 100, 100, 0).empty());  // spaces have no ink
+}
+
+TEST(Utf8, DecodesCodePointsAndReplacesMalformedBytes) {
+  struct Case {
+    const char* in;
+    std::vector<uint32_t> out;
+  };
+  const Case cases[] = {
+      {"ab", {'a', 'b'}},
+      {"\xc3\xa9", {0xe9}},                   // é
+      {"\xe2\x82\xac", {0x20ac}},             // €
+      {"\xf0\x9f\x9a\x9a", {0x1f69a}},        // a truck
+      {"\xc3", {'?'}},                        // cut short
+      {"\xc3(", {'?', '('}},                  // bad continuation
+      {"\xff" "a", {'?', 'a'}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.in);
+    EXPECT_EQ(decodeUtf8(k.in), k.out);
+  }
+}
+
+}  // namespace
+}  // namespace mh
