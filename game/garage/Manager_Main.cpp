@@ -1,0 +1,249 @@
+#include "game/garage/Manager_Main.h"
+
+#include "engine/prefs/prefs_system.h"
+#include "engine/services/services.h"
+#include "engine/ui/ui.h"
+
+namespace game {
+
+Manager_Main* Manager_Main::mm = nullptr;
+
+namespace {
+
+void show(mh::GameObject* o, bool on) {
+  if (o) o->setActive(on);
+}
+
+}  // namespace
+
+void Manager_Main::describe(mh::TypeBuilder<Manager_Main>& t) {
+  t.field("protips", &Manager_Main::protips);
+  t.field("All_CarsUI", &Manager_Main::All_CarsUI);
+  t.field("PresentCar_ID", &Manager_Main::PresentCar_ID);
+  t.field("All_car_Prices", &Manager_Main::All_car_Prices);
+  t.field("menu", &Manager_Main::menu);
+  t.field("Play_btn", &Manager_Main::Play_btn);
+  t.field("Buy_Btn", &Manager_Main::Buy_Btn);
+  t.field("Play_btn_text", &Manager_Main::Play_btn_text);
+  t.field("Buy_Btn_text", &Manager_Main::Buy_Btn_text);
+  t.field("buy_Btn_center", &Manager_Main::buy_Btn_center);
+  t.field("winchdisplayvfx", &Manager_Main::winchdisplayvfx);
+  t.field("blckscreen", &Manager_Main::blckscreen);
+  t.field("watchavideo", &Manager_Main::watchavideo);
+  t.field("watchvideo_txt", &Manager_Main::watchvideo_txt);
+  t.field("lock_image", &Manager_Main::lock_image);
+  t.field("CarSelectUI", &Manager_Main::CarSelectUI);
+  t.field("CarSelectedUI", &Manager_Main::CarSelectedUI);
+
+  t.action("CarSelectUIEnable", &Manager_Main::CarSelectUIEnable);
+  t.action("CarSelectedUIEnable", &Manager_Main::CarSelectedUIEnable);
+  t.action("carchange", &Manager_Main::carchange);
+  t.action("NextCar", &Manager_Main::NextCar);
+  t.action("myNextCar", &Manager_Main::myNextCar);
+  t.action("PrevCar", &Manager_Main::PrevCar);
+  t.action("myPrevCar", &Manager_Main::myPrevCar);
+  t.action("sameCardisplay", &Manager_Main::sameCardisplay);
+  t.action("mysameCar", &Manager_Main::mysameCar);
+  t.action("buy_Car", &Manager_Main::buy_Car);
+  t.action("Play_BtnFun", &Manager_Main::Play_BtnFun);
+  t.action("FreeRoam", &Manager_Main::FreeRoam);
+  t.action("moregames", &Manager_Main::moregames);
+  t.action("RATEGAME", &Manager_Main::RATEGAME);
+  t.action("protipschange", &Manager_Main::protipschange);
+  t.action("Savedtxtdisplay", &Manager_Main::Savedtxtdisplay);
+  t.action("stopdisplay", &Manager_Main::stopdisplay);
+  t.action("camtocurrentcar", &Manager_Main::camtocurrentcar);
+  t.action("tuningon", &Manager_Main::tuningon);
+  t.action("tuningoff", &Manager_Main::tuningoff);
+}
+
+std::string Manager_Main::validate() const {
+  // Checked when the scene loads, so a short list is a scene error rather than a read past
+  // the end in the first frame that shows that truck.
+  if (All_CarsUI.empty()) return "All_CarsUI: the garage needs at least one truck";
+  if (All_car_Prices.size() < All_CarsUI.size())
+    return "All_car_Prices: " + std::to_string(All_car_Prices.size()) + " prices for " +
+           std::to_string(All_CarsUI.size()) + " trucks";
+  if (protips.empty()) return "protips: at least one tip is needed";
+  if (Buy_Btn->transform().childCount() == 0 || !Buy_Btn->transform().child(0).getComponent<mh::Text>())
+    return "Buy_Btn: its first child must carry the price Text";
+  return {};
+}
+
+int Manager_Main::storedCurrentCar() {
+  mh::PrefStore& p = mh::prefs(engine());
+  int id = p.getInt("currentcarid");
+  if (isTruck(id)) return id;
+  engine().log().info("currentcarid " + std::to_string(id) + " names no truck of the garage; showing truck 0");
+  p.setInt("currentcarid", 0);
+  return 0;
+}
+
+void Manager_Main::awake() {
+  PresentCar_ID = storedCurrentCar();
+  mm = this;
+}
+
+void Manager_Main::onDestroy() {
+  if (mm == this) mm = nullptr;
+}
+
+void Manager_Main::start() {
+  protipschange();
+  mh::PrefStore& p = mh::prefs(engine());
+  // The start order on the menu object is decided here and in the scene: this controller
+  // comes before manager_Ui, so it still sees "Tuning" = 1 on a return from the training
+  // scene's tuning mode and leaves the garage as the scene has it; manager_Ui then clears
+  // the flag and opens the level selection.
+  if (p.getInt("Tuning") == 1) return;
+  CarSelectUIEnable();
+  p.setInt("Car0", 1);
+  p.setInt("Tuning", 0);
+  p.setInt("CarTuning0", 1);
+  int fromGame = p.getInt("FromGame");
+  int playcount = p.getInt("playcount");
+  if (playcount < 2) {
+    p.setInt("playcount", playcount + 1);
+    PresentCar_ID = storedCurrentCar();
+  } else {
+    p.setInt("playcount", 0);
+    PresentCar_ID = lockcarnumber();
+    p.setInt("currentcarid", PresentCar_ID);
+  }
+  carchange();
+  if (fromGame != 0) show(menu, true);
+}
+
+void Manager_Main::update() {
+  // A scenario or a designer may write PresentCar_ID directly; never index past the list.
+  if (!isTruck(PresentCar_ID)) return;
+  refreshCarPanel();
+  refreshTuningPanel();
+  stepLevelGrid();
+  refreshAccessoryPanel();
+}
+
+void Manager_Main::refreshCarPanel() {
+  bool owned = mh::prefs(engine()).getInt(mh::carKey("Car", PresentCar_ID)) == 1;
+  show(Play_btn, owned);
+  show(Buy_Btn, !owned);
+  show(buy_Btn_center, !owned);
+  show(Play_btn_text, owned);
+  show(Buy_Btn_text, !owned);
+  show(lock_image, !owned);
+  show(watchavideo, !owned);
+  show(watchvideo_txt, !owned);
+  if (!owned)
+    Buy_Btn->transform().child(0).getComponent<mh::Text>()->text = std::to_string(All_car_Prices[PresentCar_ID]);
+}
+
+// Upgrades and tuning access: the tuning button's two looks.
+void Manager_Main::refreshTuningPanel() {}
+
+// The menu controller's level-grid scroll step (manager_Ui.One_Update on this object).
+void Manager_Main::stepLevelGrid() {}
+
+// Chained tyres and winch: offer, equip switch or equipped mark for the shown truck.
+void Manager_Main::refreshAccessoryPanel() {}
+
+void Manager_Main::CarSelectUIEnable() {
+  show(CarSelectUI, true);
+  show(CarSelectedUI, false);
+  for (mh::GameObject* o : winchdisplayvfx) show(o, true);
+}
+
+void Manager_Main::CarSelectedUIEnable() {
+  engine().log().info("check again");
+  show(CarSelectUI, false);
+  show(CarSelectedUI, true);
+  for (mh::GameObject* o : winchdisplayvfx) show(o, true);
+}
+
+void Manager_Main::carchange() {
+  for (mh::GameObject* o : All_CarsUI) show(o, false);
+  if (!isTruck(PresentCar_ID)) return;
+  mh::PrefStore& p = mh::prefs(engine());
+  bool chained = p.getInt(mh::carKey("CarChainedTyre", PresentCar_ID)) == 1 && p.getInt("ChainedCarSelected") == 1;
+  if (!chained) show(All_CarsUI[PresentCar_ID], true);
+}
+
+int Manager_Main::lockcarnumber() {
+  // Indices past the truck list are no trucks, so they cannot be the first locked one.
+  mh::PrefStore& p = mh::prefs(engine());
+  for (int k = 1; k <= 29 && k < truckCount(); ++k)
+    if (p.getInt(mh::carKey("Car", k)) != 1) return k;
+  return 0;
+}
+
+void Manager_Main::NextCar() {
+  show(blckscreen, true);
+  invoke("myNextCar", 0.8f);
+}
+
+void Manager_Main::myNextCar() {
+  PresentCar_ID = PresentCar_ID >= truckCount() - 1 || PresentCar_ID < 0 ? 0 : PresentCar_ID + 1;
+  mh::prefs(engine()).setInt("currentcarid", PresentCar_ID);
+  carchange();
+}
+
+void Manager_Main::PrevCar() {
+  show(blckscreen, true);
+  invoke("myPrevCar", 0.8f);
+}
+
+void Manager_Main::myPrevCar() {
+  PresentCar_ID = PresentCar_ID <= 0 || PresentCar_ID >= truckCount() ? truckCount() - 1 : PresentCar_ID - 1;
+  mh::prefs(engine()).setInt("currentcarid", PresentCar_ID);
+  carchange();
+}
+
+void Manager_Main::sameCardisplay() {
+  show(blckscreen, true);
+  invoke("mysameCar", 0.3f);
+}
+
+void Manager_Main::mysameCar() {
+  if (!isTruck(PresentCar_ID)) PresentCar_ID = 0;
+  mh::prefs(engine()).setInt("currentcarid", PresentCar_ID);
+  carchange();
+}
+
+void Manager_Main::buy_Car() {
+  if (!isTruck(PresentCar_ID)) return;
+  mh::PrefStore& p = mh::prefs(engine());
+  int coins = p.getInt("TotalCoinsGame");
+  int price = All_car_Prices[PresentCar_ID];
+  if (coins < price) {
+    engine().log().info("you don't have enough coins");
+    return;
+  }
+  p.setInt("TotalCoinsGame", coins - price);
+  p.setInt(mh::carKey("Car", PresentCar_ID), 1);
+}
+
+void Manager_Main::Play_BtnFun() { engine().loadScene("Game"); }
+
+void Manager_Main::FreeRoam() {
+  mh::PrefStore& p = mh::prefs(engine());
+  p.setInt("Tuning", 0);
+  p.setInt("FreeRoam", 1);
+  engine().loadScene("New Tuning");
+}
+
+void Manager_Main::moregames() {
+  mh::Services& s = mh::services(engine());
+  s.openUrl(s.config().developerStorePage);
+}
+
+void Manager_Main::RATEGAME() {
+  mh::Services& s = mh::services(engine());
+  s.openUrl(s.config().appStorePage);
+}
+
+void Manager_Main::protipschange() {
+  for (mh::GameObject* o : protips) show(o, false);
+  if (protips.empty()) return;
+  show(protips[static_cast<size_t>(engine().random().range(0, static_cast<int>(protips.size())))], true);
+}
+
+}  // namespace game

@@ -1,0 +1,79 @@
+// The garage controller of the menu scene "Main": shows one truck of the list at a time,
+// switches trucks behind a black screen, buys trucks with coins, and leaves for the level
+// and training scenes. Everything it shows is recomputed from the store every frame, so any
+// handler's change (a purchase, a reward) shows on the next frame.
+//
+// It shares the menu object (tag "Main") with the menu controller manager_Ui and is listed
+// before it, so its first frame runs first: see start().
+#pragma once
+
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace game {
+
+class Manager_Main : public mh::Component {
+ public:
+  std::vector<mh::GameObject*> protips;
+  std::vector<mh::GameObject*> All_CarsUI;
+  int PresentCar_ID = 0;
+  std::vector<int> All_car_Prices;
+  mh::GameObject* menu = nullptr;
+  mh::GameObject* Play_btn = nullptr;
+  mh::GameObject* Buy_Btn = nullptr;
+  mh::GameObject* Play_btn_text = nullptr;
+  mh::GameObject* Buy_Btn_text = nullptr;
+  mh::GameObject* buy_Btn_center = nullptr;
+  std::vector<mh::GameObject*> winchdisplayvfx;
+  static Manager_Main* mm;
+  mh::GameObject* blckscreen = nullptr;
+  mh::GameObject* watchavideo = nullptr;
+  mh::GameObject* watchvideo_txt = nullptr;
+  mh::GameObject* lock_image = nullptr;
+  mh::GameObject* CarSelectUI = nullptr;
+  mh::GameObject* CarSelectedUI = nullptr;
+
+  static void describe(mh::TypeBuilder<Manager_Main>& t);
+  std::string validate() const override;
+
+  void awake() override;
+  void start() override;
+  void update() override;
+  void onDestroy() override;
+
+  void CarSelectUIEnable();
+  void CarSelectedUIEnable();
+  void carchange();
+  int lockcarnumber();
+  void NextCar();
+  void myNextCar();
+  void PrevCar();
+  void myPrevCar();
+  void sameCardisplay();
+  void mysameCar();
+  void buy_Car();
+  void Play_BtnFun();
+  void FreeRoam();
+  void moregames();
+  void RATEGAME();
+  void protipschange();
+  void Savedtxtdisplay() {}
+  void stopdisplay() {}
+  void camtocurrentcar() {}
+  void tuningon() {}
+  void tuningoff() {}
+
+ private:
+  int truckCount() const { return static_cast<int>(All_CarsUI.size()); }
+  bool isTruck(int id) const { return id >= 0 && id < truckCount(); }
+  // The stored "currentcarid", or truck 0 (stored back) when an older or damaged save names
+  // a truck this garage does not have.
+  int storedCurrentCar();
+  void refreshCarPanel();
+  void refreshTuningPanel();
+  void refreshAccessoryPanel();
+  void stepLevelGrid();
+};
+
+}  // namespace game

@@ -1,0 +1,175 @@
+// Switching trucks behind the black screen, buying with coins, and what the panel shows.
+#include "garage_fixture.h"
+
+namespace game::test {
+namespace {
+
+TEST_F(GarageTest, NextOnTheLastTruckShowsTruckZeroAfterPointEightSeconds) {
+  store().setInt("currentcarid", 3);
+  open();
+  garage().NextCar();
+  EXPECT_TRUE(shown("/Menu/Black"));
+  d.seconds(0.75f);
+  EXPECT_EQ(garage().PresentCar_ID, 3);
+  EXPECT_EQ(shownTrucks(), std::vector<int>{3});
+  d.seconds(0.1f);
+  EXPECT_EQ(garage().PresentCar_ID, 0);
+  EXPECT_EQ(store().getInt("currentcarid"), 0);
+  EXPECT_EQ(shownTrucks(), std::vector<int>{0});
+}
+
+TEST_F(GarageTest, PrevOnTruckZeroShowsTheLastTruck) {
+  open();
+  garage().PrevCar();
+  d.seconds(0.85f);
+  EXPECT_EQ(garage().PresentCar_ID, 3);
+  EXPECT_EQ(store().getInt("currentcarid"), 3);
+  EXPECT_EQ(shownTrucks(), std::vector<int>{3});
+}
+
+TEST_F(GarageTest, TwoQuickPressesBothRun) {
+  struct Case {
+    const char* op;
+    int after;
+  } cases[] = {{"NextCar", 2}, {"PrevCar", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    store().setInt("currentcarid", 0);
+    open();
+    ASSERT_TRUE(d.call("Manager_Main", c.op));
+    d.seconds(0.2f);
+    ASSERT_TRUE(d.call("Manager_Main", c.op));
+    d.seconds(0.65f);
+    EXPECT_EQ(garage().PresentCar_ID, c.op == std::string("NextCar") ? 1 : 3) << "the first run";
+    d.seconds(0.2f);
+    EXPECT_EQ(garage().PresentCar_ID, c.after) << "the second run";
+    EXPECT_EQ(shownTrucks(), std::vector<int>{c.after});
+  }
+}
+
+TEST_F(GarageTest, SameCarStoresTheShownTruckAfterPointThreeSeconds) {
+  open();
+  garage().PresentCar_ID = 2;
+  garage().sameCardisplay();
+  d.seconds(0.25f);
+  EXPECT_EQ(store().getInt("currentcarid"), 0);
+  d.seconds(0.1f);
+  EXPECT_EQ(store().getInt("currentcarid"), 2);
+  EXPECT_EQ(shownTrucks(), std::vector<int>{2});
+}
+
+TEST_F(GarageTest, TheBlackScreenEndsItsOwnDisplay) {
+  open();
+  garage().NextCar();
+  d.seconds(1.0f);
+  EXPECT_TRUE(shown("/Menu/Black")) << "still covering the switch";
+  d.seconds(0.3f);
+  EXPECT_FALSE(shown("/Menu/Black"));
+}
+
+TEST_F(GarageTest, ALockedTruckShowsItsPriceAndTheBuyButtons) {
+  store().setInt("currentcarid", 2);
+  open();
+  d.frames(1);
+  for (const char* p :
+       {"/Menu/Buy", "/Menu/BuyCenter", "/Menu/BuyText", "/Menu/Lock", "/Menu/WatchVideo", "/Menu/WatchText"})
+    EXPECT_TRUE(shown(p)) << p;
+  for (const char* p : {"/Menu/Play", "/Menu/PlayText"}) EXPECT_FALSE(shown(p)) << p;
+  EXPECT_EQ(at("/Menu/Buy/Price").getComponent<mh::Text>()->text, "1000");
+}
+
+TEST_F(GarageTest, BuyingTakesThePriceOnlyWhenTheCoinsCoverIt) {
+  struct Case {
+    int coins;
+    bool bought;
+    int left;
+  } cases[] = {{1000, true, 0}, {999, false, 999}, {0, false, 0}, {1234, true, 234}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.coins);
+    store().setInt("currentcarid", 2);
+    store().setInt("Car2", 0);
+    store().setInt("TotalCoinsGame", c.coins);
+    open();
+    d.log().clear();
+    garage().buy_Car();
+    EXPECT_EQ(store().getInt("TotalCoinsGame"), c.left);
+    EXPECT_EQ(store().getInt("Car2"), c.bought ? 1 : 0);
+    EXPECT_EQ(d.log().contains("you don't have enough coins"), !c.bought);
+    d.frames(1);
+    EXPECT_EQ(shown("/Menu/Play"), c.bought);
+    EXPECT_EQ(shown("/Menu/Buy"), !c.bought);
+  }
+}
+
+TEST_F(GarageTest, BuyingChangesOnlyTheCoinsAndThatTrucksOwnership) {
+  store().setInt("currentcarid", 3);
+  store().setInt("TotalCoinsGame", 5000);
+  store().setInt("WatchaTyrevideo3", 2);
+  open();
+  size_t keys = store().size();
+  garage().buy_Car();
+  EXPECT_EQ(store().size(), keys + 1) << "Car3 is the one new key";
+  EXPECT_EQ(store().getInt("Car3"), 1);
+  EXPECT_EQ(store().getInt("TotalCoinsGame"), 3500);
+  EXPECT_EQ(store().getInt("WatchaTyrevideo3"), 2);
+  for (const char* k : {"CarTuning3", "CarChainedTyre3", "CarWinch3", "CAR3Upgrade"}) EXPECT_FALSE(store().hasKey(k));
+}
+
+TEST_F(GarageTest, ChainedTyresOwnedAndEquippedHideTheShownTruck) {
+  struct Case {
+    int owned, equipped;
+    std::vector<int> shown;
+  } cases[] = {{1, 1, {}}, {1, 0, {1}}, {0, 1, {1}}, {2, 1, {1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "owned " << c.owned << " equipped " << c.equipped);
+    store().setInt("currentcarid", 1);
+    store().setInt("CarChainedTyre1", c.owned);
+    store().setInt("ChainedCarSelected", c.equipped);
+    GarageScene s;
+    s.trucksShown = true;
+    open(s);
+    EXPECT_EQ(shownTrucks(), c.shown);
+  }
+}
+
+TEST_F(GarageTest, ScenesExitsWriteTheirKeysFirst) {
+  open();
+  garage().FreeRoam();
+  EXPECT_EQ(store().getInt("Tuning"), 0);
+  EXPECT_EQ(store().getInt("FreeRoam"), 1);
+}
+
+TEST_F(GarageTest, StoreLinksComeFromTheConfiguration) {
+  open();
+  std::vector<std::string> opened;
+  auto& s = mh::services(d.engine());
+  s.setUrlOpener([&](const std::string& url, std::string&) {
+    opened.push_back(url);
+    return true;
+  });
+  garage().moregames();
+  garage().RATEGAME();
+  EXPECT_EQ(opened, (std::vector<std::string>{s.config().developerStorePage, s.config().appStorePage}));
+}
+
+TEST_F(GarageTest, TheViewsSwitch) {
+  open();
+  garage().CarSelectedUIEnable();
+  EXPECT_TRUE(d.log().contains("check again"));
+  EXPECT_FALSE(shown("/Menu/Browse"));
+  EXPECT_TRUE(shown("/Menu/Chosen"));
+  garage().CarSelectUIEnable();
+  EXPECT_TRUE(shown("/Menu/Browse"));
+  EXPECT_FALSE(shown("/Menu/Chosen"));
+}
+
+TEST_F(GarageTest, TheControllerIsUnpublishedWhenTheSceneGoes) {
+  open();
+  ASSERT_NE(Manager_Main::mm, nullptr);
+  std::string err;
+  ASSERT_TRUE(d.loadText("Other", R"({"objects": [{"name": "X"}]})", &err)) << err;
+  EXPECT_EQ(Manager_Main::mm, nullptr);
+}
+
+}  // namespace
+}  // namespace game::test
