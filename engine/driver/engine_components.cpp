@@ -1,5 +1,6 @@
 #include "engine/driver/engine_components.h"
 
+#include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/render/animator.h"
@@ -17,6 +18,7 @@ void addEngineSystems(Engine& engine, const std::string& prefsPath) {
 
 void registerEngineComponents(Registry& r) {
   registerUiComponents(r);
+  registerAudioComponents(r);
   registerShapeComponents(r);
   registerAnimatorComponents(r);
 }
