@@ -3,6 +3,7 @@
 #include "engine/prefs/prefs_system.h"
 #include "engine/services/services.h"
 #include "engine/ui/ui.h"
+#include "game/level/manager_Ui.h"
 
 namespace game {
 
@@ -141,7 +142,9 @@ void Manager_Main::refreshCarPanel() {
 void Manager_Main::refreshTuningPanel() {}
 
 // The menu controller's level-grid scroll step (manager_Ui.One_Update on this object).
-void Manager_Main::stepLevelGrid() {}
+void Manager_Main::stepLevelGrid() {
+  if (auto* ui = gameObject().getComponent<manager_Ui>()) ui->One_Update();
+}
 
 // Chained tyres and winch: offer, equip switch or equipped mark for the shown truck.
 void Manager_Main::refreshAccessoryPanel() {}

@@ -7,6 +7,8 @@
 #include "engine/render/animator.h"
 #include "engine/services/services.h"
 
+namespace game {
+
 InputManager_* InputManager_::im = nullptr;
 
 void InputManager_::describe(mh::TypeBuilder<InputManager_>& t) {
@@ -219,3 +221,5 @@ void InputManager_::tutorialon() {
 void InputManager_::tutorialoff() {
   if (Tutorial) Tutorial->setActive(false);
 }
+
+}  // namespace game

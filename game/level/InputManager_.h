@@ -10,6 +10,8 @@
 
 #include "engine/core/engine.h"
 
+namespace game {
+
 class InputManager_ : public mh::Component {
  public:
   mh::GameObject* Tutorial = nullptr;
@@ -76,3 +78,5 @@ class InputManager_ : public mh::Component {
  private:
   void openStorePage(bool developer);  // the addresses are configuration
 };
+
+}  // namespace game

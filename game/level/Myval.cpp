@@ -3,6 +3,8 @@
 #include "engine/prefs/prefs_system.h"
 #include "game/level/manager_Ui.h"
 
+namespace game {
+
 void Myval::describe(mh::TypeBuilder<Myval>& t) {
   t.field("MyLevNum", &Myval::MyLevNum);
   t.action("Play_lev", &Myval::Play_lev);
@@ -30,3 +32,5 @@ void Myval::Play_lev() {
   }
   store.setInt("CurLev", MyLevNum);
 }
+
+}  // namespace game

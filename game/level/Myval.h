@@ -5,6 +5,8 @@
 
 #include "engine/core/engine.h"
 
+namespace game {
+
 class Myval : public mh::Component {
  public:
   int MyLevNum = 0;
@@ -17,3 +19,5 @@ class Myval : public mh::Component {
   void onEnable() override;
   void Play_lev();
 };
+
+}  // namespace game

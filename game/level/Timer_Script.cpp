@@ -5,6 +5,8 @@
 
 #include "game/level/InputManager_.h"
 
+namespace game {
+
 namespace {
 std::string plainNumber(float v) {
   char buf[32];
@@ -81,3 +83,5 @@ void Timer_Script::Continue_afterwatchvideo() {
 }
 
 void Timer_Script::Continue_withGoldCoins() { Continue_afterwatchvideo(); }
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 
+namespace game {
+
 class Timer_Script : public mh::Component {
  public:
   float Minutes = 0;
@@ -30,3 +32,5 @@ class Timer_Script : public mh::Component {
 
 // "M:S:F" with each part a plain number: 1:5:30, 0:60:0.
 std::string clockText(float minutes, float seconds, float steps);
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "game/level/Timer_Script.h"
 
+namespace game {
+
 void Timer_Script1::describe(mh::TypeBuilder<Timer_Script1>& t) {
   t.field("Minutes", &Timer_Script1::Minutes);
   t.field("Sec_", &Timer_Script1::Sec_);
@@ -27,3 +29,5 @@ void Timer_Script1::fixedUpdate() {
   }
   if (Timerdisplay) Timerdisplay->text = clockText(Minutes, Sec_, Milli_);
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 
+namespace game {
+
 class Timer_Script1 : public mh::Component {
  public:
   float Minutes = 0;
@@ -18,3 +20,5 @@ class Timer_Script1 : public mh::Component {
   void start() override;
   void fixedUpdate() override;
 };
+
+}  // namespace game

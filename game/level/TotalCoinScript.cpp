@@ -3,6 +3,8 @@
 #include "engine/prefs/prefs_system.h"
 #include "engine/ui/ui.h"
 
+namespace game {
+
 void TotalCoinScript::describe(mh::TypeBuilder<TotalCoinScript>&) {}
 
 std::string TotalCoinScript::validate() const {
@@ -14,3 +16,5 @@ void TotalCoinScript::update() {
   if (auto* label = gameObject().getComponent<mh::Text>())
     label->text = std::to_string(mh::prefs(engine()).getInt("TotalCoinsGame"));
 }
+
+}  // namespace game

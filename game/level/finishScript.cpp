@@ -1,11 +1,13 @@
 #include "game/level/finishScript.h"
 
-#if __has_include("engine/physics/collider.h")
-#include "engine/physics/collider.h"
+#if __has_include("engine/physics/colliders.h")
+#include "engine/physics/colliders.h"
 #define MH_HAVE_COLLIDER 1
 #endif
 #include "engine/prefs/prefs_system.h"
 #include "game/level/InputManager_.h"
+
+namespace game {
 
 void finishScript::describe(mh::TypeBuilder<finishScript>&) {}
 
@@ -30,3 +32,5 @@ void finishScript::arrived(mh::GameObject& other) {
   if (cur == high && cur <= kLastUnlock - 1) store.setInt("HighLev", high + 1);
   engine().log().info("Level " + std::to_string(store.getInt("CurLev")));
 }
+
+}  // namespace game

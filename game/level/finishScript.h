@@ -6,15 +6,19 @@
 
 #include "engine/core/engine.h"
 
+namespace game {
+
 class finishScript : public mh::Component {
  public:
   static constexpr int kRateLevel = 2;
   static constexpr int kLastUnlock = 100;
 
   static void describe(mh::TypeBuilder<finishScript>& t);
-#if __has_include("engine/physics/collider.h")
+#if __has_include("engine/physics/colliders.h")
   void onTriggerEnter(mh::Collider& other) override;
 #endif
   // The entry of `other`'s object, whatever collider it came through.
   void arrived(mh::GameObject& other);
 };
+
+}  // namespace game

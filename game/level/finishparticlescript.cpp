@@ -1,9 +1,11 @@
 #include "game/level/finishparticlescript.h"
 
-#if __has_include("engine/physics/collider.h")
-#include "engine/physics/collider.h"
+#if __has_include("engine/physics/colliders.h")
+#include "engine/physics/colliders.h"
 #define MH_HAVE_COLLIDER 1
 #endif
+
+namespace game {
 
 void finishparticlescript::describe(mh::TypeBuilder<finishparticlescript>& t) {
   t.field("partical", &finishparticlescript::partical);
@@ -27,3 +29,5 @@ void finishparticlescript::arrived(mh::GameObject& other) {
   if (other.name != kHitchName) return;
   for (mh::GameObject* p : partical) p->setActive(true);
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 
 #include "engine/core/engine.h"
 
+namespace game {
+
 class finishparticlescript : public mh::Component {
  public:
   std::vector<mh::GameObject*> partical;
@@ -15,8 +17,10 @@ class finishparticlescript : public mh::Component {
   static void describe(mh::TypeBuilder<finishparticlescript>& t);
   std::string validate() const override;
   void start() override;
-#if __has_include("engine/physics/collider.h")
+#if __has_include("engine/physics/colliders.h")
   void onTriggerEnter(mh::Collider& other) override;
 #endif
   void arrived(mh::GameObject& other);
 };
+
+}  // namespace game

@@ -1,11 +1,13 @@
 #include "game/level/levelFailed.h"
 
-#if __has_include("engine/physics/collider.h")
-#include "engine/physics/collider.h"
+#if __has_include("engine/physics/colliders.h")
+#include "engine/physics/colliders.h"
 #define MH_HAVE_COLLIDER 1
 #endif
 #include "engine/prefs/prefs_system.h"
 #include "game/level/InputManager_.h"
+
+namespace game {
 
 void levelFailed::describe(mh::TypeBuilder<levelFailed>&) {}
 
@@ -23,3 +25,5 @@ void levelFailed::arrived(mh::GameObject& other) {
   if (im->_Levelfailed) im->_Levelfailed->setActive(true);
   engine().log().info("Level " + std::to_string(mh::prefs(engine()).getInt("CurLev")));
 }
+
+}  // namespace game

@@ -4,11 +4,15 @@
 
 #include "engine/core/engine.h"
 
+namespace game {
+
 class levelFailed : public mh::Component {
  public:
   static void describe(mh::TypeBuilder<levelFailed>& t);
-#if __has_include("engine/physics/collider.h")
+#if __has_include("engine/physics/colliders.h")
   void onTriggerEnter(mh::Collider& other) override;
 #endif
   void arrived(mh::GameObject& other);
 };
+
+}  // namespace game

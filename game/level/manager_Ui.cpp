@@ -4,6 +4,9 @@
 
 #include "engine/prefs/prefs_system.h"
 #include "engine/ui/ui.h"
+#include "game/garage/Manager_Main.h"
+
+namespace game {
 
 void manager_Ui::describe(mh::TypeBuilder<manager_Ui>& t) {
   t.field("LevelMain_Scroller", &manager_Ui::LevelMain_Scroller);
@@ -95,13 +98,11 @@ void manager_Ui::hideDots() {
     if (d) d->setActive(false);
 }
 
-void manager_Ui::callGarage(const char* operation) {
-  mh::Component* garage = gameObject().getComponent("Manager_Main");
-  if (!garage) {
-    engine().log().warning(std::string("manager_Ui: no Manager_Main beside it for ") + operation);
-    return;
-  }
-  engine().callAction(*garage, operation);
+void manager_Ui::callGarage(void (Manager_Main::*operation)()) {
+  if (auto* garage = gameObject().getComponent<Manager_Main>())
+    (garage->*operation)();
+  else
+    engine().log().warning("manager_Ui: no Manager_Main beside it on " + gameObject().path());
 }
 
 void manager_Ui::enableSS() {
@@ -112,20 +113,20 @@ void manager_Ui::enableSS() {
 void manager_Ui::Main_Play() {
   AllScreensOff();
   showScreen(1);
-  callGarage("CarSelectedUIEnable");
+  callGarage(&Manager_Main::CarSelectedUIEnable);
 }
 
 void manager_Ui::Leve_Back() {
   AllScreensOff();
   showScreen(1);
-  callGarage("carchange");
-  callGarage("CarSelectedUIEnable");
+  callGarage(&Manager_Main::carchange);
+  callGarage(&Manager_Main::CarSelectedUIEnable);
 }
 
 void manager_Ui::backtocarselect() {
   AllScreensOff();
   showScreen(1);
-  callGarage("CarSelectUIEnable");
+  callGarage(&Manager_Main::CarSelectUIEnable);
 }
 
 void manager_Ui::modeUI_play() {
@@ -187,3 +188,5 @@ void manager_Ui::One_Update() {
   if (i >= 0 && i < static_cast<int>(circles_All.size()) && circles_All[static_cast<size_t>(i)])
     circles_All[static_cast<size_t>(i)]->setActive(true);
 }
+
+}  // namespace game

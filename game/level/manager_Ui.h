@@ -8,6 +8,10 @@
 
 #include "engine/core/engine.h"
 
+namespace game {
+
+class Manager_Main;
+
 class manager_Ui : public mh::Component {
  public:
   mh::GameObject* LevelMain_Scroller = nullptr;
@@ -51,5 +55,7 @@ class manager_Ui : public mh::Component {
  private:
   void showScreen(int index);
   void hideDots();
-  void callGarage(const char* operation);
+  void callGarage(void (Manager_Main::*operation)());
 };
+
+}  // namespace game

@@ -18,7 +18,8 @@ and the returned dict may hold
     "roots":                 further root objects of the scene
     "garage_menu":           path of the object Manager_Main.menu shows on a return from a level;
                              without it the garage uses its own small panel
-    "chosen_view_children":  objects appended under CarSelectedUI (the way on to the level grid)
+    "car_selection_children": objects appended under the car-selection screen (the way on to the
+                             level grid)
 Without main_menu.py the scene still loads and the garage works on its own.
 """
 import importlib
@@ -146,9 +147,7 @@ def build():
     extra = main_menu.build(ctx) if main_menu else {}
     garage_menu = extra.get("garage_menu")
     screen = car_selection_screen(own_menu=garage_menu is None)
-    for view in screen["children"]:
-        if view["name"] == "CarSelectedUI":
-            view["children"] += extra.get("chosen_view_children", [])
+    screen["children"] += extra.get("car_selection_children", [])
 
     manager_main = comp(
         "Manager_Main",

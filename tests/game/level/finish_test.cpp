@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace game;
+
 struct FinishScene : leveltest::World {
   InputManager_* im = nullptr;
   finishScript* finish = nullptr;

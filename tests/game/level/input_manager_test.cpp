@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace game;
+
 struct LevelScene : leveltest::World {
   InputManager_* im = nullptr;
   mh::GameObject* root = nullptr;

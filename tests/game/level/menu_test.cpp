@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace game;
+
 constexpr float kStart = 120;  // the strip's position that shows page 0
 
 struct MenuScene : leveltest::World {

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace game;
+
 template <class T>
 struct TimerScene : leveltest::World {
   InputManager_* im = nullptr;

@@ -1,0 +1,55 @@
+"""The levels of "Game" as compact data, in level order (level n is entry n).
+
+Each row says how a level is made; game.py turns it into the level object: a heightfield
+ground, logs, rocks and ramps on the route, water and mud fail zones beside it, a fall zone
+under everything, a finish gate with its effects, and a clock for the timed ones. Levels grow
+harder down the table: longer, with higher and shorter hills, rougher ground, more in the way.
+
+Keep this file data only (no scene helpers), so tests and other generators can import it.
+
+Fields of a row:
+    length      metres of route from the start line (z = 0) to the finish line, along +z
+    hills       height of the rolling hills (metres, peak to trough)
+    wave        wavelength of the hills (metres): shorter is steeper
+    climb       total rise from start to finish (metres)
+    roughness   noise amplitude of the ground (metres)
+    logs        z positions of logs lying across the route
+    rocks       (x, z, diameter) of rocks half sunk in the ground
+    ramps       (x, z, width, length, height) of ramps up onto a step
+    pools       (side, z, length, kind): water or mud beside the route, side -1 left, +1 right
+    countdown   (minutes, seconds) of a Timer_Script, or None
+    stopwatch   a Timer_Script1 on the level's clock
+"""
+
+
+def _level(name, length, hills, wave, climb, roughness, logs=(), rocks=(), ramps=(), pools=(), countdown=None,
+           stopwatch=False, seed=1):
+    return dict(name=name, length=float(length), hills=float(hills), wave=float(wave), climb=float(climb),
+                roughness=float(roughness), logs=list(logs), rocks=list(rocks), ramps=list(ramps), pools=list(pools),
+                countdown=countdown, stopwatch=stopwatch, seed=seed)
+
+
+LEVELS = [
+    _level("First Tracks", 70, 0.6, 40, 0.0, 0.03, seed=11),
+    _level("Creek Road", 90, 1.0, 36, 1.0, 0.05, logs=[40], pools=[(-1, 30, 25, "water")], seed=12),
+    _level("Pine Hollow", 110, 1.4, 34, 2.0, 0.07, logs=[35, 70], rocks=[(1.5, 55, 0.6)], seed=13),
+    _level("Quarry Run", 120, 1.6, 32, 3.0, 0.08, rocks=[(-1.5, 40, 0.7), (1.2, 80, 0.7)],
+           pools=[(1, 60, 30, "mud")], countdown=(1, 30), seed=14),
+    _level("Mud Flats", 140, 1.8, 30, 2.0, 0.10, logs=[50, 100], pools=[(-1, 40, 30, "mud"), (1, 90, 30, "mud")],
+           seed=15),
+    _level("Ridge Climb", 150, 2.2, 30, 6.0, 0.10, rocks=[(0.0, 70, 0.6), (-1.6, 110, 0.8)],
+           ramps=[(0.0, 45, 4.0, 8.0, 0.6)], stopwatch=True, seed=16),
+    _level("Log Jam", 170, 2.4, 28, 4.0, 0.12, logs=[30, 60, 90, 120, 150], pools=[(1, 80, 40, "water")], seed=17),
+    _level("Boulder Pass", 190, 2.6, 28, 8.0, 0.13, rocks=[(-1.5, 40, 0.8), (1.5, 75, 0.8), (0.0, 110, 0.7),
+                                                          (-1.2, 150, 0.9)],
+           countdown=(2, 0), seed=18),
+    _level("Swamp Crossing", 210, 2.8, 26, 5.0, 0.14, logs=[70, 140],
+           pools=[(-1, 30, 50, "mud"), (1, 100, 50, "water"), (-1, 160, 40, "water")], seed=19),
+    _level("Switchback Hill", 230, 3.2, 26, 12.0, 0.15, rocks=[(1.0, 60, 0.8), (-1.0, 150, 0.8)],
+           ramps=[(0.0, 100, 4.0, 9.0, 0.8)], logs=[190], seed=20),
+    _level("Timberline", 260, 3.4, 24, 10.0, 0.16, logs=[40, 80, 120, 160, 200, 240],
+           rocks=[(1.6, 100, 0.9), (-1.6, 180, 0.9)], pools=[(1, 140, 40, "mud")], countdown=(2, 30), seed=21),
+    _level("Devil's Backbone", 300, 3.8, 24, 16.0, 0.18, logs=[60, 150, 240],
+           rocks=[(-1.4, 40, 0.9), (1.4, 90, 1.0), (0.0, 130, 0.8), (-1.4, 200, 1.0), (1.4, 270, 1.0)],
+           ramps=[(0.0, 170, 4.0, 10.0, 0.9)], pools=[(-1, 100, 60, "water"), (1, 220, 50, "mud")], seed=22),
+]
