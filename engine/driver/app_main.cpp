@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/driver/scenario.h"
+#include "engine/driver/window_cli.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/services/reminders.h"
 
@@ -23,13 +24,19 @@ const char* kHelp =
     "  --prefs FILE          the save file (default: $XDG_DATA_HOME/mudhaul/prefs.db)\n"
     "  --assets DIR          the asset folder (default: the build's)\n"
     "  --seed N              the random generator's seed\n"
+    "  --window              play in a window (also with --scenario: watch it run)\n"
+    "  --screenshot FILE     render offscreen to a PNG, after --scene / --scenario and --frames\n"
+    "                        (default: one frame after the scene starts), no display needed\n"
+    "  --size WxH            window or picture size in pixels (default 1280x720)\n"
     "  --notifications       list the reminders pending in the save (see --prefs)\n"
     "  --verbose             echo the debug log to stderr\n"
     "  --help                this text\n";
 
 struct Args {
-  std::string scenario, scene, prefs, assets;
+  std::string scenario, scene, prefs, assets, screenshot;
   int frames = 900;
+  bool framesGiven = false, window = false;
+  int width = 1280, height = 720;
   bool headless = false, verbose = false, help = false, notifications = false;
   unsigned long long seed = 12345;
 };
@@ -54,6 +61,17 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
       a.verbose = true;
     else if (s == "--notifications")
       a.notifications = true;
+    else if (s == "--window")
+      a.window = true;
+    else if (s == "--screenshot") {
+      if (!value(a.screenshot)) return false;
+    } else if (s == "--size") {
+      if (!value(v)) return false;
+      if (!parseWindowSize(v, a.width, a.height)) {
+        err = "--size takes WIDTHxHEIGHT, e.g. 1280x720";
+        return false;
+      }
+    }
     else if (s == "--scenario") {
       if (!value(a.scenario)) return false;
     } else if (s == "--scene") {
@@ -71,6 +89,7 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
         return false;
       }
       a.frames = static_cast<int>(n);
+      a.framesGiven = true;
     } else if (s == "--seed") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -141,6 +160,24 @@ int appMain(int argc, char** argv, const AppHooks& hooks) {
   }
   if (a.notifications)
     return printPendingReminders(a.prefs.empty() ? defaultPrefsPath() : a.prefs, stdout, wallClockSeconds());
+  // A picture, an explicit window, or plain `mudhaul` where there is a display.
+  bool plain = a.scenario.empty() && !a.headless;
+  if (!a.screenshot.empty() || a.window || (plain && windowAvailable())) {
+    WindowCliOptions w;
+    w.screenshot = a.screenshot;
+    w.scene = a.scene;
+    w.scenario = a.scenario;
+    w.prefs = a.screenshot.empty() && a.scenario.empty() ? (a.prefs.empty() ? defaultPrefsPath() : a.prefs) : a.prefs;
+    w.assets = a.assets;
+    w.frames = a.framesGiven ? a.frames : -1;
+    w.width = a.width;
+    w.height = a.height;
+    w.seed = a.seed;
+    w.verbose = a.verbose;
+    w.registerGame = hooks.registerGame;
+    w.resetStatics = hooks.resetStatics;
+    return runWindowCli(w);
+  }
   if (!a.scenario.empty()) return runScenario(a, hooks);
   return runHeadless(a, hooks);
 }

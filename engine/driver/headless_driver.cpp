@@ -44,6 +44,7 @@ void HeadlessDriver::makeHost() {
   host_ = std::make_unique<GameHost>(h);
   // Tests and scenarios never start a browser; the log line of openUrl says what would open.
   services(host_->engine()).setUrlOpener([](const std::string&, std::string&) { return true; });
+  if (options_.onHostMade) options_.onHostMade(*host_);
 }
 
 PrefStore& HeadlessDriver::prefs() { return mh::prefs(engine()); }

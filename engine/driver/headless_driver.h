@@ -23,6 +23,9 @@ struct DriverOptions {
   std::string prefsPath;  // empty: a fresh temporary file, removed with the driver
   uint64_t seed = 12345;
   bool echoLog = false;
+  // Called with every host the driver makes (at start and on each restart): the window
+  // attaches itself here.
+  std::function<void(GameHost&)> onHostMade;
 };
 
 class HeadlessDriver {

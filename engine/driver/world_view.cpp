@@ -1,5 +1,8 @@
 #include "engine/driver/world_view.h"
 
+#include "engine/input/input.h"
+#include "engine/render/window_app.h"
+
 namespace mh {
 
 bool worldToScreen(Engine&, Vec3, Vec2&, std::string* error) {
@@ -17,9 +20,10 @@ bool placeObject(Engine&, GameObject& obj, Vec3 position, std::string*) {
   return true;
 }
 
-bool takeScreenshot(Engine&, const std::string&, std::string* error) {
-  if (error) *error = "this build has no offscreen renderer";
-  return false;
+bool takeScreenshot(Engine& engine, const std::string& file, std::string* error) {
+  // At the size the game's input sees, so the picture shows what taps would hit.
+  Vec2 s = engine.system<Input>().screenSize();
+  return renderToPng(engine, static_cast<int>(s.x), static_cast<int>(s.y), file, error);
 }
 
 }  // namespace mh
