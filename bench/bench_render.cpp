@@ -1,0 +1,144 @@
+// Offscreen frame time of a level-sized scene at 1280x720: rough ground, a truck with its
+// wheels, rocks and logs, a winch cable and the level's UI. Reports the split between
+// reading the scene (ours alone), issuing GL calls, and waiting for the driver to finish
+// and hand the pixels back.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/input/input.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_components.h"
+#include "engine/render/camera.h"
+#include "engine/render/polyline.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shape.h"
+#include "engine/ui/ui.h"
+
+namespace {
+
+using namespace mh;
+
+struct Level {
+  Engine engine;
+  Renderer* renderer;
+
+  Level() {
+    registerUiComponents(engine.registry());
+    registerShapeComponents(engine.registry());
+    registerPhysicsComponents(engine.registry());
+    registerCameraComponents(engine.registry());
+    registerPolylineComponents(engine.registry());
+    engine.addSystem<Input>(engine).setScreenSize({1280, 720});
+    renderer = &engine.addSystem<Renderer>(engine);
+
+    GameObject& ground = engine.createObject("Ground");
+    ground.setActive(false);
+    auto* h = ground.addComponent<Heightfield>();
+    h->resolution = 129;
+    h->size = {128, 1, 128};
+    h->roughness = 0.6f;
+    h->profile = {0, 1, 3, 2, 5, 4};
+    ground.transform().setPosition({-64, 0, -20});
+    ground.setActive(true);
+
+    auto shape = [&](const char* name, const char* kind, Vec3 pos, Vec3 size, Color c, GameObject* parent = nullptr) {
+      GameObject& o = engine.createObject(name, parent);
+      o.transform().setLocalPosition(pos);
+      auto* s = o.addComponent<Shape>();
+      s->kind = kind;
+      s->size = size;
+      s->color = c;
+      return &o;
+    };
+    GameObject* truck = shape("Truck", "box", {0, 1.6f, 8}, {2.2f, 1.0f, 4.6f}, {0.8f, 0.25f, 0.1f});
+    shape("Cab", "box", {0, 0.9f, 0.6f}, {2.0f, 0.9f, 1.8f}, {0.75f, 0.22f, 0.1f}, truck);
+    for (int i = 0; i < 4; ++i) {
+      GameObject* w = shape("Wheel", "cylinder", {i % 2 ? 1.2f : -1.2f, -0.5f, i < 2 ? 1.5f : -1.5f}, {0.5f, 1.1f, 1.1f},
+                            {0.12f, 0.12f, 0.12f}, truck);
+      w->getComponent<Shape>()->texture = "tread";
+    }
+    for (int i = 0; i < 60; ++i) {
+      float a = static_cast<float>(i) * 2.4f, r = 6 + static_cast<float>(i % 13) * 3;
+      shape(i % 3 ? "Rock" : "Log", i % 3 ? "sphere" : "cylinder", {std::cos(a) * r, 1, 20 + std::sin(a) * r},
+            i % 3 ? Vec3{1.2f, 0.8f, 1.0f} : Vec3{3, 0.4f, 0.4f}, i % 3 ? Color{0.5f, 0.48f, 0.45f} : Color{0.45f, 0.3f, 0.15f});
+    }
+    GameObject& cable = engine.createObject("Cable");
+    auto* line = cable.addComponent<Polyline>();
+    for (int i = 0; i < 12; ++i) line->positions.push_back({0.0f, 2.0f, 10.5f + static_cast<float>(i) * 2});
+    line->startWidth = line->endWidth = 0.05f;
+
+    GameObject& cam = engine.createObject("Camera");
+    cam.addComponent<Camera>()->isMain = true;
+    cam.transform().setPosition({-6, 6, -4});
+    cam.transform().setRotation(Quat::lookRotation(Vec3{0, 1.5f, 8} - Vec3{-6, 6, -4}));
+
+    GameObject& canvas = engine.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    auto ui = [&](const char* name, Vec3 anchor, Vec3 pos, Vec3 size) {
+      GameObject& o = engine.createObject(name, &canvas);
+      auto* rt = o.addComponent<RectTransform>();
+      rt->anchorMin = rt->anchorMax = anchor;
+      rt->sizeDelta = size;
+      o.transform().setLocalPosition(pos);
+      return &o;
+    };
+    for (int i = 0; i < 6; ++i) {
+      GameObject* b = ui("Button", {1, 1, 0}, {-60.0f - 110.0f * static_cast<float>(i), -60, 0}, {96, 96, 0});
+      b->addComponent<Image>()->sprite = "round";
+      b->addComponent<Button>();
+    }
+    ui("Gas", {1, 0, 0}, {-120, 130, 0}, {150, 220, 0})->addComponent<Image>()->sprite = "pedal";
+    ui("Brake", {1, 0, 0}, {-300, 110, 0}, {150, 180, 0})->addComponent<Image>()->sprite = "pedal";
+    ui("Left", {0, 0, 0}, {110, 110, 0}, {150, 150, 0})->addComponent<Image>()->sprite = "arrow_left";
+    ui("Right", {0, 0, 0}, {290, 110, 0}, {150, 150, 0})->addComponent<Image>()->sprite = "arrow_right";
+    auto* t = ui("Timer", {0.5f, 1, 0}, {0, -50, 0}, {400, 70, 0})->addComponent<Text>();
+    t->text = "01:23";
+    t->fontSize = 48;
+    auto* c = ui("Coins", {0, 1, 0}, {150, -50, 0}, {260, 60, 0})->addComponent<Text>();
+    c->text = "12 500";
+  }
+};
+
+void frameAt(benchmark::State& state, int samples) {
+  Level level;
+  level.renderer->setCaptureSamples(samples);
+  RgbaImage img;
+  std::string err;
+  if (!level.renderer->capture(1280, 720, img, &err)) {  // builds the ground mesh once
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  double gather = 0, draw = 0, finish = 0;
+  for (auto _ : state) {
+    level.renderer->capture(1280, 720, img, &err);
+    const RenderTimings& t = level.renderer->lastTimings();
+    gather += t.gatherMs;
+    draw += t.drawMs;
+    finish += t.finishMs;
+    benchmark::DoNotOptimize(img.pixels.data());
+  }
+  double n = static_cast<double>(state.iterations());
+  double total = gather + draw + finish;
+  state.counters["gather_ms"] = gather / n;
+  state.counters["gl_calls_ms"] = draw / n;
+  state.counters["driver_finish_ms"] = finish / n;
+  // Reading the scene is ours alone; issuing calls is partly ours, partly the driver's.
+  state.counters["outside_driver_share"] = total > 0 ? gather / total : 0;
+}
+
+void BM_LevelFrame1280x720(benchmark::State& state) { frameAt(state, 1); }
+void BM_LevelFrame1280x720_Msaa4(benchmark::State& state) { frameAt(state, 4); }
+
+void BM_GatherDrawList(benchmark::State& state) {
+  Level level;
+  for (auto _ : state) benchmark::DoNotOptimize(gatherDrawList(level.engine, {1280, 720}));
+}
+
+BENCHMARK(BM_LevelFrame1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LevelFrame1280x720_Msaa4)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GatherDrawList)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
