@@ -1,9 +1,6 @@
 #include "game/level/finishScript.h"
 
-#if __has_include("engine/physics/colliders.h")
 #include "engine/physics/colliders.h"
-#define MH_HAVE_COLLIDER 1
-#endif
 #include "engine/prefs/prefs_system.h"
 #include "game/level/InputManager_.h"
 
@@ -11,9 +8,7 @@ namespace game {
 
 void finishScript::describe(mh::TypeBuilder<finishScript>&) {}
 
-#ifdef MH_HAVE_COLLIDER
 void finishScript::onTriggerEnter(mh::Collider& other) { arrived(other.gameObject()); }
-#endif
 
 void finishScript::arrived(mh::GameObject& other) {
   if (other.tag != "Player") return;

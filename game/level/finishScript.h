@@ -14,9 +14,7 @@ class finishScript : public mh::Component {
   static constexpr int kLastUnlock = 100;
 
   static void describe(mh::TypeBuilder<finishScript>& t);
-#if __has_include("engine/physics/colliders.h")
   void onTriggerEnter(mh::Collider& other) override;
-#endif
   // The entry of `other`'s object, whatever collider it came through.
   void arrived(mh::GameObject& other);
 };

@@ -1,9 +1,6 @@
 #include "game/level/finishparticlescript.h"
 
-#if __has_include("engine/physics/colliders.h")
 #include "engine/physics/colliders.h"
-#define MH_HAVE_COLLIDER 1
-#endif
 
 namespace game {
 
@@ -21,9 +18,7 @@ void finishparticlescript::start() {
   for (mh::GameObject* p : partical) p->setActive(false);
 }
 
-#ifdef MH_HAVE_COLLIDER
 void finishparticlescript::onTriggerEnter(mh::Collider& other) { arrived(other.gameObject()); }
-#endif
 
 void finishparticlescript::arrived(mh::GameObject& other) {
   if (other.name != kHitchName) return;

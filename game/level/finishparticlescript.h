@@ -17,9 +17,7 @@ class finishparticlescript : public mh::Component {
   static void describe(mh::TypeBuilder<finishparticlescript>& t);
   std::string validate() const override;
   void start() override;
-#if __has_include("engine/physics/colliders.h")
   void onTriggerEnter(mh::Collider& other) override;
-#endif
   void arrived(mh::GameObject& other);
 };
 

@@ -1,9 +1,6 @@
 #include "game/level/levelFailed.h"
 
-#if __has_include("engine/physics/colliders.h")
 #include "engine/physics/colliders.h"
-#define MH_HAVE_COLLIDER 1
-#endif
 #include "engine/prefs/prefs_system.h"
 #include "game/level/InputManager_.h"
 
@@ -11,9 +8,7 @@ namespace game {
 
 void levelFailed::describe(mh::TypeBuilder<levelFailed>&) {}
 
-#ifdef MH_HAVE_COLLIDER
 void levelFailed::onTriggerEnter(mh::Collider& other) { arrived(other.gameObject()); }
-#endif
 
 void levelFailed::arrived(mh::GameObject& other) {
   if (other.tag != "Player") return;

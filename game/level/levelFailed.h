@@ -9,9 +9,7 @@ namespace game {
 class levelFailed : public mh::Component {
  public:
   static void describe(mh::TypeBuilder<levelFailed>& t);
-#if __has_include("engine/physics/colliders.h")
   void onTriggerEnter(mh::Collider& other) override;
-#endif
   void arrived(mh::GameObject& other);
 };
 

@@ -2,6 +2,10 @@
 // the triggers answer to, the finish effects by the hitch collider's name, the coin label.
 #include <gtest/gtest.h>
 
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_components.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/ui.h"
 #include "game/level/InputManager_.h"
 #include "game/level/TotalCoinScript.h"
@@ -171,6 +175,60 @@ TEST(CoinLabel, ShowsTheStoredTotalEveryFrame) {
   w.store().setInt("TotalCoinsGame", 1500);
   w.frames(1);
   EXPECT_EQ(text->text, "1500");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace game;
+
+// The same rules through real trigger contacts: a falling body passes through the goal.
+TEST(FinishTrigger, BodiesFallingThroughTheGoal) {
+  struct Case {
+    const char* what;
+    const char* bodyTag;
+    bool finishes;
+  };
+  const Case cases[] = {{"truck tagged Player", "Player", true}, {"an untagged crate with a hitch", "Untagged", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    leveltest::World w;
+    mh::registerPhysicsComponents(w.engine.registry());
+    w.engine.system<mh::PhysicsWorld>();
+    w.begin();
+    auto& input = w.make("Input");
+    auto* im = input.addComponent<InputManager_>();
+    im->_Levelcmpt = &w.make("LevelComplete", &input, false);
+    im->_Levelfailed = &w.make("LevelFailed", &input, false);
+    auto& level = w.make("Level0");
+    im->All_Levels = {&level};
+    auto& goal = w.make("Finish", &level);
+    auto* box = goal.addComponent<mh::BoxCollider>();
+    box->isTrigger = true;
+    box->size = {6, 2, 6};
+    goal.addComponent<finishScript>();
+    auto* effects = goal.addComponent<finishparticlescript>();
+    auto& spark = w.make("Spark", &goal);
+    effects->partical = {&spark};
+    auto& body = w.make("Truck0");
+    body.tag = c.bodyTag;
+    body.transform().setPosition({0, 6, 0});
+    body.addComponent<mh::Rigidbody>();
+    body.addComponent<mh::BoxCollider>()->size = {1, 0.5f, 2};
+    auto& hitch = w.make("COLL", &body);
+    hitch.transform().setLocalPosition({0, 0, -1.2f});
+    hitch.addComponent<mh::BoxCollider>()->size = {0.4f, 0.4f, 0.4f};
+    im->AllCars = {&body};
+    w.end({&input, &level, &body});
+    w.frames(1);
+    EXPECT_FALSE(spark.activeSelf());
+    w.frames(120);
+    EXPECT_LT(body.transform().position().y, -5.0f) << "fell through the goal";
+    EXPECT_EQ(im->_Levelcmpt->activeSelf(), c.finishes);
+    EXPECT_EQ(w.store().getInt("HighLev"), c.finishes ? 1 : 0);
+    EXPECT_TRUE(spark.activeSelf()) << "the hitch collider shows the effects whatever the body's tag";
+  }
 }
 
 }  // namespace
