@@ -1,0 +1,96 @@
+#include "engine/scene/scene_loader.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace mh::test {
+namespace {
+
+using HeightfieldTest = PhysicsFixture;
+
+std::string groundScene(const std::string& fields) {
+  return R"({"objects": [{"name": "Ground", "layer": "groundlayer", "position": [-10, 0, -10],
+    "components": [{"type": "Heightfield", "fields": {)" +
+         fields + "}}]}]}";
+}
+
+struct LoadCase {
+  const char* name;
+  const char* fields;
+  const char* errorPart;  // nullptr: loads
+};
+
+class HeightfieldLoad : public HeightfieldTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(HeightfieldLoad, SizeMustMatchItsData) {
+  std::string err;
+  bool ok = loadSceneText(*engine, "T", groundScene(GetParam().fields), &err);
+  if (!GetParam().errorPart) {
+    EXPECT_TRUE(ok) << err;
+    return;
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_NE(err.find(GetParam().errorPart), std::string::npos) << err;
+  EXPECT_NE(err.find("/Ground"), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeightfieldLoad,
+    ::testing::Values(LoadCase{"matching_data", R"("resolution": 2, "size": [20, 1, 20], "heights": [0, 1, 2, 3])", nullptr},
+                      LoadCase{"procedural", R"("resolution": 17, "size": [20, 1, 20], "seed": 4, "profile": [0, 3])", nullptr},
+                      LoadCase{"too_few_values", R"("resolution": 3, "size": [20, 1, 20], "heights": [0, 1, 2, 3])",
+                               "needs 9"},
+                      LoadCase{"too_many_values", R"("resolution": 2, "heights": [0, 1, 2, 3, 4])", "needs 4"},
+                      LoadCase{"resolution_one", R"("resolution": 1)", "resolution"},
+                      LoadCase{"flat_size", R"("size": [0, 1, 20])", "size"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HeightfieldTest, HeightAtMatchesWhatTheRaysHit) {
+  std::string err;
+  ASSERT_TRUE(loadSceneText(*engine, "T",
+                            groundScene(R"("resolution": 33, "size": [20, 1, 20], "seed": 3, "roughness": 0.8,
+                                        "featureSize": 3, "profile": [0, 2, 1])"),
+                            &err))
+      << err;
+  auto* h = engine->find("Ground")->getComponent<Heightfield>();
+  float lo = 1e9f, hi = -1e9f;
+  for (float x = -9.7f; x < 9.7f; x += 1.37f)
+    for (float z = -9.7f; z < 9.7f; z += 1.11f) {
+      RaycastHit hit;
+      ASSERT_TRUE(world().raycast({x, 50, z}, {0, -1, 0}, 100, hit)) << x << "," << z;
+      EXPECT_NEAR(hit.point.y, h->heightAt(x, z), 2e-3f) << x << "," << z;
+      lo = std::min(lo, hit.point.y);
+      hi = std::max(hi, hit.point.y);
+    }
+  EXPECT_GT(hi - lo, 1.0f);  // the profile and the noise made real relief
+}
+
+TEST_F(HeightfieldTest, SameNumbersMakeTheSameGroundAndTheSeedChangesIt) {
+  auto make = [&](int seed) {
+    GameObject& g = engine->createObject("G");
+    auto* h = g.addComponent<Heightfield>();
+    h->resolution = 17;
+    h->seed = seed;
+    h->roughness = 0.5f;
+    h->build();
+    return h->heights();
+  };
+  std::vector<float> a = make(5), b = make(5), c = make(6);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+}
+
+TEST_F(HeightfieldTest, GroundKindsFollowSlopeAndHollows) {
+  GameObject& g = engine->createObject("G");
+  auto* h = g.addComponent<Heightfield>();
+  h->resolution = 5;
+  h->size = {4, 1, 4};  // 1 m cells
+  // Flat at 0, a hole at (1, 1), a cliff along the last row.
+  h->rawHeights = {0, 0, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 3, 3, 3};
+  h->build();
+  EXPECT_EQ(h->kindAt(3, 1), GroundKind::Grass);
+  EXPECT_EQ(h->kindAt(1, 1), GroundKind::Mud);
+  EXPECT_EQ(h->kindAt(2, 4), GroundKind::Rock);
+  EXPECT_EQ(h->kinds().size(), 25u);
+}
+
+}  // namespace
+}  // namespace mh::test
