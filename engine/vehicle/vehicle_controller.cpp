@@ -1,0 +1,411 @@
+#include "engine/vehicle/vehicle_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/input.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/ui/ui.h"
+
+namespace mh {
+
+namespace {
+
+// Wheel rays see everything solid except the truck itself (its chassis and its triggers).
+struct TruckRaycaster : btVehicleRaycaster {
+  PhysicsWorld::Impl* world;
+  const Rigidbody* self;
+  TruckRaycaster(PhysicsWorld::Impl* w, const Rigidbody* s) : world(w), self(s) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    PhysicsWorld::Impl::RayResult r;
+    if (!world->rayTest(from, to, ~0u, false, self, r)) return nullptr;
+    result.m_hitPointInWorld = r.point;
+    result.m_hitNormalInWorld = r.normal.length2() > 0 ? r.normal.normalized() : btVector3(0, 1, 0);
+    result.m_distFraction = r.fraction;
+    return const_cast<btCollisionObject*>(r.object);
+  }
+};
+
+float sane(Engine& e, const GameObject& o, const char* what, float v, float lo, float hi) {
+  if (!isFinite(v)) {
+    e.log().error(std::string("vehicle: refused a non-finite ") + what + " input on " + o.path());
+    return 0;
+  }
+  return clamp(v, lo, hi);
+}
+
+template <class M>
+M VehicleController::*tuned(M VehicleTuning::*m) {
+  return static_cast<M VehicleController::*>(m);
+}
+
+}  // namespace
+
+VehicleController::VehicleController() = default;
+VehicleController::~VehicleController() { drop(); }
+
+void VehicleController::describe(TypeBuilder<VehicleController>& t) {
+  t.field("wheels", &VehicleController::wheels);
+  t.field("gasPedal", &VehicleController::gasPedal).optional();
+  t.field("brakePedal", &VehicleController::brakePedal).optional();
+  t.field("leftButton", &VehicleController::leftButton).optional();
+  t.field("rightButton", &VehicleController::rightButton).optional();
+  t.field("mass", tuned(&VehicleTuning::mass));
+  t.field("centerOfMass", tuned(&VehicleTuning::centerOfMass));
+  t.field("engineForce", tuned(&VehicleTuning::engineForce));
+  t.field("engineCurve", tuned(&VehicleTuning::engineCurve));
+  t.field("topSpeedKmh", tuned(&VehicleTuning::topSpeedKmh));
+  t.field("reverseSpeedKmh", tuned(&VehicleTuning::reverseSpeedKmh));
+  t.field("brakeForce", tuned(&VehicleTuning::brakeForce));
+  t.field("handbrakeForce", tuned(&VehicleTuning::handbrakeForce));
+  t.field("suspensionStiffness", tuned(&VehicleTuning::suspensionStiffness));
+  t.field("suspensionCompression", tuned(&VehicleTuning::suspensionCompression));
+  t.field("suspensionRelaxation", tuned(&VehicleTuning::suspensionRelaxation));
+  t.field("suspensionRestLength", tuned(&VehicleTuning::suspensionRestLength));
+  t.field("suspensionTravel", tuned(&VehicleTuning::suspensionTravel));
+  t.field("maxSuspensionForce", tuned(&VehicleTuning::maxSuspensionForce));
+  t.field("wheelRadius", tuned(&VehicleTuning::wheelRadius));
+  t.field("wheelFriction", tuned(&VehicleTuning::wheelFriction));
+  t.field("rollInfluence", tuned(&VehicleTuning::rollInfluence));
+  t.field("maxSteerAngle", tuned(&VehicleTuning::maxSteerAngle));
+  t.field("steerSpeed", tuned(&VehicleTuning::steerSpeed));
+  t.field("rollingResistance", tuned(&VehicleTuning::rollingResistance));
+  t.field("airDrag", tuned(&VehicleTuning::airDrag));
+  t.field("allWheelDrive", tuned(&VehicleTuning::allWheelDrive));
+  t.field("idleRpm", tuned(&VehicleTuning::idleRpm));
+  t.field("maxRpm", tuned(&VehicleTuning::maxRpm));
+  t.field("gears", tuned(&VehicleTuning::gears));
+  t.field("throttleInput", &VehicleController::throttleInput);
+  t.field("brakeInput", &VehicleController::brakeInput);
+  t.field("steerInput", &VehicleController::steerInput);
+  t.field("handbrakeInput", &VehicleController::handbrakeInput);
+  t.field("speed", &VehicleController::speed);
+  t.field("rpm", &VehicleController::rpm);
+  t.field("currentThrottle", &VehicleController::currentThrottle);
+  t.field("gear", &VehicleController::gear);
+  t.field("wheelsOnGround", &VehicleController::wheelsOnGround);
+  t.action("GasDown", &VehicleController::GasDown);
+  t.action("GasUp", &VehicleController::GasUp);
+  t.action("BrakeDown", &VehicleController::BrakeDown);
+  t.action("BrakeUp", &VehicleController::BrakeUp);
+  t.action("LeftDown", &VehicleController::LeftDown);
+  t.action("LeftUp", &VehicleController::LeftUp);
+  t.action("RightDown", &VehicleController::RightDown);
+  t.action("RightUp", &VehicleController::RightUp);
+}
+
+std::string VehicleController::validate() const {
+  if (wheels.size() != 4 && wheels.size() != 6) return "needs 4 or 6 wheels, has " + std::to_string(wheels.size());
+  for (GameObject* w : wheels)
+    if (!w) return "a wheel is missing";
+  if (!gameObject().getComponent<Rigidbody>()) return "needs a Rigidbody on the same object";
+  for (float v : {mass, engineForce, topSpeedKmh, suspensionStiffness, suspensionRestLength, wheelRadius})
+    if (!isFinite(v) || v <= 0) return "mass, engine force, top speed, suspension and wheel radius must be positive";
+  if (engineCurve.size() < 2) return "engineCurve needs at least two points";
+  return {};
+}
+
+void VehicleController::awake() {
+  body_ = gameObject().getComponent<Rigidbody>();
+  if (body_) {
+    body_->mass = mass;
+    body_->centerOfMass = centerOfMass;
+  }
+  Transform& tr = transform();
+  Quat inv = tr.rotation().inverse();
+  wheelInfo_.clear();
+  float maxZ = -1e30f, minZ = 1e30f;
+  for (GameObject* w : wheels) {
+    if (!w) continue;
+    Wheel wi;
+    wi.object = w;
+    wi.restLocal = inv * (w->transform().position() - tr.position());
+    wi.restRotation = inv * w->transform().rotation();
+    maxZ = std::max(maxZ, wi.restLocal.z);
+    minZ = std::min(minZ, wi.restLocal.z);
+    wheelInfo_.push_back(wi);
+  }
+  for (Wheel& wi : wheelInfo_) {
+    wi.front = wi.restLocal.z > maxZ - 0.3f;
+    wi.driven = allWheelDrive || wi.restLocal.z < minZ + 0.3f;
+  }
+}
+
+void VehicleController::onEnable() {
+  engine().system<PhysicsWorld>().addParticipant(this);
+  registered_ = true;
+}
+
+void VehicleController::onDisable() {
+  drop();
+  if (registered_) engine().system<PhysicsWorld>().removeParticipant(this);
+  registered_ = false;
+  gasHeld_ = brakeHeld_ = leftHeld_ = rightHeld_ = false;
+}
+
+void VehicleController::onDestroy() { drop(); }
+
+void VehicleController::bodyLeaving(Rigidbody& b) {
+  if (&b == body_) drop();
+}
+
+void VehicleController::bodyDestroyed(Rigidbody& b) {
+  if (&b == body_) {
+    drop();
+    body_ = nullptr;
+  }
+}
+
+void VehicleController::drop() {
+  if (vehicle_ && registered_) engine().system<PhysicsWorld>().impl().dynamics->removeAction(vehicle_.get());
+  vehicle_.reset();
+  raycaster_.reset();
+}
+
+void VehicleController::build() {
+  drop();
+  if (!body_ || !body_->inWorld() || !body_->bulletBody()) return;
+  auto& impl = engine().system<PhysicsWorld>().impl();
+  raycaster_ = std::make_unique<TruckRaycaster>(&impl, body_);
+  btRaycastVehicle::btVehicleTuning t;
+  t.m_suspensionStiffness = suspensionStiffness;
+  t.m_suspensionCompression = suspensionCompression;
+  t.m_suspensionDamping = suspensionRelaxation;
+  t.m_maxSuspensionTravelCm = suspensionTravel * 100;
+  t.m_frictionSlip = wheelFriction;
+  t.m_maxSuspensionForce = 1e9f;  // set per step from the body's mass
+  vehicle_ = std::make_unique<btRaycastVehicle>(t, body_->bulletBody(), raycaster_.get());
+  vehicle_->setCoordinateSystem(0, 1, 2);
+  Vec3 com = body_->state().com;
+  for (const Wheel& w : wheelInfo_) {
+    // The scene shows the hub where it hangs at full rest length.
+    Vec3 conn = w.restLocal + Vec3{0, suspensionRestLength, 0} - com;
+    btWheelInfo& info = vehicle_->addWheel(toBt(conn), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                           suspensionRestLength, wheelRadius, t, w.front);
+    info.m_rollInfluence = rollInfluence;
+  }
+  impl.dynamics->addAction(vehicle_.get());
+}
+
+void VehicleController::setScriptInput(const std::string& channel, float value) {
+  if (!isFinite(value)) {
+    engine().log().error("vehicle: refused a non-finite " + channel + " input on " + gameObject().path());
+    return;
+  }
+  if (channel == "throttle")
+    scriptThrottle_ = value;
+  else if (channel == "brake")
+    scriptBrake_ = value;
+  else if (channel == "steer")
+    scriptSteer_ = clamp(value, -1, 1);
+  else if (channel == "handbrake")
+    scriptHandbrake_ = value;
+  else
+    engine().log().error("vehicle: no input channel \"" + channel + "\"");
+}
+
+void VehicleController::clearScriptInput() {
+  scriptThrottle_ = scriptBrake_ = scriptHandbrake_ = -1;
+  scriptSteer_ = 0;
+}
+
+void VehicleController::sampleInputs(float& throttle, float& brake, float& steer, float& handbrake) const {
+  throttle = brake = steer = handbrake = 0;
+  bool gas = gasHeld_ || (gasPedal && gasPedal->pressed());
+  bool brk = brakeHeld_ || (brakePedal && brakePedal->pressed());
+  bool left = leftHeld_ || (leftButton && leftButton->pressed());
+  bool right = rightHeld_ || (rightButton && rightButton->pressed());
+  if (gas) throttle = 1;
+  if (brk) brake = 1;
+  steer = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+  if (const Input* in = engine().findSystem<Input>()) {
+    float v = in->axis("Vertical");
+    if (isFinite(v)) {
+      throttle = std::max(throttle, clamp(v, 0, 1));
+      brake = std::max(brake, clamp(-v, 0, 1));
+    }
+    float h = in->axis("Horizontal");
+    if (isFinite(h)) steer += h;
+    if (in->key("space")) handbrake = 1;
+  }
+  if (scriptThrottle_ >= 0) throttle = std::max(throttle, clamp01(scriptThrottle_));
+  if (scriptBrake_ >= 0) brake = std::max(brake, clamp01(scriptBrake_));
+  if (scriptHandbrake_ >= 0) handbrake = std::max(handbrake, clamp01(scriptHandbrake_));
+  steer = clamp(steer + scriptSteer_, -1, 1);
+}
+
+void VehicleController::showInputs() {
+  sampleInputs(throttleInput, brakeInput, steerInput, handbrakeInput);
+  shownThrottle_ = throttleInput;
+  shownBrake_ = brakeInput;
+  shownSteer_ = steerInput;
+  shownHandbrake_ = handbrakeInput;
+}
+
+void VehicleController::frameBegin() {
+  // This frame's pedals and keys, unless a component has written a channel since.
+  float t, b, s, h;
+  sampleInputs(t, b, s, h);
+  if (throttleInput == shownThrottle_) throttleInput = shownThrottle_ = t;
+  if (brakeInput == shownBrake_) brakeInput = shownBrake_ = b;
+  if (steerInput == shownSteer_) steerInput = shownSteer_ = s;
+  if (handbrakeInput == shownHandbrake_) handbrakeInput = shownHandbrake_ = h;
+}
+
+float VehicleController::curveAt(float f) const {
+  if (engineCurve.empty()) return 1;
+  if (f <= 0) return engineCurve.front();
+  if (f >= 1) return engineCurve.back();
+  float u = f * static_cast<float>(engineCurve.size() - 1);
+  size_t k = std::min(static_cast<size_t>(u), engineCurve.size() - 2);
+  return engineCurve[k] + (engineCurve[k + 1] - engineCurve[k]) * (u - static_cast<float>(k));
+}
+
+void VehicleController::beforeStep(float dt) {
+  if (!body_ || !body_->inWorld()) return;
+  if (!vehicle_) build();
+  if (!vehicle_) return;
+  Engine& e = engine();
+  const GameObject& me = gameObject();
+
+  // The player's inputs, with whatever a component wrote since the last step on top.
+  float t, b, s, h;
+  sampleInputs(t, b, s, h);
+  float throttle = throttleInput != shownThrottle_ ? std::max(t, sane(e, me, "throttle", throttleInput, 0, 1)) : t;
+  float brake = brakeInput != shownBrake_ ? std::max(b, sane(e, me, "brake", brakeInput, 0, 1)) : b;
+  float steer = steerInput != shownSteer_ ? sane(e, me, "steer", steerInput, -1, 1) : s;
+  float hand = handbrakeInput != shownHandbrake_ ? std::max(h, sane(e, me, "handbrake", handbrakeInput, 0, 1)) : h;
+  throttleInput = throttle;
+  brakeInput = brake;
+  steerInput = steer;
+  handbrakeInput = hand;
+
+  btRigidBody* chassis = body_->bulletBody();
+  float massNow = chassis->getInvMass() > 0 ? 1.0f / chassis->getInvMass() : body_->mass;
+  btVector3 fwd = chassis->getWorldTransform().getBasis().getColumn(2);
+  float vf = static_cast<float>(chassis->getLinearVelocity().dot(fwd));
+
+  // Brake at a standstill (or rolling back) means reverse.
+  bool reverse = brake > 0.05f && throttle < 0.05f && vf < 0.5f;
+  float drive = reverse ? -brake : throttle;
+  float top = (reverse ? reverseSpeedKmh : topSpeedKmh) / 3.6f;
+  float along = reverse ? -vf : vf;
+  float force = engineForce * drive * (along >= top ? 0.0f : curveAt(std::max(0.0f, along) / top));
+  bool braking = !reverse && brake > 0.01f;
+  if (braking || hand > 0.01f) force = 0;
+
+  int n = vehicle_->getNumWheels();
+  int driven = 0;
+  for (const Wheel& w : wheelInfo_) driven += w.driven ? 1 : 0;
+  float brakeTotal = std::max(braking ? brakeForce * brake : 0.0f, handbrakeForce * hand);
+  steerAngle_ = moveTowards(steerAngle_, steer * maxSteerAngle, steerSpeed * dt);
+  float weightShare = massNow * 9.81f / static_cast<float>(n);
+  for (int i = 0; i < n; ++i) {
+    const Wheel& w = wheelInfo_[static_cast<size_t>(i)];
+    btWheelInfo& info = vehicle_->getWheelInfo(i);
+    // The raycast vehicle clamps each wheel's spring force: keep that above what the
+    // truck weighs now, so a truck made heavier for towing does not sink.
+    info.m_maxSuspensionForce = std::max(maxSuspensionForce, 3 * weightShare);
+    vehicle_->applyEngineForce(w.driven && driven > 0 ? force / static_cast<float>(driven) : 0.0f, i);
+    // Bullet's brake is an impulse per step.
+    vehicle_->setBrake(brakeTotal / static_cast<float>(n) * dt, i);
+    vehicle_->setSteeringValue(w.front ? steerAngle_ * kDeg2Rad : 0.0f, i);
+  }
+  currentThrottle = force == 0 ? 0 : drive;
+
+  applyResistance(dt, vf);
+  if (brakeTotal > 0 && std::fabs(vf) < 1.5f) holdOnSlope(dt, brakeTotal);
+}
+
+void VehicleController::applyResistance(float, float vf) {
+  if (!body_) return;
+  btRigidBody* chassis = body_->bulletBody();
+  btVector3 fwd = chassis->getWorldTransform().getBasis().getColumn(2);
+  float massNow = chassis->getInvMass() > 0 ? 1.0f / chassis->getInvMass() : 0;
+  // Rolling resistance fades in over the first half metre per second, so it never
+  // pushes a standing truck back and forth.
+  float roll = wheelsOnGround > 0 ? rollingResistance * massNow * 9.81f * clamp(vf / 0.5f, -1, 1) : 0;
+  btVector3 v = chassis->getLinearVelocity();
+  float drag = airDrag * static_cast<float>(v.length());
+  chassis->applyCentralForce(-fwd * roll - v * drag);
+}
+
+void VehicleController::holdOnSlope(float dt, float capacity) {
+  // The raycast vehicle's brake only cancels the speed a step has already gained, so a
+  // braked truck on a slope creeps down by g·sin·dt² every step. Braked wheels that stand
+  // hold like static friction: cancel the pull along the ground before it acts.
+  btRigidBody* chassis = body_->bulletBody();
+  int n = vehicle_->getNumWheels();
+  btVector3 normal(0, 0, 0);
+  int touching = 0;
+  for (const Wheel& w : wheelInfo_) {
+    if (!w.contact) continue;
+    normal += toBt(w.contactNormal);
+    ++touching;
+  }
+  if (touching < 2 || normal.length2() < 1e-8f) return;
+  normal.normalize();
+  float massNow = chassis->getInvMass() > 0 ? 1.0f / chassis->getInvMass() : 0;
+  btVector3 g = chassis->getGravity();
+  btVector3 gt = g - normal * g.dot(normal);
+  btVector3 v = chassis->getLinearVelocity();
+  btVector3 vt = v - normal * v.dot(normal);
+  btVector3 f = -gt * massNow - vt * (massNow * 0.5f / dt);
+  float limit = capacity * static_cast<float>(touching) / static_cast<float>(n);
+  float len = static_cast<float>(f.length());
+  if (len > limit) f *= limit / len;
+  chassis->applyCentralForce(f);
+}
+
+void VehicleController::afterStep(float) {
+  if (!vehicle_ || !body_) {
+    showInputs();
+    return;
+  }
+  btRigidBody* chassis = body_->bulletBody();
+  btVector3 fwd = chassis->getWorldTransform().getBasis().getColumn(2);
+  float vf = static_cast<float>(chassis->getLinearVelocity().dot(fwd));
+  speed = vf * 3.6f;
+  int n = vehicle_->getNumWheels();
+  wheelsOnGround = 0;
+  for (int i = 0; i < n; ++i) {
+    Wheel& w = wheelInfo_[static_cast<size_t>(i)];
+    const btWheelInfo& info = vehicle_->getWheelInfo(i);
+    w.contact = info.m_raycastInfo.m_isInContact;
+    w.contactPoint = fromBt(info.m_raycastInfo.m_contactPointWS);
+    w.contactNormal = fromBt(info.m_raycastInfo.m_contactNormalWS);
+    if (w.contact) ++wheelsOnGround;
+    // Bullet's wheel transform is from before the step's move; bring it up to date.
+    vehicle_->updateWheelTransform(i, false);
+    if (!w.object || w.object->destroyed()) continue;
+    const btTransform& wt = info.m_worldTransform;
+    w.object->transform().setPosition(fromBt(wt.getOrigin()));
+    w.object->transform().setRotation(fromBt(wt.getRotation()) * w.restRotation);
+  }
+  float top = topSpeedKmh / 3.6f;
+  float frac = clamp01(std::fabs(vf) / top);
+  int g = std::max(1, gears);
+  gear = std::min(g, 1 + static_cast<int>(frac * static_cast<float>(g)));
+  float inGear = clamp01(frac * static_cast<float>(g) - static_cast<float>(gear - 1));
+  float load = std::fabs(currentThrottle);
+  rpm = idleRpm + (maxRpm - idleRpm) * std::max(inGear * (0.6f + 0.4f * load), 0.35f * load);
+  showInputs();
+}
+
+bool VehicleController::wheelContact(int i, Vec3& point, Vec3& normal) const {
+  if (!vehicle_ || i < 0 || i >= static_cast<int>(wheelInfo_.size())) return false;
+  const Wheel& w = wheelInfo_[static_cast<size_t>(i)];
+  if (!w.contact) return false;
+  point = w.contactPoint;
+  normal = w.contactNormal;
+  return true;
+}
+
+float VehicleController::suspensionLength(int i) const {
+  if (!vehicle_ || i < 0 || i >= vehicle_->getNumWheels()) return 0;
+  return vehicle_->getWheelInfo(i).m_raycastInfo.m_suspensionLength;
+}
+
+void registerVehicleComponents(Registry& r) { r.add<VehicleController>("VehicleController"); }
+
+}  // namespace mh

@@ -1,0 +1,248 @@
+#include <cstring>
+
+#include "tests/engine/vehicle/truck_fixture.h"
+
+namespace mh::test {
+namespace {
+
+void steps(Engine& e, int n) {
+  for (int i = 0; i < n; ++i) e.frame(1.0f / 60.0f);
+}
+
+// How fast the truck really moves over one step. (Its body's velocity at the end of a step
+// carries the wheels' last spring impulse, which that step's gravity takes back: a truck
+// at rest reads g·dt upward there.)
+float stepSpeed(Engine& e, VehicleController& vc) {
+  Vec3 before = vc.transform().position();
+  steps(e, 1);
+  return distance(vc.transform().position(), before) * 60;
+}
+
+float clearance(VehicleController& vc, Heightfield& g) {
+  Vec3 p = vc.transform().position();
+  return p.y - g.heightAt(p.x, p.z);
+}
+
+class EachTruck : public ::testing::TestWithParam<int> {};  // the number of wheels
+
+TEST_P(EachTruck, ClimbsARoughFifteenDegreeSlopeAndHoldsOnItWithTheHandbrake) {
+  auto e = makeVehicleEngine();
+  Heightfield& g = addSlope(*e, 15);
+  VehicleController& vc = addTruck(*e, "Truck", {0, g.heightAt(0, 0) + 1.2f, 0}, GetParam());
+  steps(*e, 60);
+  float restClearance = clearance(vc, g);
+  vc.setScriptInput("throttle", 1);
+  int s = 0;
+  while (vc.transform().position().z < 55 && s < 60 * 20) {
+    steps(*e, 1);
+    ++s;
+  }
+  ASSERT_GE(vc.transform().position().z, 55) << "did not get up the slope in 20 s";
+  vc.setScriptInput("throttle", 0);
+  vc.setScriptInput("handbrake", 1);
+  steps(*e, 120);  // come to a stop
+  Vec3 stopped = vc.transform().position();
+  float minClear = 1e9f, maxSpeed = 0;
+  for (int k = 0; k < 600; ++k) {
+    maxSpeed = std::max(maxSpeed, stepSpeed(*e, vc));
+    minClear = std::min(minClear, clearance(vc, g));
+  }
+  EXPECT_LT(distance(vc.transform().position(), stopped), 0.02f) << "creeps";
+  EXPECT_LT(maxSpeed, 0.02f) << "jitters";
+  EXPECT_GT(minClear, restClearance - 0.15f) << "sinks";
+  EXPECT_GT(vc.transform().up().y, 0.9f);
+}
+
+TEST_P(EachTruck, RecoversFromAOneMetreDropWithoutFlipping) {
+  auto e = makeVehicleEngine();
+  Heightfield& g = addSlope(*e, 0, 0.12f);
+  VehicleController& vc = addTruck(*e, "Truck", {0, g.heightAt(0, 0) + 0.7f + 1.0f, 0}, GetParam());
+  vc.transform().setEulerAngles({4, 0, 6});  // lands on one corner first
+  float minUp = 1;
+  for (int k = 0; k < 240; ++k) {
+    steps(*e, 1);
+    minUp = std::min(minUp, vc.transform().up().y);
+  }
+  EXPECT_GT(minUp, 0.8f);
+  EXPECT_GT(vc.transform().up().y, 0.97f);
+  EXPECT_EQ(vc.wheelsOnGround, GetParam());
+  EXPECT_LT(stepSpeed(*e, vc), 0.3f);  // settled (it may roll a little on the bumps)
+}
+
+TEST_P(EachTruck, StaysOnItsWheelsWhenMadeFiveTonnesAndBack) {
+  auto e = makeVehicleEngine();
+  Heightfield& g = addSlope(*e, 0, 0.05f);
+  VehicleController& vc = addTruck(*e, "Truck", {0, g.heightAt(0, 0) + 1.0f, 0}, GetParam());
+  steps(*e, 90);
+  float light = clearance(vc, g);
+  float original = vc.body()->mass;
+  vc.body()->setMass(5000);
+  vc.setScriptInput("throttle", 0.6f);
+  steps(*e, 180);
+  EXPECT_TRUE(vc.body()->inWorld());
+  EXPECT_GT(vc.speed, 5) << "still drives";
+  EXPECT_GT(clearance(vc, g), light - 0.2f) << "sinks under the towing mass";
+  vc.setScriptInput("throttle", 0);
+  vc.body()->setMass(original);
+  steps(*e, 240);
+  EXPECT_NEAR(clearance(vc, g), light, 0.05f);
+  EXPECT_GT(vc.transform().up().y, 0.97f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheels, EachTruck, ::testing::Values(4, 6),
+                         [](const auto& info) { return std::to_string(info.param) + "_wheels"; });
+
+TEST(VehicleTest, ThrottleGoesForwardSteerRightTurnsRightBrakeStopsAndThenReverses) {
+  auto e = makeVehicleEngine();
+  Heightfield& g = addSlope(*e, 0, 0);
+  VehicleController& vc = addTruck(*e, "Truck", {0, g.heightAt(0, 0) + 1.0f, -20}, 4);
+  steps(*e, 30);
+  vc.GasDown();
+  steps(*e, 120);
+  EXPECT_GT(vc.transform().position().z, -15);
+  EXPECT_GT(vc.speed, 10);
+  EXPECT_GT(vc.rpm, vc.idleRpm);
+  EXPECT_FLOAT_EQ(vc.throttleInput, 1);
+  vc.RightDown();
+  steps(*e, 60);
+  EXPECT_GT(vc.transform().forward().x, 0.2f) << "steers toward +X";
+  vc.RightUp();
+  vc.GasUp();
+  vc.BrakeDown();
+  int k = 0;
+  while (vc.speed > 0.5f && k++ < 600) steps(*e, 1);
+  EXPECT_LT(k, 240) << "brakes too weakly";
+  steps(*e, 120);  // brake held at a standstill: backwards
+  EXPECT_LT(vc.speed, -3);
+  EXPECT_TRUE(vc.reversing());
+  EXPECT_FLOAT_EQ(vc.throttleInput, 0);  // reversing is no throttle
+  EXPECT_GE(vc.speed, -vc.reverseSpeedKmh - 1);
+}
+
+TEST(VehicleTest, TopSpeedIsHeld) {
+  auto e = makeVehicleEngine();
+  Heightfield& g = addSlope(*e, 0, 0);
+  VehicleController& vc = addTruck(*e, "Truck", {0, g.heightAt(0, 0) + 1.0f, -28}, 4);
+  vc.topSpeedKmh = 30;
+  vc.setScriptInput("throttle", 1);
+  float top = 0;
+  for (int k = 0; k < 60 * 6; ++k) {
+    steps(*e, 1);
+    top = std::max(top, vc.speed);
+  }
+  EXPECT_LT(top, 31);
+  EXPECT_GT(top, 27);
+}
+
+// Writes the handbrake every physics step while armed, as the winch does on arrival.
+class HoldHandbrake : public Component {
+ public:
+  VehicleController* vc = nullptr;
+  bool armed = false;
+  float seenThrottle = -1;
+  void fixedUpdate() override {
+    seenThrottle = vc->throttleInput;
+    if (armed) vc->handbrakeInput = 1;
+  }
+};
+
+TEST(VehicleTest, AComponentReadsTheThrottleAndItsHandbrakeWriteIsHonoured) {
+  auto e = makeVehicleEngine();
+  Heightfield& g = addSlope(*e, 0, 0);
+  VehicleController& vc = addTruck(*e, "Truck", {0, g.heightAt(0, 0) + 1.0f, -20}, 4);
+  auto* hold = vc.gameObject().addComponent<HoldHandbrake>();
+  hold->vc = &vc;
+  e->system<Input>().setAxis("Vertical", 0.5f);  // the keyboard's half throttle
+  steps(*e, 90);
+  EXPECT_FLOAT_EQ(hold->seenThrottle, 0.5f);
+  EXPECT_GT(vc.speed, 5);
+  hold->armed = true;  // the handbrake wins over the held throttle, every step it is written
+  steps(*e, 150);
+  EXPECT_LT(std::fabs(vc.speed), 0.3f);
+  EXPECT_FLOAT_EQ(vc.currentThrottle, 0);
+  hold->armed = false;  // not written any more: the truck drives again
+  steps(*e, 90);
+  EXPECT_GT(vc.speed, 3);
+  EXPECT_FLOAT_EQ(vc.handbrakeInput, 0);
+}
+
+TEST(VehicleTest, NonFiniteInputIsRefusedAndTheTruckStaysSane) {
+  auto e = makeVehicleEngine();
+  Heightfield& g = addSlope(*e, 0, 0);
+  VehicleController& vc = addTruck(*e, "Truck", {0, g.heightAt(0, 0) + 1.0f, 0}, 4);
+  steps(*e, 30);
+  size_t lines = e->log().lines().size();
+  vc.setScriptInput("throttle", std::nanf(""));
+  vc.steerInput = std::numeric_limits<float>::infinity();
+  steps(*e, 30);
+  EXPECT_EQ(e->log().lines().size(), lines + 2);
+  EXPECT_TRUE(vc.transform().position().finite());
+  EXPECT_LT(stepSpeed(*e, vc), 0.05f);
+}
+
+std::vector<float> recordedDrive() {
+  auto e = makeVehicleEngine();
+  Heightfield& g = addSlope(*e, 10, 0.3f);
+  VehicleController& vc = addTruck(*e, "Truck", {0, g.heightAt(0, 0) + 1.0f, 0}, 6);
+  std::vector<float> out;
+  for (int s = 0; s < 60 * 8; ++s) {
+    if (s == 30) vc.setScriptInput("throttle", 1);
+    if (s == 120) vc.setScriptInput("steer", -0.6f);
+    if (s == 200) vc.setScriptInput("steer", 0.8f);
+    if (s == 300) vc.setScriptInput("brake", 1);
+    if (s == 330) vc.setScriptInput("throttle", 0);
+    steps(*e, 1);
+    Vec3 p = vc.transform().position();
+    Quat q = vc.transform().rotation();
+    out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w, vc.rpm});
+  }
+  return out;
+}
+
+TEST(VehicleTest, ARecordedDriveReplaysBitIdentically) {
+  std::vector<float> a = recordedDrive(), b = recordedDrive();
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+}
+
+TEST(JointTest, ReconnectedFromADummyToATruckItDragsTheCarAndBackTheCarStays) {
+  auto e = makeVehicleEngine();
+  Heightfield& g = addSlope(*e, 0, 0.05f);
+  VehicleController& truck = addTruck(*e, "Truck", {0, g.heightAt(0, 0) + 1.0f, 0}, 4);
+  GameObject& dummy = e->createObject("Dummy");
+  dummy.transform().setPosition({0, -50, 0});
+  auto* dummyBody = dummy.addComponent<Rigidbody>();
+  dummyBody->isKinematic = true;
+  GameObject& car = e->createObject("Car");
+  car.transform().setPosition({0, g.heightAt(0, -5.5f) + 0.6f, -5.5f});
+  car.addComponent<BoxCollider>()->size = {1.8f, 1.0f, 4};
+  car.addComponent<Rigidbody>()->mass = 800;
+  car.getComponent<Rigidbody>()->friction = 0.3f;
+  auto* joint = car.addComponent<ConfigurableJoint>();
+  joint->anchor = {0, 0, 2.6f};
+  joint->connectedBody = dummyBody;
+  joint->angularXMotion = joint->angularYMotion = joint->angularZMotion = "Limited";
+  steps(*e, 60);
+  float carZ = car.transform().position().z;
+  joint->setConnectedBody(truck.body());
+  truck.body()->setMass(5000);
+  truck.setScriptInput("throttle", 1);
+  steps(*e, 240);
+  float truckMoved = truck.transform().position().z;
+  EXPECT_GT(truckMoved, 8);
+  EXPECT_NEAR(car.transform().position().z - carZ, truckMoved, 1.0f) << "the car follows the truck";
+  EXPECT_TRUE(joint->active());
+  truck.setScriptInput("throttle", 0);
+  truck.setScriptInput("brake", 1);
+  steps(*e, 180);
+  truck.setScriptInput("brake", -1);
+  joint->setConnectedBody(dummyBody);
+  float carAfter = car.transform().position().z;
+  truck.setScriptInput("throttle", 1);
+  steps(*e, 180);
+  EXPECT_GT(truck.transform().position().z, truckMoved + 5);
+  EXPECT_NEAR(car.transform().position().z, carAfter, 0.5f) << "released, the car stays";
+}
+
+}  // namespace
+}  // namespace mh::test
