@@ -2,11 +2,14 @@
 
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_components.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/render/animator.h"
+#include "engine/render/camera.h"
 #include "engine/render/shape.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
+#include "engine/vehicle/vehicle_controller.h"
 
 namespace mh {
 
@@ -21,6 +24,9 @@ void registerEngineComponents(Registry& r) {
   registerAudioComponents(r);
   registerShapeComponents(r);
   registerAnimatorComponents(r);
+  registerPhysicsComponents(r);
+  registerVehicleComponents(r);
+  registerCameraComponents(r);
 }
 
 }  // namespace mh

@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/render/window_app.h"
+#include "engine/vehicle/vehicle_controller.h"
 
 namespace mh {
 
@@ -10,9 +11,14 @@ bool worldToScreen(Engine&, Vec3, Vec2&, std::string* error) {
   return false;
 }
 
-bool driveInput(Engine&, const std::string&, float, std::string* error) {
-  if (error) *error = "no active truck (VehicleController)";
-  return false;
+bool driveInput(Engine& engine, const std::string& channel, float value, std::string* error) {
+  auto* truck = engine.findObjectOfType<VehicleController>();
+  if (!truck) {
+    if (error) *error = "no active truck (VehicleController)";
+    return false;
+  }
+  truck->setScriptInput(channel, value);
+  return true;
 }
 
 bool placeObject(Engine&, GameObject& obj, Vec3 position, std::string*) {

@@ -1,0 +1,95 @@
+// Level play: loading "Game" with all its levels and trucks, and one frame of play with a
+// truck driving, as the number of levels that are loaded but switched off grows. Switched-off
+// levels are out of the physics world and run no components, so the frame should not grow.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/driver/headless_driver.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "game/register_game.h"
+
+namespace {
+
+mh::DriverOptions options() {
+  mh::DriverOptions o;
+  o.registerGame = game::registerGameComponents;
+  o.resetStatics = game::resetGameStatics;
+  return o;
+}
+
+double peakRssMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void BM_LoadGame(benchmark::State& state) {
+  mh::HeadlessDriver driver(options());
+  for (auto _ : state) {
+    std::string error;
+    if (!driver.load("Game", &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
+
+// The shipped "Game" with its level list padded to `levels` entries by copies of the last
+// level (renamed, references rewritten), so only the count of switched-off levels changes.
+std::string gameWithLevels(const std::string& assetDir, int levels) {
+  std::ifstream in(assetDir + "/scenes/game.json");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  nlohmann::json doc = nlohmann::json::parse(ss.str());
+  nlohmann::json* levelRoot = nullptr;
+  nlohmann::json* input = nullptr;
+  for (auto& o : doc["objects"]) {
+    if (o["name"] == "Levels") levelRoot = &o;
+    if (o["name"] == "Input") input = &o;
+  }
+  auto& children = (*levelRoot)["children"];
+  const std::string last = children.back()["name"];
+  const std::string lastText = children.back().dump();
+  auto& list = (*input)["components"][0]["fields"]["All_Levels"];
+  for (int n = static_cast<int>(children.size()); n < levels; ++n) {
+    std::string name = "Copy_" + std::to_string(n);
+    std::string text = lastText;
+    for (size_t at = text.find(last); at != std::string::npos; at = text.find(last, at + name.size()))
+      text.replace(at, last.size(), name);
+    children.push_back(nlohmann::json::parse(text));
+    list.push_back("/Levels/" + name);
+  }
+  return doc.dump();
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+  mh::HeadlessDriver driver(options());
+  std::string error;
+  std::string text = gameWithLevels(mh::defaultAssetDir(), static_cast<int>(state.range(0)));
+  if (!driver.loadText("Game", text, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto* truck = driver.engine().findObjectOfType<mh::VehicleController>();
+  if (!truck) {
+    state.SkipWithError("no truck");
+    return;
+  }
+  // Tight circles keep it on its level's ground for as long as the benchmark runs.
+  truck->setScriptInput("throttle", 0.6f);
+  truck->setScriptInput("steer", 1);
+  driver.frames(30);
+  for (auto _ : state) driver.frames(1);
+  state.counters["levels"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_LevelFrame)->Arg(12)->Arg(48)->Arg(192)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,315 @@
+"""The level scene "Game": every level of levels.py as a level object and every truck of
+trucks.py as a driveable truck, with the level controller, its panels, overlays, tutorial,
+pedal graphics, driving buttons and coin label.
+
+All levels share one place in the world: each starts at the origin heading +z, so whichever
+level and truck the controller switches on, the truck stands on that level's start line. The
+levels that are switched off are out of the physics world and cost nothing.
+"""
+import math
+
+from .common import obj, comp, call, canvas, ui, panel, label, button, shape
+from .levels import LEVELS
+from .trucks import TRUCKS
+
+INPUT = "/Input"
+HUD = "/HUD"
+CONTROLS = HUD + "/Controls"
+GROUND_WIDTH = 24.0  # metres across the route
+GROUND_BEFORE = 20.0  # ground behind the start line
+GROUND_AFTER = 30.0  # ground past the finish line
+GROUND_STEP = 2.0  # metres between heightfield rows
+POOL_WIDTH = 6.0
+POOL_OFFSET = 7.0  # pool centre from the route's centre line
+
+ORANGE = (0.95, 0.55, 0.1, 1)
+GREEN = (0.2, 0.7, 0.25, 1)
+GREY = (0.3, 0.3, 0.3, 0.9)
+BLUE = (0.25, 0.45, 0.9, 1)
+
+
+# ---- ground ----
+
+def route_height(lv, z):
+    """Height of the route at z (before noise): flat at the start, rolling hills that grow in,
+    a steady climb to the finish, flat past it."""
+    length = lv["length"]
+    t = min(max(z, 0.0), length)
+    ease = min(1.0, t / 25.0)  # the first metres are flat so every truck starts level
+    hills = 0.5 * lv["hills"] * (1 - math.cos(2 * math.pi * t / lv["wave"])) * ease
+    climb = lv["climb"] * t / length
+    return hills + climb
+
+
+def ground(lv):
+    length = lv["length"]
+    z0 = -GROUND_BEFORE
+    size_z = GROUND_BEFORE + length + GROUND_AFTER
+    rows = int(size_z / GROUND_STEP) + 1
+    profile = [round(route_height(lv, z0 + k * size_z / (rows - 1)), 3) for k in range(rows)]
+    resolution = min(129, max(33, rows))
+    return obj("Ground", [
+        comp("Heightfield", resolution=resolution, size=[GROUND_WIDTH, 1.0, size_z], seed=lv["seed"],
+             roughness=lv["roughness"], featureSize=3.0, profile=profile),
+    ], layer="groundlayer", position=(-GROUND_WIDTH / 2, 0, z0))
+
+
+def logs(lv):
+    out = []
+    for k, z in enumerate(lv["logs"]):
+        y = route_height(lv, z)
+        out.append(obj("Log_%d" % k, [
+            comp("CapsuleCollider", radius=0.16, height=7.0, direction=0),
+            shape("capsule", (7.0, 0.32, 0.32), (0.45, 0.3, 0.15, 1)),
+        ], layer="groundlayer", position=(0, y + 0.08, z)))
+    return out
+
+
+def rocks(lv):
+    out = []
+    for k, (x, z, d) in enumerate(lv["rocks"]):
+        y = route_height(lv, z)
+        out.append(obj("Rock_%d" % k, [
+            comp("SphereCollider", radius=d / 2),
+            shape("sphere", (d, d, d), (0.5, 0.48, 0.45, 1)),
+        ], layer="groundlayer", tag="SceneCollider", position=(x, y - d * 0.25, z)))
+    return out
+
+
+def ramps(lv):
+    out = []
+    for k, (x, z, w, length, h) in enumerate(lv["ramps"]):
+        y = route_height(lv, z)
+        angle = math.degrees(math.atan2(h, length))
+        slope = math.hypot(h, length)
+        # A tilted slab: its top edge rises from the ground at z - length/2 to h at z + length/2.
+        out.append(obj("Ramp_%d" % k, [
+            comp("BoxCollider", size=[w, 0.4, slope]),
+            shape("box", (w, 0.4, slope), (0.55, 0.42, 0.3, 1)),
+        ], layer="groundlayer", position=(x, y + h / 2 - 0.2, z), rotation=(-angle, 0, 0)))
+    return out
+
+
+def pools(lv):
+    out = []
+    for k, (side, z, length, kind) in enumerate(lv["pools"]):
+        zc = z + length / 2
+        y = min(route_height(lv, z), route_height(lv, z + length), route_height(lv, zc))
+        color = (0.15, 0.35, 0.7, 0.85) if kind == "water" else (0.3, 0.22, 0.12, 0.95)
+        # The trigger reaches above the hills it lies on, so a truck that drives into it is caught.
+        out.append(obj("%s_%d" % (kind.capitalize(), k), [
+            comp("BoxCollider", isTrigger=True, size=[POOL_WIDTH, 6.0, length]),
+            comp("levelFailed"),
+        ], position=(side * POOL_OFFSET, y + 1.5, zc), children=[
+            obj("Surface", [shape("box", (POOL_WIDTH, 0.1, length), color, texture="mud" if kind == "mud" else "")],
+                position=(0, -1.2, 0)),
+        ]))
+    return out
+
+
+def fall_zone(lv):
+    size_z = GROUND_BEFORE + lv["length"] + GROUND_AFTER + 200
+    return obj("FallZone", [
+        comp("BoxCollider", isTrigger=True, size=[GROUND_WIDTH + 200, 10.0, size_z]),
+        comp("levelFailed"),
+    ], position=(0, -20, lv["length"] / 2))
+
+
+def finish(lv, path):
+    z = lv["length"]
+    y = route_height(lv, z)
+    sparks = [obj("Spark_%d" % k, [shape("sphere", (0.4, 0.4, 0.4), (1.0, 0.85 - 0.1 * k, 0.2, 1))],
+                  position=(-4 + 2 * k, 4.5, 0)) for k in range(5)]
+    return [
+        obj("FinishGate", children=[
+            obj("PostL", [shape("box", (0.3, 4, 0.3), (0.9, 0.9, 0.9, 1))], position=(-5, 2, 0)),
+            obj("PostR", [shape("box", (0.3, 4, 0.3), (0.9, 0.9, 0.9, 1))], position=(5, 2, 0)),
+            obj("Banner", [shape("box", (10.3, 0.8, 0.1), (0.1, 0.1, 0.1, 1), texture="checker")], position=(0, 4, 0)),
+        ], position=(0, y, z)),
+        obj("Finish", [comp("BoxCollider", isTrigger=True, size=[10.0, 5.0, 2.0]), comp("finishScript")],
+            position=(0, y + 2.5, z)),
+        obj("FinishArea", [comp("BoxCollider", isTrigger=True, size=[14.0, 6.0, 10.0]),
+                           comp("finishparticlescript", partical=[path + "/FinishArea/Sparks/Spark_%d" % k
+                                                                  for k in range(5)])],
+            position=(0, y + 3, z), children=[obj("Sparks", children=sparks)]),
+    ]
+
+
+def clock(lv, path):
+    if not lv["countdown"] and not lv["stopwatch"]:
+        return []
+    comps = [comp("Text", text="", fontSize=40, color=[1, 1, 1, 1], alignment="center", bold=True)]
+    if lv["countdown"]:
+        m, s = lv["countdown"]
+        comps.append(comp("Timer_Script", Minutes=float(m), Sec_=float(s), Timerdisplay=path + "/ClockCanvas/Clock"))
+    else:
+        comps.append(comp("Timer_Script1", Timerdisplay=path + "/ClockCanvas/Clock"))
+    return [canvas("ClockCanvas", [
+        panel("Back", color=(0, 0, 0, 0.5), pos=(0, -45), anchor=(0.5, 1), size=(240, 70)),
+        ui("Clock", pos=(0, -45), anchor=(0.5, 1), size=(240, 70), components=comps),
+    ], sort=3)]
+
+
+def level(n, lv):
+    path = "/Levels/Level_%02d" % n
+    children = ([ground(lv), obj("Start", position=(0, 0, 0))] + logs(lv) + rocks(lv) + ramps(lv) + pools(lv) +
+                [fall_zone(lv)] + finish(lv, path) + clock(lv, path))
+    return obj("Level_%02d" % n, children=children)
+
+
+# ---- trucks ----
+
+def tuning(t):
+    """Driving data of a truck from its size: heavier trucks get more engine to match."""
+    w, h, length = t["body_size"]
+    d, _ = t["wheel_size"]
+    mass = round(1400 + 260 * w * length * 0.5, 0)
+    return dict(mass=mass, engineForce=round(mass * 6.0, 0), topSpeedKmh=42.0 + t["index"] * 0.8,
+                brakeForce=round(mass * 9.0, 0), wheelRadius=d / 2, centerOfMass=[0, -0.4, 0.1],
+                suspensionRestLength=0.4, suspensionTravel=0.3, suspensionStiffness=30.0)
+
+
+def truck(t):
+    w, h, length = t["body_size"]
+    d, ww = t["wheel_size"]
+    base = t["wheel_base"]
+    name = "Truck_%02d" % t["index"]
+    path = "/Trucks/" + name
+    body_h = h * 0.6
+    body_y = 0.25 + body_h / 2  # above the hubs
+    cab_len = length * 0.35
+    wheels = []
+    for side, sx in (("L", -1), ("R", 1)):
+        for end, sz in (("F", 1), ("B", -1)):
+            wheels.append(obj("Wheel_" + end + side, [shape("cylinder", (ww, d, d), (0.08, 0.08, 0.08, 1),
+                                                        texture="tread")],
+                              position=(sx * (w / 2 - ww / 2 + 0.05), 0, sz * base / 2)))
+    controls = dict(gasPedal=CONTROLS + "/Gas", brakePedal=CONTROLS + "/Brake", leftButton=CONTROLS + "/Left",
+                    rightButton=CONTROLS + "/Right")
+    return obj(name, [
+        comp("Rigidbody", mass=tuning(t)["mass"]),
+        comp("BoxCollider", size=[w, body_h, length], center=[0, body_y, 0]),
+        comp("VehicleController", wheels=[path + "/" + wl["name"] for wl in wheels], **controls, **tuning(t)),
+    ], tag="Player", active=t["index"] == 0, position=(0, d / 2 + 0.15, 0), children=[
+        obj("Body", [shape("box", (w, body_h, length), t["body_color"])], position=(0, body_y, 0)),
+        obj("Cab", [shape("box", (w * 0.95, h * 0.55, cab_len), t["cab_color"])],
+            position=(0, body_y + body_h / 2 + h * 0.27, length / 2 - cab_len / 2 - 0.1)),
+        # The hitch: the finish effects and the tow hitch know the truck by this collider's name.
+        obj("COLL", [comp("BoxCollider", size=[0.5, 0.4, 0.5], center=[0, 0, 0])],
+            position=(0, body_y - body_h / 2, -length / 2 - 0.2)),
+        obj("ChaseCam", [comp("Camera", isMain=True, fieldOfView=60.0)], position=(0, 4.5, -10),
+            rotation=(15, 0, 0)),
+    ] + wheels)
+
+
+# ---- interface ----
+
+def ctl(op):
+    return [call(INPUT, "InputManager_." + op)]
+
+
+def hud():
+    pedal = lambda name, text, x, down, color: button(  # noqa: E731
+        name, text, None, pos=(x, 110), anchor=(1, 0), size=(150, 170), color=color, font=28,
+        on_press=ctl(down), on_release=ctl("Brake_Accel_Release"))
+    steer = lambda name, text, x, down: button(  # noqa: E731
+        name, text, None, pos=(x, 110), anchor=(0, 0), size=(150, 150), color=GREY, font=56,
+        on_press=ctl(down), on_release=ctl("Left_Right_Release"))
+    pedal_look = lambda name, x: obj(name, [  # noqa: E731
+        comp("RectTransform", anchorMin=[1, 0, 0], anchorMax=[1, 0, 0], pivot=[0.5, 0.5, 0], sizeDelta=[90.0, 120.0, 0]),
+        comp("Image", color=[0.15, 0.15, 0.15, 1], sprite="pedal", raycastTarget=False),
+        comp("Animator", poseOffset=[0, -14.0, 0]),
+    ], position=(x, 300, 0))
+    return canvas("HUD", [
+        ui("Controls", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
+            pedal("Gas", "GAS", -110, "accel_down", GREEN),
+            pedal("Brake", "BRAKE", -290, "brake_down", (0.8, 0.2, 0.15, 1)),
+            steer("Left", "<", 110, "Left_down"),
+            steer("Right", ">", 290, "Right_down"),
+        ]),
+        pedal_look("AccelPedal", -110),
+        pedal_look("BrakePedal", -290),
+        ui("Coins", pos=(-120, -45), anchor=(1, 1), size=(200, 60), components=[
+            comp("Text", text="0", fontSize=36, color=[1.0, 0.85, 0.2, 1], alignment="right", bold=True),
+            comp("TotalCoinScript"),
+        ]),
+        button("PauseRestart", "RESTART", ctl("RestartScene"), pos=(110, -45), anchor=(0, 1), size=(180, 60),
+               color=GREY, font=24),
+        button("PauseHome", "HOME", ctl("HomeButton"), pos=(310, -45), anchor=(0, 1), size=(160, 60), color=GREY,
+               font=24),
+    ], sort=1)
+
+
+def timed_clocks():
+    return ["/Levels/Level_%02d/ClockCanvas/Clock" % n for n, lv in enumerate(LEVELS) if lv["countdown"]]
+
+
+def panels():
+    cont = [call(p, "Timer_Script.Continue_afterwatchvideo") for p in timed_clocks()]
+    return canvas("Panels", [
+        panel("LevelComplete", color=(0, 0, 0, 0.75), active=False, children=[
+            label("Title", "LEVEL COMPLETE", pos=(0, 140), size=(900, 100), font=72, color=(1.0, 0.85, 0.2, 1),
+                  bold=True),
+            button("NextButton", "NEXT", ctl("Next_"), pos=(0, -10), size=(280, 90), color=GREEN, font=40),
+            button("RestartButton", "RESTART", ctl("Restart_"), pos=(-300, -150), size=(240, 80), color=ORANGE),
+            button("HomeButton", "HOME", ctl("Home_"), pos=(300, -150), size=(240, 80), color=GREY),
+        ]),
+        panel("LevelFailed", color=(0.2, 0, 0, 0.75), active=False, children=[
+            label("Title", "LEVEL FAILED", pos=(0, 140), size=(900, 100), font=72, color=(1.0, 0.4, 0.3, 1),
+                  bold=True),
+            button("ContinueButton", "+10 SECONDS", cont, pos=(0, -10), size=(300, 90), color=BLUE, font=34),
+            button("RestartButton", "RESTART", ctl("Restart_"), pos=(-300, -150), size=(240, 80), color=ORANGE),
+            button("HomeButton", "HOME", ctl("Home_"), pos=(300, -150), size=(240, 80), color=GREY),
+        ]),
+        panel("RatePopup", color=(0, 0, 0, 0.8), active=False, children=[
+            label("Title", "Enjoying the haul? Rate us!", pos=(0, 80), size=(900, 80), font=48),
+            button("NoThanks", "NO THANKS", ctl("nothanks"), pos=(-200, -60), size=(260, 80), color=GREY),
+            button("Rate", "RATE", ctl("continuerate"), pos=(200, -60), size=(260, 80), color=GREEN),
+        ]),
+        panel("Tutorial", color=(0, 0, 0, 0.55), active=False, pos=(0, 120), size=(900, 200), children=[
+            label("Text", "Hold GAS to drive, steer with the arrows. Reach the finish gate!", pos=(0, 30),
+                  size=(860, 60), font=30),
+            button("OkButton", "OK", ctl("tutorialoff"), pos=(0, -55), size=(160, 64), color=GREEN),
+        ]),
+    ], sort=5)
+
+
+def overlays():
+    def overlay(name, text, load_next):
+        comps = [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5, sortOrder=20)]
+        if load_next:
+            # Next, restart and home all leave through the menu, which reads "FromGame".
+            comps.append(comp("LoadNext", Tuning=True))
+        return obj(name, comps, [panel("Background", color=(0.05, 0.05, 0.05, 1)),
+                                 label("Label", text, size=(800, 80), font=48)], active=False)
+    return [overlay("Loading", "LOADING...", True), overlay("LoadingNew", "RESTARTING...", False)]
+
+
+def input_manager():
+    return obj("Input", [comp(
+        "InputManager_",
+        Tutorial="/Panels/Tutorial",
+        Anim_Accel=HUD + "/AccelPedal",
+        Anim_Brake=HUD + "/BrakePedal",
+        Loading__="/Loading",
+        _Levelcmpt="/Panels/LevelComplete",
+        _Levelfailed="/Panels/LevelFailed",
+        loadingnew="/LoadingNew",
+        All_Levels=["/Levels/Level_%02d" % n for n in range(len(LEVELS))],
+        AllCars=["/Trucks/Truck_%02d" % t["index"] for t in TRUCKS],
+        Tuning=False,
+        ratepop="/Panels/RatePopup",
+    )], tag="Input")
+
+
+def build():
+    # The controller comes first: its creation switches the levels and trucks off before they are
+    # created, so only the chosen level and truck build their ground and bodies.
+    return {"scene": "Game", "objects": [
+        input_manager(),
+        obj("Sun", position=(0, 50, 0), rotation=(50, 30, 0)),
+        obj("Levels", children=[level(n, lv) for n, lv in enumerate(LEVELS)]),
+        obj("Trucks", children=[truck(t) for t in TRUCKS]),
+        hud(),
+        panels(),
+    ] + overlays()}
