@@ -3,6 +3,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/trigger_counter.h"
 
 namespace mh {
 
@@ -14,6 +15,7 @@ void registerPhysicsComponents(Registry& r) {
   r.add<MeshCollider>("MeshCollider");
   r.add<Heightfield>("Heightfield");
   r.add<ConfigurableJoint>("ConfigurableJoint");
+  r.add<TriggerCounter>("TriggerCounter");
 }
 
 }  // namespace mh
