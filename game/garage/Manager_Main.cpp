@@ -3,6 +3,8 @@
 #include "engine/prefs/prefs_system.h"
 #include "engine/services/services.h"
 #include "engine/ui/ui.h"
+#include "game/ads/ParvoDemoScript.h"
+#include "game/garage/StatiticsScript.h"
 #include "game/level/manager_Ui.h"
 
 namespace game {
@@ -35,6 +37,14 @@ void Manager_Main::describe(mh::TypeBuilder<Manager_Main>& t) {
   t.field("lock_image", &Manager_Main::lock_image);
   t.field("CarSelectUI", &Manager_Main::CarSelectUI);
   t.field("CarSelectedUI", &Manager_Main::CarSelectedUI);
+  t.field("watchavideotyre", &Manager_Main::watchavideotyre);
+  t.field("tyreequip", &Manager_Main::tyreequip);
+  t.field("tyreequipped", &Manager_Main::tyreequipped);
+  t.field("watchavideowinch", &Manager_Main::watchavideowinch);
+  t.field("winchequip", &Manager_Main::winchequip);
+  t.field("winchequipped", &Manager_Main::winchequipped);
+  t.field("ActiveTuning", &Manager_Main::ActiveTuning);
+  t.field("Inactivetuning", &Manager_Main::Inactivetuning);
 
   t.action("CarSelectUIEnable", &Manager_Main::CarSelectUIEnable);
   t.action("CarSelectedUIEnable", &Manager_Main::CarSelectedUIEnable);
@@ -56,6 +66,25 @@ void Manager_Main::describe(mh::TypeBuilder<Manager_Main>& t) {
   t.action("camtocurrentcar", &Manager_Main::camtocurrentcar);
   t.action("tuningon", &Manager_Main::tuningon);
   t.action("tuningoff", &Manager_Main::tuningoff);
+  t.action("watchavideomethod", &Manager_Main::watchavideomethod);
+  t.action("wantcoins", &Manager_Main::wantcoins);
+  t.action("dontwantcoins", &Manager_Main::dontwantcoins);
+  t.action("watchedvideo", &Manager_Main::watchedvideo);
+  t.action("watchedvideoAddcoins", &Manager_Main::watchedvideoAddcoins);
+  t.action("CarTyrecheck_button", &Manager_Main::CarTyrecheck_button);
+  t.action("CarWinchcheck_button", &Manager_Main::CarWinchcheck_button);
+  t.action("enabledisablechaintyres", &Manager_Main::enabledisablechaintyres);
+  t.action("enabledisableWinch", &Manager_Main::enabledisableWinch);
+  t.action("tyrewatch", &Manager_Main::tyrewatch);
+  t.action("Carwinchcheck", &Manager_Main::Carwinchcheck);
+  t.action("watchedtyrevideo", &Manager_Main::watchedtyrevideo);
+  t.action("watchedWinchvideo", &Manager_Main::watchedWinchvideo);
+  t.action("Tuning_", &Manager_Main::Tuning_);
+  t.action("TuningEnable", &Manager_Main::TuningEnable);
+  t.action("buy_tuning", &Manager_Main::buy_tuning);
+  t.action("upgradecarcheck", &Manager_Main::upgradecarcheck);
+  t.action("upgradedcar", &Manager_Main::upgradedcar);
+  t.action("DisplayTuning", &Manager_Main::DisplayTuning);
 }
 
 std::string Manager_Main::validate() const {
@@ -68,6 +97,7 @@ std::string Manager_Main::validate() const {
   if (protips.empty()) return "protips: at least one tip is needed";
   if (Buy_Btn->transform().childCount() == 0 || !Buy_Btn->transform().child(0).getComponent<mh::Text>())
     return "Buy_Btn: its first child must carry the price Text";
+  if (!gameObject().getComponent<StatiticsScript>()) return "the upgrades need a StatiticsScript on this object";
   return {};
 }
 
@@ -138,16 +168,35 @@ void Manager_Main::refreshCarPanel() {
     Buy_Btn->transform().child(0).getComponent<mh::Text>()->text = std::to_string(All_car_Prices[PresentCar_ID]);
 }
 
-// Upgrades and tuning access: the tuning button's two looks.
-void Manager_Main::refreshTuningPanel() {}
+void Manager_Main::refreshTuningPanel() {
+  bool unlocked = mh::prefs(engine()).getInt(mh::carKey("CarTuning", PresentCar_ID)) == 1;
+  show(ActiveTuning, unlocked);
+  show(Inactivetuning, !unlocked);
+}
 
 // The menu controller's level-grid scroll step (manager_Ui.One_Update on this object).
 void Manager_Main::stepLevelGrid() {
   if (auto* ui = gameObject().getComponent<manager_Ui>()) ui->One_Update();
 }
 
-// Chained tyres and winch: offer, equip switch or equipped mark for the shown truck.
-void Manager_Main::refreshAccessoryPanel() {}
+void Manager_Main::refreshAccessoryPanel() {
+  mh::PrefStore& p = mh::prefs(engine());
+  struct Accessory {
+    const char* owned;
+    const char* selected;
+    mh::GameObject* offer;
+    mh::GameObject* equip;
+    mh::GameObject* equipped;
+  } rows[] = {{"CarChainedTyre", "ChainedCarSelected", watchavideotyre, tyreequip, tyreequipped},
+              {"CarWinch", "CarwinchSelected", watchavideowinch, winchequip, winchequipped}};
+  for (const Accessory& a : rows) {
+    bool owned = p.getInt(mh::carKey(a.owned, PresentCar_ID)) == 1;
+    bool on = p.getInt(a.selected) != 0;
+    show(a.offer, !owned);
+    show(a.equip, owned && !on);
+    show(a.equipped, owned && on);
+  }
+}
 
 void Manager_Main::CarSelectUIEnable() {
   show(CarSelectUI, true);
@@ -247,6 +296,125 @@ void Manager_Main::protipschange() {
   for (mh::GameObject* o : protips) show(o, false);
   if (protips.empty()) return;
   show(protips[static_cast<size_t>(engine().random().range(0, static_cast<int>(protips.size())))], true);
+}
+
+}  // namespace game
+
+namespace game {
+
+// ---- rewarded videos ----
+
+void Manager_Main::watchavideomethod() {
+  mh::GameObject* ads = engine().findWithTag("ads");
+  if (!ads) return;  // no ad manager in this run: no video, nothing changes
+  // The ad manager's ShowRewardBasedVideo() is called here once the ad layer is in.
+}
+
+void Manager_Main::wantcoins() { ParvoDemoScript::fromvideo = "coins"; }
+
+void Manager_Main::dontwantcoins() { ParvoDemoScript::fromvideo = "getcar"; }
+
+void Manager_Main::videoStep(const std::string& counterPrefix, const std::string& ownedPrefix) {
+  if (!isTruck(PresentCar_ID)) return;
+  mh::PrefStore& p = mh::prefs(engine());
+  std::string counter = mh::carKey(counterPrefix, PresentCar_ID);
+  int n = p.getInt(counter);
+  if (n > 1)
+    p.setInt(counter, n - 1);
+  else
+    p.setInt(mh::carKey(ownedPrefix, PresentCar_ID), 1);
+}
+
+void Manager_Main::watchedvideo() { videoStep("Watchavideo", "Car"); }
+
+void Manager_Main::watchedvideoAddcoins() {
+  mh::PrefStore& p = mh::prefs(engine());
+  p.setInt("TotalCoinsGame", p.getInt("TotalCoinsGame") + 500);
+}
+
+// ---- accessories ----
+
+void Manager_Main::CarTyrecheck_button() {
+  if (!isTruck(PresentCar_ID)) return;
+  if (mh::prefs(engine()).getInt(mh::carKey("CarChainedTyre", PresentCar_ID)) == 1) {
+    enabledisablechaintyres();
+    engine().log().info("selected");
+  } else {
+    tyrewatch();
+    engine().log().info(" no selected");
+  }
+}
+
+void Manager_Main::CarWinchcheck_button() {
+  if (!isTruck(PresentCar_ID)) return;
+  if (mh::prefs(engine()).getInt(mh::carKey("CarWinch", PresentCar_ID)) == 1) {
+    enabledisableWinch();
+    engine().log().info("selected");
+  } else {
+    Carwinchcheck();
+    engine().log().info(" no selected");
+  }
+}
+
+void Manager_Main::enabledisablechaintyres() {
+  mh::PrefStore& p = mh::prefs(engine());
+  p.setInt("ChainedCarSelected", p.getInt("ChainedCarSelected") == 0 ? 1 : 0);
+  carchange();
+}
+
+void Manager_Main::enabledisableWinch() {
+  mh::PrefStore& p = mh::prefs(engine());
+  p.setInt("CarwinchSelected", p.getInt("CarwinchSelected") == 0 ? 1 : 0);
+  carchange();
+}
+
+void Manager_Main::tyrewatch() {
+  ParvoDemoScript::fromvideo = "chaintyre";
+  watchavideomethod();
+}
+
+void Manager_Main::Carwinchcheck() {
+  ParvoDemoScript::fromvideo = "winch";
+  watchavideomethod();
+}
+
+void Manager_Main::watchedtyrevideo() { videoStep("WatchaTyrevideo", "CarChainedTyre"); }
+
+void Manager_Main::watchedWinchvideo() { videoStep("WatchaWinchvideo", "CarWinch"); }
+
+// ---- tuning and upgrades ----
+
+void Manager_Main::Tuning_() {
+  if (!isTruck(PresentCar_ID)) return;
+  mh::PrefStore& p = mh::prefs(engine());
+  if (p.getInt(mh::carKey("CarTuning", PresentCar_ID)) == 1) {
+    p.setInt("Tuning", 1);
+    TuningEnable();
+  } else {
+    ParvoDemoScript::fromvideo = "carmodify";
+    watchavideomethod();
+  }
+}
+
+void Manager_Main::TuningEnable() { engine().loadScene("New Tuning"); }
+
+void Manager_Main::buy_tuning() {
+  if (isTruck(PresentCar_ID)) mh::prefs(engine()).setInt(mh::carKey("CarTuning", PresentCar_ID), 1);
+}
+
+void Manager_Main::upgradecarcheck() {
+  ParvoDemoScript::fromvideo = "upgradecar";
+  watchavideomethod();
+}
+
+void Manager_Main::upgradedcar() {
+  if (!isTruck(PresentCar_ID)) return;
+  mh::PrefStore& p = mh::prefs(engine());
+  std::string key = mh::carKey("CAR", PresentCar_ID, "Upgrade");
+  int n = p.getInt(key);
+  if (n > 11) return;  // at the maximum level
+  gameObject().getComponent<StatiticsScript>()->UpgradeCarvalues(PresentCar_ID);
+  p.setInt(key, n + 1);
 }
 
 }  // namespace game

@@ -33,6 +33,16 @@ class Manager_Main : public mh::Component {
   mh::GameObject* lock_image = nullptr;
   mh::GameObject* CarSelectUI = nullptr;
   mh::GameObject* CarSelectedUI = nullptr;
+  // The accessory panel: offer, equip switch and equipped mark of each accessory.
+  mh::GameObject* watchavideotyre = nullptr;
+  mh::GameObject* tyreequip = nullptr;
+  mh::GameObject* tyreequipped = nullptr;
+  mh::GameObject* watchavideowinch = nullptr;
+  mh::GameObject* winchequip = nullptr;
+  mh::GameObject* winchequipped = nullptr;
+  // The tuning button in its unlocked and its locked look.
+  mh::GameObject* ActiveTuning = nullptr;
+  mh::GameObject* Inactivetuning = nullptr;
 
   static void describe(mh::TypeBuilder<Manager_Main>& t);
   std::string validate() const override;
@@ -64,6 +74,32 @@ class Manager_Main : public mh::Component {
   void tuningon() {}
   void tuningoff() {}
 
+  // Rewarded videos: the tag setters ask the ad manager for a video; the ad layer calls the
+  // handler the tag names on Manager_Main::mm when the reward is earned.
+  void watchavideomethod();
+  void wantcoins();
+  void dontwantcoins();
+  void watchedvideo();
+  void watchedvideoAddcoins();
+
+  // Accessories: chained tyres and winch.
+  void CarTyrecheck_button();
+  void CarWinchcheck_button();
+  void enabledisablechaintyres();
+  void enabledisableWinch();
+  void tyrewatch();
+  void Carwinchcheck();
+  void watchedtyrevideo();
+  void watchedWinchvideo();
+
+  // Tuning access and upgrades.
+  void Tuning_();
+  void TuningEnable();
+  void buy_tuning();
+  void upgradecarcheck();
+  void upgradedcar();
+  void DisplayTuning() {}
+
  private:
   int truckCount() const { return static_cast<int>(All_CarsUI.size()); }
   bool isTruck(int id) const { return id >= 0 && id < truckCount(); }
@@ -74,6 +110,8 @@ class Manager_Main : public mh::Component {
   void refreshTuningPanel();
   void refreshAccessoryPanel();
   void stepLevelGrid();
+  // One video of an unlock: the counter steps down while above 1, else the key is owned.
+  void videoStep(const std::string& counterPrefix, const std::string& ownedPrefix);
 };
 
 }  // namespace game

@@ -1,14 +1,34 @@
+#include "game/ads/ParvoDemoScript.h"
+#include "game/garage/CarSelectionScript.h"
+#include "game/garage/ChainedTyreGameplay.h"
+#include "game/garage/LevelDisplayCar.h"
 #include "game/garage/Manager_Main.h"
 #include "game/garage/ScreenFade.h"
+#include "game/garage/StatiticsScript.h"
+#include "game/garage/mycarscript.h"
+#include "game/garage/upgradetext.h"
+#include "game/garage/watchvideodisplay.h"
 #include "game/register_game.h"
 
 namespace game {
 
 void registerGarage(mh::Registry& r) {
   r.add<Manager_Main>("Manager_Main");
+  r.add<StatiticsScript>("StatiticsScript");
+  r.add<upgradetext>("upgradetext");
+  r.add<LevelDisplayCar>("LevelDisplayCar");
+  r.add<watchvideodisplay>("watchvideodisplay");
+  r.add<CarSelectionScript>("CarSelectionScript");
+  r.add<mycarscript>("mycarscript");
+  r.add<ChainedTyreGameplay>("ChainedTyreGameplay");
   r.add<ScreenFade>("ScreenFade");
 }
 
-void resetGarageStatics() { Manager_Main::mm = nullptr; }
+void resetGarageStatics() {
+  Manager_Main::mm = nullptr;
+  CarSelectionScript::css = nullptr;
+  // The reward tag is set only by the garage's offers; a new launch starts without one.
+  ParvoDemoScript::fromvideo.clear();
+}
 
 }  // namespace game

@@ -7,7 +7,8 @@ The menu screens and the level grid come from scenes/main_menu.py when it exists
 
 ctx holds
     "menu":                  path of the menu object, "/Menu" (tag "Main"); Manager_Main is its
-                             first component, so its first frame runs before anything added here
+                             first component (StatiticsScript the second), so its first frame
+                             runs before anything added here
     "car_selection_screen":  path of the garage's car-selection screen (a Canvas under the menu
                              object, shown at start); it belongs in manager_Ui.AllScreens[1]
     "garage_views":          {"browse": path of CarSelectUI, "chosen": path of CarSelectedUI}
@@ -16,6 +17,7 @@ and the returned dict may hold
     "components":            components appended to the menu object after Manager_Main
     "children":              objects appended under the menu object (screens, grid, loading screens)
     "roots":                 further root objects of the scene
+    "car_selection_children": objects appended to the car-selection screen (both garage views)
     "garage_menu":           path of the object Manager_Main.menu shows on a return from a level;
                              without it the garage uses its own small panel
     "car_selection_children": objects appended under the car-selection screen (the way on to the
@@ -24,7 +26,8 @@ Without main_menu.py the scene still loads and the garage works on its own.
 """
 import importlib
 
-from .common import obj, comp, call, canvas, ui, panel, label, button, shape
+from .common import obj, comp, call, canvas, ui, panel, label, button
+from .garage import garage_display
 from .trucks import TRUCKS
 
 MENU = "/Menu"
@@ -33,6 +36,8 @@ BROWSE = SCREEN + "/CarSelectUI"
 CHOSEN = SCREEN + "/CarSelectedUI"
 BOTTOM = SCREEN + "/TruckPanel"
 BLACK = MENU + "/BlackCanvas/BlackScreen"
+UP = SCREEN + "/Upgrades"
+ACC = SCREEN + "/Accessories"
 
 TIPS = [
     "Tip: anchor the winch on solid ground, then reel in slowly.",
@@ -51,39 +56,67 @@ def garage_call(op):
     return [call(MENU, "Manager_Main." + op)]
 
 
-def display_truck(t):
-    """A truck of the garage as look data: body, cab and four wheels."""
-    w, h, length = t["body_size"]
-    d, ww = t["wheel_size"]
-    base = t["wheel_base"]
-    wheel_y = d / 2
-    body_y = d * 0.6 + h / 2
-    wheels = []
-    for side, sx in (("L", -1), ("R", 1)):
-        for end, sz in (("F", 1), ("B", -1)):
-            wheels.append(obj("Wheel_" + end + side, [shape("cylinder", (ww, d, d), (0.08, 0.08, 0.08, 1),
-                                                          texture="tread")],
-                              position=(sx * (w / 2 + ww / 2 - 0.05), wheel_y, sz * base / 2)))
-    cab_len = length * 0.35
-    return obj("Truck_%02d" % t["index"], active=False, children=[
-        obj("Body", [shape("box", (w, h * 0.6, length), t["body_color"])], position=(0, body_y - h * 0.2, 0)),
-        obj("Cab", [shape("box", (w * 0.95, h * 0.7, cab_len), t["cab_color"])],
-            position=(0, body_y + h * 0.45, length / 2 - cab_len / 2 - 0.1)),
-    ] + wheels)
+def bar(name, text, y):
+    """A statistic bar: a dark track with a horizontally filled image over it."""
+    return ui(name, pos=(0, y), size=(300, 26), components=[comp("Image", color=[0.15, 0.15, 0.15, 0.9])],
+              children=[
+                  label("Label", text, pos=(-230, 0), size=(150, 26), font=20, align="right"),
+                  ui("Fill", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
+                     components=[comp("Image", color=[0.95, 0.7, 0.15, 1], fillMethod="horizontal",
+                                      fillAmount=0.0, raycastTarget=False)]),
+              ])
 
 
-def garage_display():
-    vfx = [obj("Vfx_%d" % k, [shape("sphere", (0.3, 0.3, 0.3), (1.0, 0.85, 0.3, 0.8))],
-               position=(x, 0.2, 3.5)) for k, x in enumerate((-3.0, 3.0))]
-    return obj("Garage", children=[
-        obj("Turntable", [shape("cylinder", (0.2, 9.0, 9.0), (0.35, 0.33, 0.3, 1))], position=(0, -0.1, 0),
-            rotation=(0, 0, 90)),
-        obj("Trucks", children=[display_truck(t) for t in TRUCKS]),
-        obj("Vfx", children=vfx),
+def accessory_row(name, title, y, check):
+    """Offer, equip switch and equipped mark of one accessory; every one presses the same check."""
+    return ui(name, pos=(0, y), size=(330, 70), children=[
+        label("Title", title, pos=(0, 26), size=(330, 30), font=22),
+        button("Offer", "WATCH 2 VIDEOS", garage_call(check), pos=(-40, -10), size=(230, 46),
+               color=(0.25, 0.45, 0.9, 1), font=20),
+        label("Progress", "0", pos=(120, -10), size=(60, 40), font=22),
+        button("Equip", "EQUIP", garage_call(check), pos=(0, -10), size=(200, 46), color=GREY, font=22),
+        button("Equipped", "EQUIPPED", garage_call(check), pos=(0, -10), size=(200, 46), color=GREEN, font=22),
     ])
 
 
-def car_selection_screen(own_menu):
+def with_component(o, c):
+    o["components"].append(c)
+    return o
+
+
+def upgrades_panel():
+    return ui("Upgrades", pos=(230, 0), anchor=(0, 0.5), size=(420, 330), children=[
+        with_component(label("LevelLine", "Level 1", pos=(0, 140), size=(400, 40), font=30, bold=True),
+                       comp("LevelDisplayCar")),
+        bar("Acceleration", "Acceleration", 95),
+        bar("Damage", "Damage", 60),
+        bar("Fuel", "Fuel", 25),
+        bar("Speed", "Speed", -10),
+        with_component(label("UpgradeLine", "", pos=(0, -55), size=(420, 36), font=20), comp("upgradetext")),
+        button("UpgradeButton", "UPGRADE", garage_call("upgradecarcheck"), pos=(-100, -110), size=(190, 60),
+               color=ORANGE, font=24),
+        button("TuningButton", "TUNING", garage_call("Tuning_"), pos=(100, -110), size=(190, 60), color=GREEN,
+               font=24),
+        button("TuningLockedButton", "UNLOCK TUNING", garage_call("Tuning_"), pos=(100, -110), size=(190, 60),
+               color=GREY, font=20),
+    ])
+
+
+def accessories_panel():
+    return ui("Accessories", pos=(-200, 40), anchor=(1, 0.5), size=(340, 200), children=[
+        accessory_row("Tyres", "Chained tyres", 50, "CarTyrecheck_button"),
+        accessory_row("Winch", "Winch", -50, "CarWinchcheck_button"),
+    ])
+
+
+def video_progress():
+    # The truck's progress is the locked truck's video text the garage shows and hides.
+    return obj("VideoProgress", [comp("watchvideodisplay", watchedWinchvideos=ACC + "/Winch/Progress",
+                                      watchedTyrevideos=ACC + "/Tyres/Progress",
+                                      watchedvideos=BOTTOM + "/WatchVideoText")])
+
+
+def car_selection_screen(extra_children):
     tips = [label("Tip_%d" % k, text, pos=(0, 30), anchor=(0.5, 0), size=(1100, 40), font=24,
                   color=(0.95, 0.9, 0.7, 1), active=False) for k, text in enumerate(TIPS)]
     browse = ui("CarSelectUI", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
@@ -107,22 +140,31 @@ def car_selection_screen(own_menu):
         label("BuyText", "Buy this truck", pos=(0, 40), size=(400, 50), font=28),
         button("BuyCenterButton", "BUY", garage_call("buy_Car"), pos=(0, -40), size=(160, 80), color=ORANGE),
         panel("LockImage", color=(0.1, 0.1, 0.1, 0.85), pos=(0, 110), size=(70, 70), sprite="lock"),
-        button("WatchVideoButton", "WATCH VIDEOS", None, pos=(240, -40), size=(240, 80), color=(0.25, 0.45, 0.9, 1),
-               font=24),
+        button("WatchVideoButton", "WATCH VIDEOS", garage_call("dontwantcoins") + garage_call("watchavideomethod"),
+               pos=(240, -40), size=(240, 80), color=(0.25, 0.45, 0.9, 1), font=24),
         label("WatchVideoText", "0/5", pos=(240, 20), size=(200, 40), font=26),
     ])
     top = ui("TopBar", anchor=(0.5, 1), size=(1280, 90), pos=(0, -45), children=[
         button("MoreGamesButton", "MORE GAMES", garage_call("moregames"), pos=(-480, 0), size=(240, 64),
                color=GREY, font=24),
         button("RateButton", "RATE", garage_call("RATEGAME"), pos=(480, 0), size=(160, 64), color=GREY, font=24),
+        button("FreeCoinsButton", "FREE COINS", garage_call("wantcoins") + garage_call("watchavideomethod"),
+               pos=(260, 0), size=(220, 64), color=(0.25, 0.45, 0.9, 1), font=24),
     ])
-    children = [browse, chosen, truck_panel, top, ui("Tips", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
+    children = [browse, chosen, truck_panel, top, upgrades_panel(), accessories_panel(), video_progress(), ui("Tips", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
                                                       children=tips)]
-    if own_menu:
-        children.append(panel("MenuPanel", color=(0, 0, 0, 0.5), pos=(0, 0), size=(500, 120), active=False,
-                              children=[label("Label", "Welcome back", font=36)]))
+    children += extra_children
     return obj("CarSelection", [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0,
                                      matchWidthOrHeight=0.5, sortOrder=0)], children)
+
+
+def welcome_back():
+    # The garage's own `menu`: a banner over every screen on a return from a level, which
+    # ends its own display.
+    banner = panel("MenuPanel", color=(0, 0, 0, 0.6), pos=(0, -140), anchor=(0.5, 1), size=(520, 90), active=False,
+                   children=[label("Label", "Welcome back, driver", size=(520, 90), font=34)])
+    banner["components"].append(comp("ScreenFade", hold=2.5, fade=0.5))
+    return canvas("MenuCanvas", [banner], sort=10)
 
 
 def black_screen():
@@ -146,7 +188,7 @@ def build():
            "trucks": TRUCKS}
     extra = main_menu.build(ctx) if main_menu else {}
     garage_menu = extra.get("garage_menu")
-    screen = car_selection_screen(own_menu=garage_menu is None)
+    screen = car_selection_screen(extra.get("car_selection_children", []))
     screen["children"] += extra.get("car_selection_children", [])
 
     manager_main = comp(
@@ -155,7 +197,7 @@ def build():
         All_CarsUI=[MENU + "/Garage/Trucks/Truck_%02d" % t["index"] for t in TRUCKS],
         PresentCar_ID=0,
         All_car_Prices=[t["price"] for t in TRUCKS],
-        menu=garage_menu or SCREEN + "/MenuPanel",
+        menu=garage_menu or MENU + "/MenuCanvas/MenuPanel",
         Play_btn=BOTTOM + "/PlayButton",
         Buy_Btn=BOTTOM + "/BuyButton",
         Play_btn_text=BOTTOM + "/PlayText",
@@ -168,9 +210,19 @@ def build():
         lock_image=BOTTOM + "/LockImage",
         CarSelectUI=BROWSE,
         CarSelectedUI=CHOSEN,
+        watchavideotyre=ACC + "/Tyres/Offer",
+        tyreequip=ACC + "/Tyres/Equip",
+        tyreequipped=ACC + "/Tyres/Equipped",
+        watchavideowinch=ACC + "/Winch/Offer",
+        winchequip=ACC + "/Winch/Equip",
+        winchequipped=ACC + "/Winch/Equipped",
+        ActiveTuning=UP + "/TuningButton",
+        Inactivetuning=UP + "/TuningLockedButton",
     )
+    statistics = comp("StatiticsScript", acceleration=UP + "/Acceleration/Fill", damage=UP + "/Damage/Fill",
+                      fuel=UP + "/Fuel/Fill", speed=UP + "/Speed/Fill", Carlength=len(TRUCKS))
     # The garage controller comes first on the menu object, so its first frame runs before the
     # menu controller's (see Manager_Main::start).
-    menu = obj("Menu", [manager_main] + extra.get("components", []),
-               [garage_display(), screen, black_screen()] + extra.get("children", []), tag="Main")
+    menu = obj("Menu", [manager_main, statistics] + extra.get("components", []),
+               [garage_display(TRUCKS), screen, black_screen()] + ([] if garage_menu else [welcome_back()]) + extra.get("children", []), tag="Main")
     return {"scene": "Main", "objects": [menu] + extra.get("roots", [])}

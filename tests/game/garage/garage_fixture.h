@@ -30,6 +30,9 @@ struct GarageScene {
   int tips = 2;
   bool trucksShown = false;  // how the scene has the display objects before the garage starts
   bool priceChild = true;    // the buy button's first child with the price Text
+  bool statistics = true;    // the StatiticsScript beside the garage
+  static constexpr int kTruckCount = -1000;
+  int statsLength = kTruckCount;  // its Carlength
   nlohmann::json extraFields = nlohmann::json::object();
   std::vector<nlohmann::json> extraObjects;
   std::vector<nlohmann::json> extraComponents;  // after Manager_Main on the menu object
@@ -55,9 +58,14 @@ struct GarageScene {
     json buy = o("Buy");
     if (priceChild) buy["children"] = json::array({{{"name", "Price"}, {"components", {{{"type", "Text"}}}}}});
     kids.push_back(buy);
-    for (const char* n : {"MenuPanel", "Play", "PlayText", "BuyText", "BuyCenter", "Black", "WatchVideo", "WatchText",
-                          "Lock", "Browse", "Chosen", "Vfx0", "Vfx1"})
+    for (const char* n :
+         {"MenuPanel", "Play",         "PlayText",   "BuyText",    "BuyCenter",     "Black",        "WatchVideo",
+          "WatchText", "Lock",         "Browse",     "Chosen",     "Vfx0",          "Vfx1",         "TyreOffer",
+          "TyreEquip", "TyreEquipped", "WinchOffer", "WinchEquip", "WinchEquipped", "ActiveTuning", "InactiveTuning"})
       kids.push_back(o(n, std::string(n) != "MenuPanel" && std::string(n) != "Black"));
+    for (const char* bar : {"AccBar", "DamageBar", "FuelBar", "SpeedBar"})
+      kids.push_back(
+          {{"name", bar}, {"components", {{{"type", "Image"}, {"fields", {{"fillMethod", "horizontal"}}}}}}});
     for (auto& k : kids)
       if (k["name"] == "Black")
         k["components"] = {{{"type", "ScreenFade"}, {"fields", {{"hold", 0.9}, {"fade", 0.3}}}}};
@@ -80,9 +88,24 @@ struct GarageScene {
                    {"watchvideo_txt", "/Menu/WatchText"},
                    {"lock_image", "/Menu/Lock"},
                    {"CarSelectUI", "/Menu/Browse"},
-                   {"CarSelectedUI", "/Menu/Chosen"}};
+                   {"CarSelectedUI", "/Menu/Chosen"},
+                   {"watchavideotyre", "/Menu/TyreOffer"},
+                   {"tyreequip", "/Menu/TyreEquip"},
+                   {"tyreequipped", "/Menu/TyreEquipped"},
+                   {"watchavideowinch", "/Menu/WinchOffer"},
+                   {"winchequip", "/Menu/WinchEquip"},
+                   {"winchequipped", "/Menu/WinchEquipped"},
+                   {"ActiveTuning", "/Menu/ActiveTuning"},
+                   {"Inactivetuning", "/Menu/InactiveTuning"}};
     for (auto it = extraFields.begin(); it != extraFields.end(); ++it) fields[it.key()] = it.value();
-    json comps = json::array({{{"type", "Manager_Main"}, {"fields", fields}}});
+    json stats = {{"acceleration", "/Menu/AccBar"},
+                  {"damage", "/Menu/DamageBar"},
+                  {"fuel", "/Menu/FuelBar"},
+                  {"speed", "/Menu/SpeedBar"},
+                  {"Carlength", statsLength == kTruckCount ? trucks : statsLength}};
+    json comps =
+        json::array({{{"type", "Manager_Main"}, {"fields", fields}}, {{"type", "StatiticsScript"}, {"fields", stats}}});
+    if (!statistics) comps.erase(1);
     for (const auto& c : extraComponents) comps.push_back(c);
     json menu = {{"name", "Menu"}, {"tag", "Main"}, {"components", comps}, {"children", kids}};
     return json({{"objects", json::array({menu})}}).dump();

@@ -138,11 +138,14 @@ TEST(GarageScene, ListsTheSceneCannotServeAreLoadErrors) {
   noTrucks.trucks = 0;
   GarageScene noPriceLabel;
   noPriceLabel.priceChild = false;
+  GarageScene noStatistics;
+  noStatistics.statistics = false;
   Case cases[] = {
       {"fewer prices than trucks", shortPrices, "Manager_Main: All_car_Prices: 3 prices for 4 trucks"},
       {"no tips", noTips, "Manager_Main: protips: at least one tip is needed"},
       {"no trucks", noTrucks, "Manager_Main: All_CarsUI: the garage needs at least one truck"},
       {"no price label", noPriceLabel, "Manager_Main: Buy_Btn: its first child must carry the price Text"},
+      {"no statistics beside it", noStatistics, "Manager_Main: the upgrades need a StatiticsScript on this object"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,35 @@
+// The garage's four statistic bars (acceleration, damage, fuel, speed) of the current truck.
+// First launch writes every truck's defaults; the bars start empty at each garage start and
+// ease toward the stored values, so a truck switch or an upgrade shows as movement.
+// Sits on the menu object beside Manager_Main, whose upgrade handler raises the values.
+#pragma once
+
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
+
+namespace game {
+
+class StatiticsScript : public mh::Component {
+ public:
+  mh::Image* acceleration = nullptr;
+  mh::Image* damage = nullptr;
+  mh::Image* fuel = nullptr;
+  mh::Image* speed = nullptr;
+  int Carlength = 0;
+
+  // The stored statistics, in the order their defaults and upgrades are written.
+  static constexpr const char* kStats[4] = {"Acceleration", "damage", "fuel", "speed"};
+  static constexpr float kStep = 0.05f;
+
+  static void describe(mh::TypeBuilder<StatiticsScript>& t);
+  void start() override;
+  void update() override;
+
+  void Defaultvalues();
+  void UpgradeCarvalues(int i);
+
+ private:
+  mh::Image* bar(int k) const;
+};
+
+}  // namespace game

@@ -1,0 +1,89 @@
+"""Scene pieces of the garage subsystem, shared by the scene modules:
+
+- display_truck(t), garage_display(): the trucks of the menu scene as look data;
+- chain_object(t), chained_tyre_gameplay(wheel_paths): the chained tyres of a driveable truck.
+  Append chain_object(t) to each wheel's children and add
+  chained_tyre_gameplay([path of each wheel]) to the truck's components; the chains then
+  show in play only when the current truck owns chained tyres and they are equipped;
+- car_list(trucks, path): the training scene's car list, one mycarscript button per truck.
+"""
+from .common import obj, comp, call, ui, label, button, panel, shape
+
+STEEL = (0.72, 0.74, 0.78, 1)
+
+
+def display_truck(t):
+    """A truck of the garage as look data: body, cab and four wheels."""
+    w, h, length = t["body_size"]
+    d, ww = t["wheel_size"]
+    base = t["wheel_base"]
+    wheel_y = d / 2
+    body_y = d * 0.6 + h / 2
+    wheels = []
+    for side, sx in (("L", -1), ("R", 1)):
+        for end, sz in (("F", 1), ("B", -1)):
+            wheels.append(obj("Wheel_" + end + side, [shape("cylinder", (ww, d, d), (0.08, 0.08, 0.08, 1),
+                                                          texture="tread")],
+                              position=(sx * (w / 2 + ww / 2 - 0.05), wheel_y, sz * base / 2)))
+    cab_len = length * 0.35
+    return obj("Truck_%02d" % t["index"], active=False, children=[
+        obj("Body", [shape("box", (w, h * 0.6, length), t["body_color"])], position=(0, body_y - h * 0.2, 0)),
+        obj("Cab", [shape("box", (w * 0.95, h * 0.7, cab_len), t["cab_color"])],
+            position=(0, body_y + h * 0.45, length / 2 - cab_len / 2 - 0.1)),
+    ] + wheels)
+
+
+def garage_display(trucks):
+    vfx = [obj("Vfx_%d" % k, [shape("sphere", (0.3, 0.3, 0.3), (1.0, 0.85, 0.3, 0.8))],
+               position=(x, 0.2, 3.5)) for k, x in enumerate((-3.0, 3.0))]
+    return obj("Garage", children=[
+        obj("Turntable", [shape("cylinder", (0.2, 9.0, 9.0), (0.35, 0.33, 0.3, 1))], position=(0, -0.1, 0),
+            rotation=(0, 0, 90)),
+        obj("Trucks", children=[display_truck(t) for t in trucks]),
+        obj("Vfx", children=vfx),
+        obj("GarageCam", [comp("Camera", isMain=True, fieldOfView=50.0)], position=(7.5, 3.2, 7.5),
+            rotation=(14, -135, 0)),
+    ])
+
+
+def chain_object(t):
+    """Chains around one wheel: a slightly larger striped steel band, hidden until the level's
+    first frame decides."""
+    d, ww = t["wheel_size"]
+    return obj("Chain", [shape("cylinder", (ww * 1.04, d * 1.05, d * 1.05), STEEL, texture="stripes")],
+               active=False)
+
+
+def chained_tyre_gameplay(wheel_paths):
+    return comp("ChainedTyreGameplay", chaintyres=[p + "/Chain" for p in wheel_paths])
+
+
+def car_button(t, list_path, x, y):
+    name = "Car_%02d" % t["index"]
+    path = list_path + "/" + name
+    return ui(name, pos=(x, y), size=(200, 120), components=[
+        comp("Image", color=list(t["body_color"])),
+        comp("Button", onClick=[call(path, "mycarscript.CarSelected")]),
+        comp("mycarscript", watchavideo=path + "/WatchVideo", Selected=path + "/Selected", Carno=t["index"],
+             watchedvideos=path + "/Progress"),
+    ], children=[
+        label("Name", t["name"], pos=(0, 35), size=(200, 40), font=24),
+        label("Progress", "0/5", pos=(0, -10), size=(200, 36), font=22),
+        panel("WatchVideo", color=(0.25, 0.45, 0.9, 0.9), pos=(0, -42), size=(180, 30), sprite="video",
+              children=[label("Label", "WATCH VIDEO", size=(180, 30), font=18)]),
+        panel("Selected", color=(0.2, 0.8, 0.3, 0.5), pos=(0, 0), size=(200, 120), active=False),
+    ])
+
+
+def car_list(trucks, path, columns=5):
+    """The training scene's car list: a grid of buttons, one per truck, at `path`."""
+    buttons = []
+    for t in trucks:
+        row, col = divmod(t["index"], columns)
+        buttons.append(car_button(t, path, -440 + col * 220, 180 - row * 140))
+    name = path.rsplit("/", 1)[1]
+    return ui(name, size=(1200, 640), components=[
+        comp("Image", color=[0, 0, 0, 0.6]),
+        comp("CarSelectionScript", carnames=[t["name"] for t in trucks],
+             mycars=[path + "/" + b["name"] for b in buttons]),
+    ], children=buttons)
