@@ -1,0 +1,217 @@
+// What the physics layer costs over Bullet itself: one truck on a 257 x 257 heightfield with
+// 200 static rocks, stepped through the engine and as a bare Bullet world with the same
+// bodies; one ray cast against that scene; and how the step grows with the truck count.
+#include <benchmark/benchmark.h>
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_components.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/vehicle/vehicle_controller.h"
+
+namespace {
+
+using namespace mh;
+
+constexpr int kRes = 257;
+constexpr float kSize = 256;
+
+struct Rock {
+  Vec3 pos;
+  Vec3 size;
+};
+
+std::vector<Rock> rocks() {
+  std::vector<Rock> out;
+  for (int i = 0; i < 200; ++i) {
+    float x = static_cast<float>((i * 37) % 200) - 100, z = static_cast<float>((i * 91) % 200) - 100;
+    if (std::fabs(x) < 6) x += 12;  // keep the trucks' lane clear
+    out.push_back({{x, 0.5f, z}, {1.5f, 1.0f, 1.5f}});
+  }
+  return out;
+}
+
+struct EngineScene {
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+  std::vector<VehicleController*> trucks;
+  Heightfield* ground = nullptr;
+
+  explicit EngineScene(int truckCount) {
+    Engine& e = *engine;
+    registerPhysicsComponents(e.registry());
+    registerVehicleComponents(e.registry());
+    GameObject& g = e.createObject("Ground");
+    g.transform().setPosition({-kSize / 2, 0, -kSize / 2});
+    ground = g.addComponent<Heightfield>();
+    ground->resolution = kRes;
+    ground->size = {kSize, 1, kSize};
+    ground->roughness = 0.2f;
+    ground->build();
+    for (const Rock& r : rocks()) {
+      GameObject& o = e.createObject("Rock");
+      o.transform().setPosition({r.pos.x, ground->heightAt(r.pos.x, r.pos.z) + 0.3f, r.pos.z});
+      o.addComponent<BoxCollider>()->size = r.size;
+    }
+    for (int k = 0; k < truckCount; ++k) {
+      float x = static_cast<float>(k) * 5 - 2.5f * static_cast<float>(truckCount - 1);
+      GameObject& t = e.createObject("Truck");
+      t.transform().setPosition({x, ground->heightAt(x, -80) + 1.2f, -80});
+      GameObject& body = e.createObject("Body", &t);
+      body.transform().setLocalPosition({0, 0.35f, 0});
+      body.addComponent<BoxCollider>()->size = {2.2f, 1, 4.6f};
+      t.addComponent<Rigidbody>();
+      auto* vc = t.addComponent<VehicleController>();
+      for (int w = 0; w < 4; ++w) {
+        GameObject& wo = e.createObject("Wheel", &t);
+        wo.transform().setLocalPosition({w % 2 ? 1.05f : -1.05f, -0.2f, w < 2 ? 1.5f : -1.5f});
+        vc->wheels.push_back(&wo);
+      }
+      vc->awake();
+      vc->setScriptInput("throttle", 0.7f);
+      trucks.push_back(vc);
+    }
+    for (int i = 0; i < 60; ++i) e.frame(1.0f / 60.0f);  // settled and rolling
+  }
+};
+
+// Bullet's default wheel ray also sees the chassis it starts in; skip it, as any truck must.
+struct SkipSelfRaycaster : btVehicleRaycaster {
+  btDynamicsWorld* world;
+  const btCollisionObject* self = nullptr;
+  explicit SkipSelfRaycaster(btDynamicsWorld* w) : world(w) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    struct Cb : btCollisionWorld::ClosestRayResultCallback {
+      const btCollisionObject* self;
+      Cb(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), self(s) {}
+      bool needsCollision(btBroadphaseProxy* p) const override {
+        return p->m_clientObject != self && ClosestRayResultCallback::needsCollision(p);
+      }
+    } cb(from, to, self);
+    world->rayTest(from, to, cb);
+    if (!cb.hasHit()) return nullptr;
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    return const_cast<btCollisionObject*>(cb.m_collisionObject);
+  }
+};
+
+// The same bodies, made and stepped with Bullet's own calls only.
+struct BareScene {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<float> heights;
+  std::unique_ptr<btHeightfieldTerrainShape> groundShape;
+  btCollisionObject groundObject;
+  btBoxShape rockShape{btVector3(0.75f, 0.5f, 0.75f)};
+  std::vector<std::unique_ptr<btCollisionObject>> rockObjects;
+  btBoxShape chassisBox{btVector3(1.1f, 0.5f, 2.3f)};
+  btCompoundShape chassis;
+  std::unique_ptr<btRigidBody> body;
+  SkipSelfRaycaster raycaster{&world};
+  std::unique_ptr<btRaycastVehicle> vehicle;
+
+  explicit BareScene(const Heightfield& source) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    // What a careful hand-written world does too: static things neither meet each other
+    // nor refresh their bounds every step.
+    world.setForceUpdateAllAabbs(false);
+    heights = source.heights();
+    float lo = *std::min_element(heights.begin(), heights.end());
+    float hi = *std::max_element(heights.begin(), heights.end());
+    groundShape = std::make_unique<btHeightfieldTerrainShape>(kRes, kRes, heights.data(), lo, hi, 1, false);
+    groundShape->setLocalScaling(btVector3(kSize / (kRes - 1), 1, kSize / (kRes - 1)));
+    groundShape->buildAccelerator();
+    groundObject.setCollisionShape(groundShape.get());
+    groundObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, (lo + hi) / 2, 0)));
+    const int kStatic = btBroadphaseProxy::StaticFilter;
+    const int kNotStatic = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    world.addCollisionObject(&groundObject, kStatic, kNotStatic);
+    for (const Rock& r : rocks()) {
+      auto o = std::make_unique<btCollisionObject>();
+      o->setCollisionShape(&rockShape);
+      o->setWorldTransform(
+          btTransform(btQuaternion::getIdentity(), btVector3(r.pos.x, source.heightAt(r.pos.x, r.pos.z) + 0.3f, r.pos.z)));
+      world.addCollisionObject(o.get(), kStatic, kNotStatic);
+      rockObjects.push_back(std::move(o));
+    }
+    VehicleTuning tune;
+    chassis.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.35f, 0) - btVector3(0, -0.55f, 0.1f)),
+                          &chassisBox);
+    btVector3 inertia;
+    chassis.calculateLocalInertia(tune.mass, inertia);
+    body = std::make_unique<btRigidBody>(tune.mass, nullptr, &chassis, inertia);
+    body->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                        btVector3(0, source.heightAt(0, -80) + 1.2f - 0.55f, -80 + 0.1f)));
+    body->setActivationState(DISABLE_DEACTIVATION);
+    world.addRigidBody(body.get());
+    raycaster.self = body.get();
+    btRaycastVehicle::btVehicleTuning t;
+    t.m_suspensionStiffness = tune.suspensionStiffness;
+    t.m_suspensionCompression = tune.suspensionCompression;
+    t.m_suspensionDamping = tune.suspensionRelaxation;
+    t.m_maxSuspensionTravelCm = tune.suspensionTravel * 100;
+    t.m_frictionSlip = tune.wheelFriction;
+    t.m_maxSuspensionForce = 3 * tune.mass * 9.81f / 4;
+    vehicle = std::make_unique<btRaycastVehicle>(t, body.get(), &raycaster);
+    vehicle->setCoordinateSystem(0, 1, 2);
+    for (int w = 0; w < 4; ++w) {
+      btVector3 conn(w % 2 ? 1.05f : -1.05f, -0.2f + tune.suspensionRestLength + 0.55f, (w < 2 ? 1.5f : -1.5f) - 0.1f);
+      vehicle->addWheel(conn, btVector3(0, -1, 0), btVector3(-1, 0, 0), tune.suspensionRestLength, tune.wheelRadius, t,
+                        w < 2);
+    }
+    world.addAction(vehicle.get());
+    for (int i = 0; i < 60; ++i) step();
+  }
+  void step() {
+    for (int w = 0; w < 4; ++w) vehicle->applyEngineForce(0.7f * 16000 / 4, w);
+    world.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f);
+  }
+};
+
+void BM_EnginePhysicsStep(benchmark::State& state) {
+  EngineScene s(1);
+  PhysicsWorld& w = s.engine->system<PhysicsWorld>();
+  for (auto _ : state) w.physicsStep(1.0f / 60.0f);
+}
+BENCHMARK(BM_EnginePhysicsStep)->Unit(benchmark::kMicrosecond);
+
+void BM_BareBulletStep(benchmark::State& state) {
+  EngineScene source(0);
+  BareScene s(*source.ground);
+  for (auto _ : state) s.step();
+}
+BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
+
+void BM_Raycast(benchmark::State& state) {
+  EngineScene s(1);
+  PhysicsWorld& w = s.engine->system<PhysicsWorld>();
+  int i = 0;
+  for (auto _ : state) {
+    RaycastHit hit;
+    float x = static_cast<float>(i++ % 100) - 50;
+    benchmark::DoNotOptimize(w.raycast({x, 40, x * 0.7f}, {0.1f, -1, 0.05f}, 500, hit));
+  }
+}
+BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineStepTrucks(benchmark::State& state) {
+  EngineScene s(static_cast<int>(state.range(0)));
+  PhysicsWorld& w = s.engine->system<PhysicsWorld>();
+  for (auto _ : state) w.physicsStep(1.0f / 60.0f);
+}
+BENCHMARK(BM_EngineStepTrucks)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
