@@ -246,7 +246,13 @@ def timed_clocks():
 
 def panels():
     cont = [call(p, "Timer_Script.Continue_afterwatchvideo") for p in timed_clocks()]
+    # The tutorial hint comes first, so the end-of-level panels draw over it.
     return canvas("Panels", [
+        panel("Tutorial", color=(0, 0, 0, 0.55), active=False, pos=(0, 120), size=(900, 200), children=[
+            label("Text", "Hold GAS to drive, steer with the arrows. Reach the finish gate!", pos=(0, 30),
+                  size=(860, 60), font=30),
+            button("OkButton", "OK", ctl("tutorialoff"), pos=(0, -55), size=(160, 64), color=GREEN),
+        ]),
         panel("LevelComplete", color=(0, 0, 0, 0.75), active=False, children=[
             label("Title", "LEVEL COMPLETE", pos=(0, 140), size=(900, 100), font=72, color=(1.0, 0.85, 0.2, 1),
                   bold=True),
@@ -265,11 +271,6 @@ def panels():
             label("Title", "Enjoying the haul? Rate us!", pos=(0, 80), size=(900, 80), font=48),
             button("NoThanks", "NO THANKS", ctl("nothanks"), pos=(-200, -60), size=(260, 80), color=GREY),
             button("Rate", "RATE", ctl("continuerate"), pos=(200, -60), size=(260, 80), color=GREEN),
-        ]),
-        panel("Tutorial", color=(0, 0, 0, 0.55), active=False, pos=(0, 120), size=(900, 200), children=[
-            label("Text", "Hold GAS to drive, steer with the arrows. Reach the finish gate!", pos=(0, 30),
-                  size=(860, 60), font=30),
-            button("OkButton", "OK", ctl("tutorialoff"), pos=(0, -55), size=(160, 64), color=GREEN),
         ]),
     ], sort=5)
 
