@@ -9,6 +9,7 @@ levels that are switched off are out of the physics world and cost nothing.
 import math
 
 from .common import obj, comp, call, canvas, ui, panel, label, button, shape
+from .garage import chain_object, chained_tyre_gameplay
 from .levels import LEVELS
 from .trucks import TRUCKS
 
@@ -184,12 +185,15 @@ def truck(t):
             wheels.append(obj("Wheel_" + end + side, [shape("cylinder", (ww, d, d), (0.08, 0.08, 0.08, 1),
                                                         texture="tread")],
                               position=(sx * (w / 2 - ww / 2 + 0.05), 0, sz * base / 2)))
+    for wl in wheels:  # chained tyres: shown in play when owned and equipped
+        wl["children"] = [chain_object(t)]
     controls = dict(gasPedal=CONTROLS + "/Gas", brakePedal=CONTROLS + "/Brake", leftButton=CONTROLS + "/Left",
                     rightButton=CONTROLS + "/Right")
     return obj(name, [
         comp("Rigidbody", mass=tuning(t)["mass"]),
         comp("BoxCollider", size=[w, body_h, length], center=[0, body_y, 0]),
         comp("VehicleController", wheels=[path + "/" + wl["name"] for wl in wheels], **controls, **tuning(t)),
+        chained_tyre_gameplay([path + "/" + wl["name"] for wl in wheels]),
     ], tag="Player", active=t["index"] == 0, position=(0, d / 2 + 0.15, 0), children=[
         obj("Body", [shape("box", (w, body_h, length), t["body_color"])], position=(0, body_y, 0)),
         obj("Cab", [shape("box", (w * 0.95, h * 0.55, cab_len), t["cab_color"])],
