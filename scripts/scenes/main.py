@@ -58,9 +58,9 @@ def garage_call(op):
 
 def bar(name, text, y):
     """A statistic bar: a dark track with a horizontally filled image over it."""
-    return ui(name, pos=(0, y), size=(300, 26), components=[comp("Image", color=[0.15, 0.15, 0.15, 0.9])],
+    return ui(name, pos=(40, y), size=(260, 26), components=[comp("Image", color=[0.15, 0.15, 0.15, 0.9])],
               children=[
-                  label("Label", text, pos=(-230, 0), size=(150, 26), font=20, align="right"),
+                  label("Label", text, pos=(-210, 0), size=(150, 26), font=20, align="right"),
                   ui("Fill", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
                      components=[comp("Image", color=[0.95, 0.7, 0.15, 1], fillMethod="horizontal",
                                       fillAmount=0.0, raycastTarget=False)]),
@@ -85,7 +85,7 @@ def with_component(o, c):
 
 
 def upgrades_panel():
-    return ui("Upgrades", pos=(230, 0), anchor=(0, 0.5), size=(420, 330), children=[
+    return ui("Upgrades", pos=(270, 0), anchor=(0, 0.5), size=(420, 330), children=[
         with_component(label("LevelLine", "Level 1", pos=(0, 140), size=(400, 40), font=30, bold=True),
                        comp("LevelDisplayCar")),
         bar("Acceleration", "Acceleration", 95),
@@ -120,9 +120,9 @@ def car_selection_screen(extra_children):
     tips = [label("Tip_%d" % k, text, pos=(0, 30), anchor=(0.5, 0), size=(1100, 40), font=24,
                   color=(0.95, 0.9, 0.7, 1), active=False) for k, text in enumerate(TIPS)]
     browse = ui("CarSelectUI", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
-        button("PrevButton", "<", garage_call("PrevCar"), pos=(90, 0), anchor=(0, 0.5), size=(100, 100),
+        button("PrevButton", "<", garage_call("PrevCar"), pos=(-190, 210), size=(90, 90),
                sprite="arrow_left"),
-        button("NextButton", ">", garage_call("NextCar"), pos=(-90, 0), anchor=(1, 0.5), size=(100, 100),
+        button("NextButton", ">", garage_call("NextCar"), pos=(190, 210), size=(90, 90),
                sprite="arrow_right"),
     ])
     chosen = ui("CarSelectedUI", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False, children=[
