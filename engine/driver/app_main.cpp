@@ -71,8 +71,7 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
         err = "--size takes WIDTHxHEIGHT, e.g. 1280x720";
         return false;
       }
-    }
-    else if (s == "--scenario") {
+    } else if (s == "--scenario") {
       if (!value(a.scenario)) return false;
     } else if (s == "--scene") {
       if (!value(a.scene)) return false;

@@ -6,6 +6,7 @@
 #include "engine/prefs/prefs_system.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
+#include "engine/render/polyline.h"
 #include "engine/render/shape.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
@@ -27,6 +28,7 @@ void registerEngineComponents(Registry& r) {
   registerPhysicsComponents(r);
   registerVehicleComponents(r);
   registerCameraComponents(r);
+  registerPolylineComponents(r);
 }
 
 }  // namespace mh

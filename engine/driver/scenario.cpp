@@ -368,6 +368,7 @@ class Session {
   HeadlessDriver& d_;
   std::string baseDir_;  // the scenario file's folder, with a trailing '/'
   size_t logCursor_ = 0;
+  size_t pendingCursor_ = 0;
 
   static bool fail(std::string& seen, const std::string& what) {
     seen = what;
@@ -563,7 +564,11 @@ class Session {
     return fail(seen, "cannot parse: wait N frames | N steps | T s | until ... within T s");
   }
 
-  void commitLogCursor() { logCursor_ = d_.log().lines().size(); }
+  // Moves the log window past the line the last `expect log` matched, if it matched.
+  void commitLogCursor() {
+    if (pendingCursor_ > logCursor_) logCursor_ = pendingCursor_;
+    pendingCursor_ = 0;
+  }
 
   // Evaluates an expectation; `seen` tells what was there. parseOk false: a malformed line.
   bool evaluate(const std::vector<Token>& e, std::string& seen, bool& parseOk, bool commitLog) {
@@ -729,12 +734,18 @@ class Session {
     }
     if (what == "log") {
       if (e.size() != 2 || !e[1].quoted) return bad("log \"T\"");
+      // The window starts after the line the previous `expect log` matched, so lines logged
+      // in one frame can be checked one after another, in order.
       const auto& lines = d_.log().lines();
       bool found = false;
       std::string last;
       for (size_t i = std::min(logCursor_, lines.size()); i < lines.size(); ++i) {
-        if (lines[i].text == e[1].text) found = true;
         last = lines[i].text;
+        if (lines[i].text == e[1].text) {
+          found = true;
+          pendingCursor_ = i + 1;
+          break;
+        }
       }
       seen = found ? "logged"
                    : (last.empty() ? "no log line since the previous expect log" : "last log line \"" + last + "\"");

@@ -5,10 +5,10 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/audio/audio.h"
 #include "engine/driver/headless_driver.h"
 #include "engine/driver/scenario.h"
 #include "engine/input/input.h"
-#include "engine/audio/audio.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/window_app.h"
 

@@ -15,8 +15,8 @@ struct WindowCliOptions {
   std::string scenario;    // run this scenario (in the window, or before the picture)
   std::string prefs;       // the save file; empty: a fresh temporary store
   std::string assets;
-  int frames = -1;         // frames to run before the picture (-1: 1 after a scene or launch,
-                           // 0 after a scenario); in a window, a limit (-1: until closed)
+  int frames = -1;  // frames to run before the picture (-1: 1 after a scene or launch,
+                    // 0 after a scenario); in a window, a limit (-1: until closed)
   int width = 1280, height = 720;
   unsigned long long seed = 12345;
   bool verbose = false;

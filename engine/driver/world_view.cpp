@@ -1,14 +1,28 @@
 #include "engine/driver/world_view.h"
 
 #include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "engine/render/window_app.h"
 #include "engine/vehicle/vehicle_controller.h"
 
 namespace mh {
 
-bool worldToScreen(Engine&, Vec3, Vec2&, std::string* error) {
-  if (error) *error = "no main camera in the loaded scenes";
-  return false;
+bool worldToScreen(Engine& engine, Vec3 world, Vec2& screen, std::string* error) {
+  Camera* cam = Camera::main(engine);
+  if (!cam) {
+    if (error) *error = "no main camera in the loaded scenes";
+    return false;
+  }
+  Vec2 size = engine.system<Input>().screenSize();
+  Vec3 p = cam->worldToScreenPoint(world, size);
+  // z is the distance in front of the camera: a point behind it has no screen position.
+  if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > size.x || p.y > size.y) {
+    if (error) *error = "the main camera does not see " + toString(world);
+    return false;
+  }
+  screen = {p.x, p.y};
+  return true;
 }
 
 bool driveInput(Engine& engine, const std::string& channel, float value, std::string* error) {
@@ -22,6 +36,11 @@ bool driveInput(Engine& engine, const std::string& channel, float value, std::st
 }
 
 bool placeObject(Engine&, GameObject& obj, Vec3 position, std::string*) {
+  // A truck is moved as a level designer's test would: its body at rest at the new place.
+  if (auto* body = obj.getComponentInParent<Rigidbody>(); body && &body->gameObject() == &obj) {
+    body->moveTo(position, obj.transform().rotation());
+    return true;
+  }
   obj.transform().setPosition(position);
   return true;
 }

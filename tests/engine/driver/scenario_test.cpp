@@ -103,6 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
              "not within 0.2 s"},
         Case{"log_since_previous", "call Board.Say(\"hi there\")\nexpect log \"hi there\"\nexpect log \"hi there\"", 3,
              "no log line since"},
+        Case{"log_lines_of_one_frame_in_order",
+             "call Board.Say(\"a\")\ncall Board.Say(\"b\")\nexpect log \"a\"\nexpect log \"b\"\nexpect log \"a\"", 5,
+             "no log line since"},
         Case{"store",
              "set int A 3\nset float B 0.25\nset string C \"x y\"\nexpect key A == 3\nexpect key B == 0.25\n"
              "expect key C == \"x y\"\nexpect absent D\nexpect key A == 3.0",
