@@ -54,14 +54,15 @@ struct Level {
     GameObject* truck = shape("Truck", "box", {0, 1.6f, 8}, {2.2f, 1.0f, 4.6f}, {0.8f, 0.25f, 0.1f});
     shape("Cab", "box", {0, 0.9f, 0.6f}, {2.0f, 0.9f, 1.8f}, {0.75f, 0.22f, 0.1f}, truck);
     for (int i = 0; i < 4; ++i) {
-      GameObject* w = shape("Wheel", "cylinder", {i % 2 ? 1.2f : -1.2f, -0.5f, i < 2 ? 1.5f : -1.5f}, {0.5f, 1.1f, 1.1f},
-                            {0.12f, 0.12f, 0.12f}, truck);
+      GameObject* w = shape("Wheel", "cylinder", {i % 2 ? 1.2f : -1.2f, -0.5f, i < 2 ? 1.5f : -1.5f},
+                            {0.5f, 1.1f, 1.1f}, {0.12f, 0.12f, 0.12f}, truck);
       w->getComponent<Shape>()->texture = "tread";
     }
     for (int i = 0; i < 60; ++i) {
       float a = static_cast<float>(i) * 2.4f, r = 6 + static_cast<float>(i % 13) * 3;
       shape(i % 3 ? "Rock" : "Log", i % 3 ? "sphere" : "cylinder", {std::cos(a) * r, 1, 20 + std::sin(a) * r},
-            i % 3 ? Vec3{1.2f, 0.8f, 1.0f} : Vec3{3, 0.4f, 0.4f}, i % 3 ? Color{0.5f, 0.48f, 0.45f} : Color{0.45f, 0.3f, 0.15f});
+            i % 3 ? Vec3{1.2f, 0.8f, 1.0f} : Vec3{3, 0.4f, 0.4f},
+            i % 3 ? Color{0.5f, 0.48f, 0.45f} : Color{0.45f, 0.3f, 0.15f});
     }
     GameObject& cable = engine.createObject("Cable");
     auto* line = cable.addComponent<Polyline>();

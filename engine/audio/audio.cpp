@@ -128,7 +128,8 @@ class MixerOutput : public AudioOutput {
     return id;
   }
   void setVolume(int voice, float volume) override {
-    if (int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME)));
+    if (int ch = channelOf(voice); ch >= 0)
+      Mix_Volume(ch, static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME)));
   }
   void stop(int voice) override {
     if (int ch = channelOf(voice); ch >= 0) Mix_HaltChannel(ch);
@@ -189,8 +190,8 @@ class MixerOutput : public AudioOutput {
       double f = at - static_cast<double>(j);
       size_t k = std::min(j + 1, frames - 1);
       for (int s = 0; s < 2; ++s)
-        dst[i * 2 + static_cast<size_t>(s)] =
-            static_cast<Sint16>(src[j * 2 + static_cast<size_t>(s)] * (1 - f) + src[k * 2 + static_cast<size_t>(s)] * f);
+        dst[i * 2 + static_cast<size_t>(s)] = static_cast<Sint16>(src[j * 2 + static_cast<size_t>(s)] * (1 - f) +
+                                                                  src[k * 2 + static_cast<size_t>(s)] * f);
     }
     c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
     auto& stored = chunks_[key] = std::move(c);
@@ -215,8 +216,7 @@ class MixerOutput : public AudioOutput {
 
 }  // namespace
 
-void synthesizeEngine(float hz, float loudness, int sampleRate, float* out, int count, double& phase,
-                      uint32_t& noise) {
+void synthesizeEngine(float hz, float loudness, int sampleRate, float* out, int count, double& phase, uint32_t& noise) {
   if (hz <= 0 || loudness <= 0) {
     for (int i = 0; i < count; ++i) out[i] = 0;
     return;
@@ -227,8 +227,8 @@ void synthesizeEngine(float hz, float loudness, int sampleRate, float* out, int 
     if (phase >= 1) phase -= 1;
     auto p = static_cast<float>(phase) * 2 * kPi;
     // A rumble of a few harmonics, with a burst of noise at each firing.
-    float tone = 0.55f * std::sin(p) + 0.28f * std::sin(2 * p + 0.5f) + 0.12f * std::sin(3 * p + 1.1f) +
-                 0.05f * std::sin(5 * p);
+    float tone =
+        0.55f * std::sin(p) + 0.28f * std::sin(2 * p + 0.5f) + 0.12f * std::sin(3 * p + 1.1f) + 0.05f * std::sin(5 * p);
     noise ^= noise << 13;
     noise ^= noise >> 17;
     noise ^= noise << 5;

@@ -115,8 +115,8 @@ class EngineSound : public Component {
   int cylinders = 6;
   float volume = 0.6f;
   bool readVehicle = true;
-  float rpm = 800;      // the last rpm used
-  float throttle = 0;   // 0..1, the last throttle used
+  float rpm = 800;     // the last rpm used
+  float throttle = 0;  // 0..1, the last throttle used
   static void describe(TypeBuilder<EngineSound>& t);
 
   // The note's base frequency: a four-stroke engine fires cylinders/2 times a turn.
@@ -129,8 +129,7 @@ class EngineSound : public Component {
 
 // Fills `out` with `count` mono samples of the engine note at `hz` and `loudness`,
 // continuing from `phase` (kept across calls so buffers join without clicks).
-void synthesizeEngine(float hz, float loudness, int sampleRate, float* out, int count, double& phase,
-                      uint32_t& noise);
+void synthesizeEngine(float hz, float loudness, int sampleRate, float* out, int count, double& phase, uint32_t& noise);
 
 // Copies the rpm and throttle of the vehicle on the sound's object or above into it.
 void readVehicleState(EngineSound& sound);

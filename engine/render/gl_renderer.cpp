@@ -336,7 +336,8 @@ struct GpuMesh {
     }
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), usage);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
+                 usage);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                  m.indices.data(), usage);
     count = static_cast<GLsizei>(m.indices.size());
@@ -358,8 +359,20 @@ struct UiVertex {
 };
 
 // Shapes the UI shader cuts from a quad.
-enum UiShape { kRect = 0, kRounded, kCircle, kArrowLeft, kArrowRight, kArrowUp, kArrowDown, kRing, kPedal, kStar,
-               kCoin, kText };
+enum UiShape {
+  kRect = 0,
+  kRounded,
+  kCircle,
+  kArrowLeft,
+  kArrowRight,
+  kArrowUp,
+  kArrowDown,
+  kRing,
+  kPedal,
+  kStar,
+  kCoin,
+  kText
+};
 
 int spriteShape(const std::string& sprite, bool isButton) {
   if (sprite.empty()) return isButton ? kRounded : kRect;
@@ -451,8 +464,8 @@ struct GlRenderer::Impl {
     for (int i = 0; i < 6; ++i) {
       float x = xs[corner[i][0]], y = ys[corner[i][1]];
       float dx = x - pivot.x, dy = y - pivot.y;
-      q[i] = {pivot.x + dx * c - dy * s, pivot.y + dx * s + dy * c, us[corner[i][0]], vs[corner[i][1]],
-              static_cast<float>(corner[i][0]), static_cast<float>(corner[i][1])};
+      q[i] = {pivot.x + dx * c - dy * s, pivot.y + dx * s + dy * c,        us[corner[i][0]],
+              vs[corner[i][1]],          static_cast<float>(corner[i][0]), static_cast<float>(corner[i][1])};
     }
     glBufferData(GL_ARRAY_BUFFER, sizeof q, q, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, 6);
@@ -623,7 +636,8 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     float reach = std::min(v.farZ, 60.0f);
     Vec3 focus = v.eye + v.forward() * (reach * 0.35f);
     float radius = reach * 0.6f;
-    Mat4 lightView = Mat4::lookAt(focus + toSun * 150, focus, std::fabs(toSun.y) > 0.99f ? Vec3::forward() : Vec3::up());
+    Mat4 lightView =
+        Mat4::lookAt(focus + toSun * 150, focus, std::fabs(toSun.y) > 0.99f ? Vec3::forward() : Vec3::up());
     lightViewProj = ortho(-radius, radius, -radius, radius, 1, 300) * lightView;
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
     glViewport(0, 0, d.shadowSize, d.shadowSize);
@@ -793,8 +807,10 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
       Color c = im->color;
       if (button && button->enabled()) {
         // The usual button tints: darker while held, faded when it cannot be used.
-        if (!button->interactable) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a * 0.5f};
-        else if (button->pressed()) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a};
+        if (!button->interactable)
+          c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a * 0.5f};
+        else if (button->pressed())
+          c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a};
       }
       int fill = fillCode(im->fillMethod);
       float amount = clamp01(im->fillAmount);

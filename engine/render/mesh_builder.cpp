@@ -52,10 +52,10 @@ MeshData box() {
 MeshData ramp() {
   MeshData m;
   const float h = 0.5f;
-  addQuad(m, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {0, -1, 0});    // base
-  addQuad(m, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});         // tall back
+  addQuad(m, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {0, -1, 0});  // base
+  addQuad(m, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});       // tall back
   Vec3 slope = Vec3{0, 1, -1}.normalized();
-  addQuad(m, {-h, -h, -h}, {-h, h, h}, {h, h, h}, {h, -h, -h}, slope);           // the slope
+  addQuad(m, {-h, -h, -h}, {-h, h, h}, {h, h, h}, {h, -h, -h}, slope);  // the slope
   addTriangle(m, {h, -h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});
   addTriangle(m, {-h, -h, h}, {-h, h, h}, {-h, -h, -h}, {-1, 0, 0});
   // Wind the slope and the sides the same way as the box's faces (outward, CCW).
@@ -134,20 +134,28 @@ float hash01(int x, int z) {
 
 MeshData buildPrimitive(PrimitiveKind kind) {
   switch (kind) {
-    case PrimitiveKind::Cylinder: return cylinder();
-    case PrimitiveKind::Sphere: return roundBody(0.5f, 0);
+    case PrimitiveKind::Cylinder:
+      return cylinder();
+    case PrimitiveKind::Sphere:
+      return roundBody(0.5f, 0);
     // Caps of height 0.25 on a middle of 0.5: exact at the usual 1 by 2 by 1 size.
-    case PrimitiveKind::Capsule: return roundBody(0.25f, 0.25f);
-    case PrimitiveKind::Ramp: return ramp();
-    default: return box();
+    case PrimitiveKind::Capsule:
+      return roundBody(0.25f, 0.25f);
+    case PrimitiveKind::Ramp:
+      return ramp();
+    default:
+      return box();
   }
 }
 
 Color groundColor(SurfaceKind kind) {
   switch (kind) {
-    case SurfaceKind::Mud: return {0.36f, 0.25f, 0.16f};
-    case SurfaceKind::Rock: return {0.52f, 0.50f, 0.47f};
-    default: return {0.33f, 0.47f, 0.20f};
+    case SurfaceKind::Mud:
+      return {0.36f, 0.25f, 0.16f};
+    case SurfaceKind::Rock:
+      return {0.52f, 0.50f, 0.47f};
+    default:
+      return {0.33f, 0.47f, 0.20f};
   }
 }
 

@@ -45,8 +45,8 @@ struct GroundGrid {
   int cols = 0, rows = 0;
   float spacingX = 1, spacingZ = 1;
   float originX = 0, originZ = 0;
-  std::vector<float> heights;         // cols * rows
-  std::vector<uint8_t> kinds;         // cols * rows, SurfaceKind; empty: all grass
+  std::vector<float> heights;  // cols * rows
+  std::vector<uint8_t> kinds;  // cols * rows, SurfaceKind; empty: all grass
 };
 
 Color groundColor(SurfaceKind kind);

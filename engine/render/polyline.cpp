@@ -36,8 +36,6 @@ void Polyline::setWidth(float start, float end) {
   endWidth = end;
 }
 
-void registerPolylineComponents(Registry& r) {
-  r.add<Polyline>("Polyline");
-}
+void registerPolylineComponents(Registry& r) { r.add<Polyline>("Polyline"); }
 
 }  // namespace mh

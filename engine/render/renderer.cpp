@@ -98,7 +98,8 @@ void Renderer::render() {
 
 bool Renderer::capture(int width, int height, RgbaImage& out, std::string* error) {
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
-    if (error) *error = "a picture size of " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
+    if (error)
+      *error = "a picture size of " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
     return false;
   }
   GlRenderer* gl = nullptr;

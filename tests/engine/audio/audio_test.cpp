@@ -1,10 +1,10 @@
 // Sources and the listener on the silent output: what starts, how long it plays, what
 // stops it; the master volume; the engine note's pitch and loudness from the rpm.
+#include "engine/audio/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "engine/audio/audio.h"
 
 namespace mh {
 namespace {

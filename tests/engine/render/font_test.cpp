@@ -1,8 +1,8 @@
 // Text layout: where the glyphs of a line land for each alignment, wrapping at the box's
 // width, and reading UTF-8.
-#include <gtest/gtest.h>
-
 #include "engine/render/font.h"
+
+#include <gtest/gtest.h>
 
 namespace mh {
 namespace {
@@ -81,12 +81,14 @@ TEST(Utf8, DecodesCodePointsAndReplacesMalformedBytes) {
   };
   const Case cases[] = {
       {"ab", {'a', 'b'}},
-      {"\xc3\xa9", {0xe9}},                   // é
-      {"\xe2\x82\xac", {0x20ac}},             // €
-      {"\xf0\x9f\x9a\x9a", {0x1f69a}},        // a truck
-      {"\xc3", {'?'}},                        // cut short
-      {"\xc3(", {'?', '('}},                  // bad continuation
-      {"\xff" "a", {'?', 'a'}},
+      {"\xc3\xa9", {0xe9}},             // é
+      {"\xe2\x82\xac", {0x20ac}},       // €
+      {"\xf0\x9f\x9a\x9a", {0x1f69a}},  // a truck
+      {"\xc3", {'?'}},                  // cut short
+      {"\xc3(", {'?', '('}},            // bad continuation
+      {"\xff"
+       "a",
+       {'?', 'a'}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.in);

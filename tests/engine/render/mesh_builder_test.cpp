@@ -1,8 +1,8 @@
 // The CPU meshes: every primitive closed, unit-sized and facing out; the ground's colours
 // by kind and its occlusion darkening hollows more than crests.
-#include <gtest/gtest.h>
-
 #include "engine/render/mesh_builder.h"
+
+#include <gtest/gtest.h>
 
 namespace mh {
 namespace {
@@ -109,10 +109,10 @@ TEST(MeshBuilder, GroundColourFollowsTheKindOfEachVertex) {
   g.kinds[1] = static_cast<uint8_t>(SurfaceKind::Rock);
   MeshData m = buildGround(g);
   const Vertex &mud = m.vertices[0], &rock = m.vertices[1], &grass = m.vertices[2];
-  EXPECT_GT(grass.g, grass.r);                    // green
-  EXPECT_GT(mud.r, mud.g);                        // brown
+  EXPECT_GT(grass.g, grass.r);  // green
+  EXPECT_GT(mud.r, mud.g);      // brown
   EXPECT_GT(mud.g, mud.b);
-  EXPECT_NEAR(rock.r, rock.g, 0.06f);             // grey
+  EXPECT_NEAR(rock.r, rock.g, 0.06f);  // grey
   EXPECT_GT(brightness(rock), brightness(mud));
 }
 

@@ -20,8 +20,8 @@ TEST(OffscreenRender, BoxesAppearWhereTheViewPutsThem) {
   struct Case {
     const char* name;
     Vec3 pos;
-    Vec2 redAt;   // a pixel that must be red (x, y from the bottom of 320x180)
-    Vec2 skyAt;   // and one that must not
+    Vec2 redAt;  // a pixel that must be red (x, y from the bottom of 320x180)
+    Vec2 skyAt;  // and one that must not
   };
   // With no camera the view is at (0, 1, -10) looking along +Z, 60 degrees tall.
   const Case cases[] = {
@@ -109,7 +109,7 @@ TEST(OffscreenRender, TextDrawsInsideItsRectangle) {
   RgbaImage img = w.shot();
   auto lit = [](Color c) { return c.r > 0.5f; };
   int inside = countPixels(img, box, lit);
-  EXPECT_GT(inside, 300);                           // strokes of eight glyphs
+  EXPECT_GT(inside, 300);                                  // strokes of eight glyphs
   EXPECT_LT(inside, static_cast<int>(box.w * box.h) / 2);  // and not a filled block
   int total = countPixels(img, {0, 0, 320, 180}, lit);
   EXPECT_EQ(total, inside);

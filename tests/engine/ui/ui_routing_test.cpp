@@ -84,10 +84,18 @@ struct RouteCase {
 void play(Board& b, const std::vector<Ev>& events) {
   for (const Ev& e : events) {
     switch (e.kind) {
-      case Ev::Touch: b.input->queueTouch(e.id, e.phase, e.at); break;
-      case Ev::PointerDown: b.input->queuePointer(0, true, e.at); break;
-      case Ev::PointerUp: b.input->queuePointer(0, false, e.at); break;
-      case Ev::Frame: b.engine.frame(1.0f / 60); break;
+      case Ev::Touch:
+        b.input->queueTouch(e.id, e.phase, e.at);
+        break;
+      case Ev::PointerDown:
+        b.input->queuePointer(0, true, e.at);
+        break;
+      case Ev::PointerUp:
+        b.input->queuePointer(0, false, e.at);
+        break;
+      case Ev::Frame:
+        b.engine.frame(1.0f / 60);
+        break;
     }
   }
   b.engine.frame(1.0f / 60);
@@ -101,61 +109,86 @@ TEST(UiRouting, TouchesReachTheTopmostUsableButton) {
       {"tap on a button", {}, {began(0, kA), frame, ended(0, kA)}, V{"A.press", "A.release", "A.click"}},
       {"tap on empty screen", {}, {began(0, kEmpty), frame, ended(0, kEmpty)}, V{}},
       {"tap within one frame", {}, {began(0, kB), ended(0, kB)}, V{"B.press", "B.release", "B.click"}},
-      {"slide off before lifting: no click", {},
-       {began(0, kA), frame, moved(0, kEmpty), frame, ended(0, kEmpty)}, V{"A.press", "A.release"}},
-      {"slide off and back: click", {},
+      {"slide off before lifting: no click",
+       {},
+       {began(0, kA), frame, moved(0, kEmpty), frame, ended(0, kEmpty)},
+       V{"A.press", "A.release"}},
+      {"slide off and back: click",
+       {},
        {began(0, kA), frame, moved(0, kEmpty), frame, moved(0, kA), frame, ended(0, kA)},
        V{"A.press", "A.release", "A.click"}},
-      {"lift over another button: only the first hears", {},
-       {began(0, kA), frame, moved(0, kB), frame, ended(0, kB)}, V{"A.press", "A.release"}},
-      {"begin on nothing, lift over a button: nothing", {},
-       {began(0, kEmpty), frame, moved(0, kA), frame, ended(0, kA)}, V{}},
-      {"canceled touch releases without a click", {}, {began(0, kA), frame, canceled(0, kA)},
+      {"lift over another button: only the first hears",
+       {},
+       {began(0, kA), frame, moved(0, kB), frame, ended(0, kB)},
        V{"A.press", "A.release"}},
-      {"a child image passes the touch to its button", {}, {began(0, kChild), frame, ended(0, kChild)},
+      {"begin on nothing, lift over a button: nothing",
+       {},
+       {began(0, kEmpty), frame, moved(0, kA), frame, ended(0, kA)},
+       V{}},
+      {"canceled touch releases without a click",
+       {},
+       {began(0, kA), frame, canceled(0, kA)},
+       V{"A.press", "A.release"}},
+      {"a child image passes the touch to its button",
+       {},
+       {began(0, kChild), frame, ended(0, kChild)},
        V{"A.press", "A.release", "A.click"}},
-      {"hidden button takes nothing", [](Board& b) { obj(b, "/Canvas/A").setActive(false); },
-       {began(0, kA), frame, ended(0, kA)}, V{}},
+      {"hidden button takes nothing",
+       [](Board& b) { obj(b, "/Canvas/A").setActive(false); },
+       {began(0, kA), frame, ended(0, kA)},
+       V{}},
       {"hidden panel over a button does not shield it",
        [](Board& b) { obj(b, "/Canvas/Cover").setActive(false); },
-       {began(0, kB), frame, ended(0, kB)}, V{"B.press", "B.release", "B.click"}},
-      {"shown panel over a button shields it", [](Board& b) { obj(b, "/Canvas/Cover").setActive(true); },
-       {began(0, kB), frame, ended(0, kB)}, V{}},
+       {began(0, kB), frame, ended(0, kB)},
+       V{"B.press", "B.release", "B.click"}},
+      {"shown panel over a button shields it",
+       [](Board& b) { obj(b, "/Canvas/Cover").setActive(true); },
+       {began(0, kB), frame, ended(0, kB)},
+       V{}},
       {"a panel that is no raycast target lets the touch through",
        [](Board& b) {
          obj(b, "/Canvas/Cover").setActive(true);
          obj(b, "/Canvas/Cover").getComponent<Image>()->raycastTarget = false;
        },
-       {began(0, kB), frame, ended(0, kB)}, V{"B.press", "B.release", "B.click"}},
+       {began(0, kB), frame, ended(0, kB)},
+       V{"B.press", "B.release", "B.click"}},
       {"not interactable: nothing, and nothing beneath",
-       [](Board& b) {
-         obj(b, "/Canvas/A").getComponent<Button>()->interactable = false;
-       },
-       {began(0, kA), frame, ended(0, kA)}, V{}},
+       [](Board& b) { obj(b, "/Canvas/A").getComponent<Button>()->interactable = false; },
+       {began(0, kA), frame, ended(0, kA)},
+       V{}},
       {"disabled button component: its image still shields",
        [](Board& b) { obj(b, "/Canvas/A").getComponent<Button>()->setEnabled(false); },
-       {began(0, kA), frame, ended(0, kA)}, V{}},
+       {began(0, kA), frame, ended(0, kA)},
+       V{}},
       {"the later sibling is on top",
-       [](Board& b) { b.button("A2", {-300, 0}, {100, 100}); },
-       {began(0, kA), frame, ended(0, kA)}, V{"A2.press", "A2.release", "A2.click"}},
-      {"two fingers, two buttons", {},
+       [](Board& b) {
+         b.button("A2", {-300, 0}, {100, 100});
+       },
+       {began(0, kA), frame, ended(0, kA)},
+       V{"A2.press", "A2.release", "A2.click"}},
+      {"two fingers, two buttons",
+       {},
        {began(0, kA), began(1, kB), frame, ended(1, kB), frame, ended(0, kA)},
        V{"A.press", "B.press", "B.release", "B.click", "A.release", "A.click"}},
       {"pointer alone works as a finger", {}, {pdown(kA), frame, pup(kA)}, V{"A.press", "A.release", "A.click"}},
-      {"finger 0 and pointer together count once", {},
-       {began(0, kA), pdown(kA), frame, ended(0, kA), pup(kA)}, V{"A.press", "A.release", "A.click"}},
+      {"finger 0 and pointer together count once",
+       {},
+       {began(0, kA), pdown(kA), frame, ended(0, kA), pup(kA)},
+       V{"A.press", "A.release", "A.click"}},
       {"a press that hides its button: no release or click",
        [](Board& b) {
          GameObject& a = obj(b, "/Canvas/A");
          a.getComponent<Button>()->onPress.push_back({&a, "Probe", "hide", "", ""});
        },
-       {began(0, kA), frame, ended(0, kA)}, V{"A.press"}},
+       {began(0, kA), frame, ended(0, kA)},
+       V{"A.press"}},
       {"a release that hides its button: no click",
        [](Board& b) {
          GameObject& a = obj(b, "/Canvas/A");
          a.getComponent<Button>()->onRelease.push_back({&a, "Probe", "hide", "", ""});
        },
-       {began(0, kA), frame, ended(0, kA)}, V{"A.press", "A.release"}},
+       {began(0, kA), frame, ended(0, kA)},
+       V{"A.press", "A.release"}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
