@@ -794,9 +794,20 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     ++stats_.uiDraws;
   };
 
+  bool scissor = false;
   for (const UiElement& e : list.ui) {
     const GameObject& o = *e.object;
     if (e.rect.w <= 0 || e.rect.h <= 0) continue;
+    if (e.masked) {
+      if (e.clip.w <= 0 || e.clip.h <= 0) continue;
+      if (!scissor) glEnable(GL_SCISSOR_TEST);
+      scissor = true;
+      glScissor(static_cast<GLint>(std::floor(e.clip.x)), static_cast<GLint>(std::floor(e.clip.y)),
+                static_cast<GLsizei>(std::ceil(e.clip.w)), static_cast<GLsizei>(std::ceil(e.clip.h)));
+    } else if (scissor) {
+      glDisable(GL_SCISSOR_TEST);
+      scissor = false;
+    }
     float angle = zRotationDegrees(o);
     Vec2 pivot = e.rect.center();
     if (const RectTransform* rt = o.getComponent<RectTransform>())
@@ -881,6 +892,8 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
       drawGlyphs(0, 0, t->color);
     }
   }
+  // Left on, the scissor would also clip the next frame's clear.
+  if (scissor) glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   glUseProgram(0);

@@ -56,14 +56,31 @@ const GameObject* rootCanvasObject(const GameObject& obj) {
   return found;
 }
 
-void collectTree(GameObject& obj, const GameObject& root, Vec2 unit, int order, UiRect parent,
+UiRect intersect(const UiRect& a, const UiRect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void collectTree(GameObject& obj, const GameObject& root, Vec2 unit, int order, UiRect parent, bool masked, UiRect clip,
                  std::vector<UiElement>& out) {
   if (!obj.activeInHierarchy() || obj.destroyed()) return;
   UiRect r = parent;
   if (&obj != &root)
     if (const RectTransform* rt = obj.getComponent<RectTransform>()) r = place(obj, *rt, parent, unit);
-  out.push_back({&obj, r, unit.y, order});
-  for (const auto& ch : obj.childrenOwned()) collectTree(*ch, root, unit, order, r, out);
+  if (const RectMask* m = obj.getComponent<RectMask>(); m && m->enabled()) {
+    clip = masked ? intersect(clip, r) : r;
+    masked = true;
+  }
+  UiElement e;
+  e.object = &obj;
+  e.rect = r;
+  e.scale = unit.y;
+  e.canvasOrder = order;
+  e.masked = masked;
+  e.clip = clip;
+  out.push_back(e);
+  for (const auto& ch : obj.childrenOwned()) collectTree(*ch, root, unit, order, r, masked, clip, out);
 }
 
 void findCanvases(GameObject& obj, std::vector<GameObject*>& out) {
@@ -104,7 +121,7 @@ std::vector<UiElement> collectUi(const Engine& engine, Vec2 screen) {
   for (GameObject* c : canvases) {
     const Canvas* cv = c->getComponent<Canvas>();
     float s = canvasScale(*cv, screen);
-    collectTree(*c, *c, {s, s}, cv->sortOrder, {0, 0, screen.x, screen.y}, out);
+    collectTree(*c, *c, {s, s}, cv->sortOrder, {0, 0, screen.x, screen.y}, false, {}, out);
   }
   return out;
 }
@@ -120,7 +137,8 @@ bool blocksTouches(const GameObject& obj) {
 namespace {
 const UiElement* topmostBlocker(const std::vector<UiElement>& elements, Vec2 point) {
   for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-    if (it->rect.contains(point) && blocksTouches(*it->object)) return &*it;
+    if (it->rect.contains(point) && (!it->masked || it->clip.contains(point)) && blocksTouches(*it->object))
+      return &*it;
   return nullptr;
 }
 }  // namespace

@@ -37,6 +37,8 @@ struct UiElement {
   UiRect rect;
   float scale = 1;  // screen pixels per local unit: font sizes are in those units
   int canvasOrder = 0;
+  bool masked = false;  // under a RectMask: drawn and touched only inside `clip`
+  UiRect clip;
 };
 
 // Every active object under an active Canvas, back to front: canvases by sortOrder (ties in

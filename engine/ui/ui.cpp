@@ -127,6 +127,7 @@ void registerUiComponents(Registry& r) {
   r.add<Button>("Button");
   r.add<Slider>("Slider");
   r.add<Scrollbar>("Scrollbar");
+  r.add<RectMask>("RectMask");
 }
 
 }  // namespace mh

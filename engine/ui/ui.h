@@ -86,6 +86,13 @@ class Slider : public Component {
   float normalizedValue() const;
 };
 
+// Its children show, and take touches, only inside its rectangle: a scrolling strip's
+// viewport (the level grid shows one page of its strip).
+class RectMask : public Component {
+ public:
+  static void describe(TypeBuilder<RectMask>&) {}
+};
+
 class Scrollbar : public Component {
  public:
   float value = 0;  // 0..1

@@ -71,7 +71,7 @@ def level_selection(menu):
     return screen("LevelSelection", [
         panel("Background", color=(0.12, 0.1, 0.08, 0.94)),
         label("Title", "CHOOSE A LEVEL", pos=(0, -70), anchor=(0.5, 1), size=(800, 80), font=56, bold=True),
-        ui("Grid", size=(PAGE_WIDTH, 220), children=[strip]),
+        ui("Grid", size=(PAGE_WIDTH, 220), components=[comp("RectMask")], children=[strip]),
         button("PreviousButton", "<", ui_call("Previous_"), pos=(90, 0), anchor=(0, 0.5), size=(100, 100),
                sprite="arrow_left"),
         button("NextButton", ">", ui_call("Next_"), pos=(-90, 0), anchor=(1, 0.5), size=(100, 100),
