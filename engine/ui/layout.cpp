@@ -10,6 +10,8 @@ float canvasScale(const Canvas& canvas, Vec2 screen) {
   float rh = canvas.referenceHeight > 0 ? canvas.referenceHeight : 1;
   float sw = std::max(screen.x, 1.0f) / rw;
   float sh = std::max(screen.y, 1.0f) / rh;
+  if (canvas.screenMatchMode == "expand") return std::min(sw, sh);
+  if (canvas.screenMatchMode == "shrink") return std::max(sw, sh);
   float m = clamp01(canvas.matchWidthOrHeight);
   // Blend in log space, so a screen twice as wide and half as tall stays at scale 1.
   return std::exp2((1 - m) * std::log2(sw) + m * std::log2(sh));

@@ -6,6 +6,7 @@ void Canvas::describe(TypeBuilder<Canvas>& t) {
   t.field("referenceWidth", &Canvas::referenceWidth);
   t.field("referenceHeight", &Canvas::referenceHeight);
   t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  t.field("screenMatchMode", &Canvas::screenMatchMode);
   t.field("sortOrder", &Canvas::sortOrder);
 }
 

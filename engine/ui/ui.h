@@ -21,6 +21,10 @@ class Canvas : public Component {
   float referenceHeight = 720;
   // 0 scales with the screen's width, 1 with its height, between blends (log scale).
   float matchWidthOrHeight = 0.5f;
+  // "blend": the scale above; "expand": the whole reference rectangle fits the screen (a
+  // landscape layout on a portrait phone shrinks instead of spilling over the edges);
+  // "shrink": the reference rectangle covers the screen.
+  std::string screenMatchMode = "blend";
   int sortOrder = 0;
   static void describe(TypeBuilder<Canvas>& t);
 };

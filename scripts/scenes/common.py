@@ -51,7 +51,7 @@ def call(target, method, **arg):
 
 def canvas(name, children, ref=(1280, 720), match=0.5, sort=0, active=True):
     return obj(name, [comp("Canvas", referenceWidth=float(ref[0]), referenceHeight=float(ref[1]),
-                           matchWidthOrHeight=float(match), sortOrder=sort)], children, active=active)
+                           matchWidthOrHeight=float(match), screenMatchMode="expand", sortOrder=sort)], children, active=active)
 
 
 def rect(anchor_min=(0.5, 0.5), anchor_max=None, size=(100, 100), pivot=(0.5, 0.5)):

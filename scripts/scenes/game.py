@@ -281,7 +281,7 @@ def panels():
 
 def overlays():
     def overlay(name, text, load_next):
-        comps = [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5, sortOrder=20)]
+        comps = [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5, screenMatchMode="expand", sortOrder=20)]
         if load_next:
             # Next, restart and home all leave through the menu, which reads "FromGame".
             comps.append(comp("LoadNext", Tuning=True))

@@ -155,7 +155,7 @@ def car_selection_screen(extra_children):
                                                       children=tips)]
     children += extra_children
     return obj("CarSelection", [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0,
-                                     matchWidthOrHeight=0.5, sortOrder=0)], children)
+                                     matchWidthOrHeight=0.5, screenMatchMode="expand", sortOrder=0)], children)
 
 
 def welcome_back():

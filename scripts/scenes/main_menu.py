@@ -25,7 +25,7 @@ def page_count(levels=len(LEVELS)):
 
 
 def screen(name, children, active=False, sort=5):
-    return obj(name, [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5,
+    return obj(name, [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5, screenMatchMode="expand",
                            sortOrder=sort)], children, active=active)
 
 
@@ -85,7 +85,7 @@ def level_selection(menu):
 
 
 def loading_screen(name, text, load_next):
-    comps = [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5, sortOrder=10)]
+    comps = [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5, screenMatchMode="expand", sortOrder=10)]
     if load_next:
         # Its loader runs each time the screen is shown: the level scene a tenth of a second later.
         comps.append(comp("LoadNext", Tuning=False))

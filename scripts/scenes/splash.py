@@ -19,7 +19,7 @@ def build():
                       color=(0.8, 0.8, 0.8, 1)),
             ]),
             # Kept for the whole run: the version line in a corner of every scene.
-            obj("KeptUI", [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5,
+            obj("KeptUI", [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5, screenMatchMode="expand",
                                 sortOrder=30), comp("UIChecker")], [
                 label("Version", "mudhaul 0.1", pos=(-110, 24), anchor=(1, 0), size=(200, 30), font=18,
                       color=(1, 1, 1, 0.5), align="right"),

@@ -125,3 +125,27 @@ TEST(UiLayout, DrawingOrderIsCanvasSortOrderThenSceneOrderAndSkipsHiddenObjects)
 
 }  // namespace
 }  // namespace mh
+
+namespace mh {
+namespace {
+
+// "expand" fits the whole reference rectangle on the screen: a landscape layout on a
+// portrait phone shrinks instead of spilling over its edges; "shrink" covers the screen.
+TEST(UiLayout, ScreenMatchModesFitOrCoverTheReference) {
+  const struct {
+    const char* mode;
+    Vec2 screen;
+    float scale;
+  } rows[] = {
+      {"expand", {720, 1280}, 0.5625f},          {"expand", {1280, 720}, 1.0f}, {"expand", {2560, 1080}, 1.5f},
+      {"shrink", {720, 1280}, 1280.0f / 720.0f}, {"blend", {720, 1280}, 1.0f},
+  };
+  for (const auto& r : rows) {
+    Canvas c;
+    c.screenMatchMode = r.mode;
+    EXPECT_NEAR(canvasScale(c, r.screen), r.scale, 1e-4f) << r.mode << " " << r.screen.x << "x" << r.screen.y;
+  }
+}
+
+}  // namespace
+}  // namespace mh
