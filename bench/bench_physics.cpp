@@ -1,9 +1,16 @@
 // What the physics layer costs over Bullet itself: one truck on a 257 x 257 heightfield with
 // 200 static rocks, stepped through the engine and as a bare Bullet world with the same
 // bodies; one ray cast against that scene; and how the step grows with the truck count.
-#include <benchmark/benchmark.h>
+//
+// A truck left to drive runs off the 256 m ground within a thousand steps and then falls
+// for the rest of the run, which measures nothing a player sees. So every kLap steps the
+// trucks go back to where they started, at rest, with the clock stopped: the timed steps
+// are trucks settling, pulling away and rolling along the rock-free lane. The wheels_down
+// counter (wheels touching the ground at the end of each lap, per truck) shows they stayed
+// on the ground.
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -22,6 +29,7 @@ using namespace mh;
 
 constexpr int kRes = 257;
 constexpr float kSize = 256;
+constexpr int kLap = 600;  // ten seconds of driving: about 100 m, well inside the ground
 
 struct Rock {
   Vec3 pos;
@@ -41,6 +49,7 @@ std::vector<Rock> rocks() {
 struct EngineScene {
   std::unique_ptr<Engine> engine = std::make_unique<Engine>();
   std::vector<VehicleController*> trucks;
+  std::vector<std::pair<Vec3, Quat>> starts;
   Heightfield* ground = nullptr;
 
   explicit EngineScene(int truckCount) {
@@ -78,6 +87,16 @@ struct EngineScene {
       trucks.push_back(vc);
     }
     for (int i = 0; i < 60; ++i) e.frame(1.0f / 60.0f);  // settled and rolling
+    for (VehicleController* vc : trucks) starts.emplace_back(vc->body()->position(), vc->body()->rotation());
+  }
+  // Wheels on the ground now, over all trucks; then every truck back to its start.
+  int lap() {
+    int down = 0;
+    for (size_t k = 0; k < trucks.size(); ++k) {
+      down += trucks[k]->wheelsOnGround;
+      trucks[k]->body()->moveTo(starts[k].first, starts[k].second);
+    }
+    return down;
   }
 };
 
@@ -89,7 +108,8 @@ struct SkipSelfRaycaster : btVehicleRaycaster {
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     struct Cb : btCollisionWorld::ClosestRayResultCallback {
       const btCollisionObject* self;
-      Cb(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), self(s) {}
+      Cb(const btVector3& a, const btVector3& b, const btCollisionObject* s)
+          : ClosestRayResultCallback(a, b), self(s) {}
       bool needsCollision(btBroadphaseProxy* p) const override {
         return p->m_clientObject != self && ClosestRayResultCallback::needsCollision(p);
       }
@@ -120,11 +140,15 @@ struct BareScene {
   std::unique_ptr<btRigidBody> body;
   SkipSelfRaycaster raycaster{&world};
   std::unique_ptr<btRaycastVehicle> vehicle;
+  btTransform start;
 
   explicit BareScene(const Heightfield& source) {
     world.setGravity(btVector3(0, -9.81f, 0));
-    // What a careful hand-written world does too: static things neither meet each other
-    // nor refresh their bounds every step.
+    // As the engine's world: static things never meet each other, and only active objects
+    // refresh their bounds each step. A plain btCollisionObject starts active, as the
+    // engine's own (non-deactivating) objects are, so both worlds refresh the rocks' bounds
+    // every step; putting statics to sleep would change the broadphase tree, and with it
+    // the order contacts are solved in.
     world.setForceUpdateAllAabbs(false);
     heights = source.heights();
     float lo = *std::min_element(heights.begin(), heights.end());
@@ -140,8 +164,8 @@ struct BareScene {
     for (const Rock& r : rocks()) {
       auto o = std::make_unique<btCollisionObject>();
       o->setCollisionShape(&rockShape);
-      o->setWorldTransform(
-          btTransform(btQuaternion::getIdentity(), btVector3(r.pos.x, source.heightAt(r.pos.x, r.pos.z) + 0.3f, r.pos.z)));
+      o->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                       btVector3(r.pos.x, source.heightAt(r.pos.x, r.pos.z) + 0.3f, r.pos.z)));
       world.addCollisionObject(o.get(), kStatic, kNotStatic);
       rockObjects.push_back(std::move(o));
     }
@@ -151,8 +175,8 @@ struct BareScene {
     btVector3 inertia;
     chassis.calculateLocalInertia(tune.mass, inertia);
     body = std::make_unique<btRigidBody>(tune.mass, nullptr, &chassis, inertia);
-    body->setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                        btVector3(0, source.heightAt(0, -80) + 1.2f - 0.55f, -80 + 0.1f)));
+    body->setWorldTransform(
+        btTransform(btQuaternion::getIdentity(), btVector3(0, source.heightAt(0, -80) + 1.2f - 0.55f, -80 + 0.1f)));
     body->setActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(body.get());
     raycaster.self = body.get();
@@ -172,24 +196,54 @@ struct BareScene {
     }
     world.addAction(vehicle.get());
     for (int i = 0; i < 60; ++i) step();
+    start = body->getWorldTransform();
+  }
+  int lap() {
+    int down = 0;
+    for (int w = 0; w < vehicle->getNumWheels(); ++w) down += vehicle->getWheelInfo(w).m_raycastInfo.m_isInContact;
+    body->setWorldTransform(start);
+    body->setInterpolationWorldTransform(start);
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    body->clearForces();
+    world.updateSingleAabb(body.get());
+    return down;
   }
   void step() {
-    for (int w = 0; w < 4; ++w) vehicle->applyEngineForce(0.7f * 16000 / 4, w);
+    // Rear-wheel drive at 0.7 throttle, as the engine truck drives at low speed.
+    for (int w = 0; w < 4; ++w) vehicle->applyEngineForce(w < 2 ? 0.0f : 0.7f * 16000 / 2, w);
     world.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f);
   }
 };
 
+// Runs step() for the benchmark's iterations, putting the scene back every kLap steps.
+template <class Scene, class Step>
+void laps(benchmark::State& state, Scene& s, int trucks, Step step) {
+  int n = 0, down = 0, done = 0;
+  for (auto _ : state) {
+    step();
+    if (++n == kLap) {
+      state.PauseTiming();
+      down += s.lap();
+      ++done;
+      n = 0;
+      state.ResumeTiming();
+    }
+  }
+  if (done > 0) state.counters["wheels_down"] = static_cast<double>(down) / done / trucks;
+}
+
 void BM_EnginePhysicsStep(benchmark::State& state) {
   EngineScene s(1);
   PhysicsWorld& w = s.engine->system<PhysicsWorld>();
-  for (auto _ : state) w.physicsStep(1.0f / 60.0f);
+  laps(state, s, 1, [&] { w.physicsStep(1.0f / 60.0f); });
 }
 BENCHMARK(BM_EnginePhysicsStep)->Unit(benchmark::kMicrosecond);
 
 void BM_BareBulletStep(benchmark::State& state) {
   EngineScene source(0);
   BareScene s(*source.ground);
-  for (auto _ : state) s.step();
+  laps(state, s, 1, [&] { s.step(); });
 }
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
 
@@ -206,9 +260,10 @@ void BM_Raycast(benchmark::State& state) {
 BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond);
 
 void BM_EngineStepTrucks(benchmark::State& state) {
-  EngineScene s(static_cast<int>(state.range(0)));
+  int trucks = static_cast<int>(state.range(0));
+  EngineScene s(trucks);
   PhysicsWorld& w = s.engine->system<PhysicsWorld>();
-  for (auto _ : state) w.physicsStep(1.0f / 60.0f);
+  laps(state, s, trucks, [&] { w.physicsStep(1.0f / 60.0f); });
 }
 BENCHMARK(BM_EngineStepTrucks)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 
