@@ -6,6 +6,7 @@
 #include "game/ads/ParvoDemoScript.h"
 #include "game/garage/StatiticsScript.h"
 #include "game/level/manager_Ui.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
@@ -329,7 +330,7 @@ void Manager_Main::watchedvideo() { videoStep("Watchavideo", "Car"); }
 
 void Manager_Main::watchedvideoAddcoins() {
   mh::PrefStore& p = mh::prefs(engine());
-  p.setInt("TotalCoinsGame", p.getInt("TotalCoinsGame") + 500);
+  p.setInt("TotalCoinsGame", addCapped(p.getInt("TotalCoinsGame"), 500));
 }
 
 // ---- accessories ----

@@ -1,6 +1,7 @@
 #include "game/shell/AutoLoadMenuScene.h"
 
 #include "engine/prefs/prefs_system.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
@@ -11,7 +12,7 @@ void AutoLoadMenuScene::start() {
   if (!p.hasKey("SceneLoadCount"))
     p.setInt("SceneLoadCount", 1);
   else
-    p.setInt("SceneLoadCount", p.getInt("SceneLoadCount") + 1);
+    p.setInt("SceneLoadCount", addCapped(p.getInt("SceneLoadCount"), 1));
   startRoutine(LoadMenuScene(10.0f));
 }
 

@@ -45,11 +45,25 @@ TEST_F(GarageTest, VideoUnlocksStepTheCounterThenOwn) {
 }
 
 TEST_F(GarageTest, TwoCoinRewardsAddAThousand) {
-  store().setInt("TotalCoinsGame", 35);
+  struct Case {
+    int coins;
+    int after;  // after two rewards
+  } cases[] = {
+      {35, 1035},
+      {0, 1000},
+      // Near the top the total stops at the largest count instead of wrapping negative.
+      {2147483647 - 1000, 2147483647},
+      {2147483647 - 999, 2147483647},
+      {2147483647, 2147483647},
+  };
   open();
-  garage().watchedvideoAddcoins();
-  garage().watchedvideoAddcoins();
-  EXPECT_EQ(store().getInt("TotalCoinsGame"), 1035);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.coins);
+    store().setInt("TotalCoinsGame", c.coins);
+    garage().watchedvideoAddcoins();
+    garage().watchedvideoAddcoins();
+    EXPECT_EQ(store().getInt("TotalCoinsGame"), c.after);
+  }
 }
 
 TEST_F(GarageTest, TheOffersSetTheRewardTagAndShowNothingWithoutAnAdManager) {
@@ -154,6 +168,8 @@ TEST_F(GarageTest, TheTuningButtonOffersAVideoUntilItsRewardThenOpensTuning) {
   EXPECT_FALSE(shown("/Menu/InactiveTuning"));
   garage().Tuning_();
   EXPECT_EQ(store().getInt("Tuning"), 1);
+  d.frames(1);
+  EXPECT_EQ(d.engine().sceneName(), "New Tuning");
 }
 
 TEST(GarageStatistics, DefaultsAreWrittenOnceForCarlengthTrucks) {

@@ -34,6 +34,8 @@ TEST(StartUp, EveryLaunchCountsAndClearsThePopupKeys) {
       {"second launch", true, 1, 2},
       {"stored as 0", true, 0, 1},
       {"many launches", true, 41, 42},
+      // A count cannot wrap to a negative number of launches.
+      {"at the largest count", true, 2147483647, 2147483647},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
