@@ -147,8 +147,6 @@ void Manager_Main::start() {
 }
 
 void Manager_Main::update() {
-  // A scenario or a designer may write PresentCar_ID directly; never index past the list.
-  if (!isTruck(PresentCar_ID)) return;
   refreshCarPanel();
   refreshTuningPanel();
   stepLevelGrid();
@@ -165,7 +163,9 @@ void Manager_Main::refreshCarPanel() {
   show(lock_image, !owned);
   show(watchavideo, !owned);
   show(watchvideo_txt, !owned);
-  if (!owned)
+  // A scenario or a designer may write PresentCar_ID directly: past the list there is no
+  // price to show, while the rest of the panel still follows the store.
+  if (!owned && isTruck(PresentCar_ID))
     Buy_Btn->transform().child(0).getComponent<mh::Text>()->text = std::to_string(All_car_Prices[PresentCar_ID]);
 }
 

@@ -101,6 +101,26 @@ TEST_F(GarageTest, BuyingTakesThePriceOnlyWhenTheCoinsCoverIt) {
   }
 }
 
+// PresentCar_ID is a public field a designer's test may write. Past the list there is no
+// price to show, but the panels that read only the store still follow it.
+TEST_F(GarageTest, AShownTruckPastTheListStillRefreshesThePanelsThatReadOnlyTheStore) {
+  open();
+  d.frames(1);
+  std::string price = at("/Menu/Buy/Price").getComponent<mh::Text>()->text;
+  store().setInt("CarTuning7", 1);
+  store().setInt("CarWinch7", 1);
+  garage().PresentCar_ID = 7;
+  d.frames(1);
+  EXPECT_TRUE(shown("/Menu/ActiveTuning"));
+  EXPECT_FALSE(shown("/Menu/InactiveTuning"));
+  EXPECT_TRUE(shown("/Menu/WinchEquip"));
+  EXPECT_FALSE(shown("/Menu/WinchOffer"));
+  EXPECT_TRUE(shown("/Menu/TyreOffer"));
+  EXPECT_TRUE(shown("/Menu/Lock")) << "Car7 is not 1";
+  EXPECT_FALSE(shown("/Menu/Play"));
+  EXPECT_EQ(at("/Menu/Buy/Price").getComponent<mh::Text>()->text, price) << "no entry 7 to show";
+}
+
 TEST_F(GarageTest, BuyingChangesOnlyTheCoinsAndThatTrucksOwnership) {
   store().setInt("currentcarid", 3);
   store().setInt("TotalCoinsGame", 5000);
