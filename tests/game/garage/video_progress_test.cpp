@@ -76,6 +76,29 @@ TEST_F(GarageTest, ProgressTextsCountTheVideosWatched) {
   EXPECT_EQ(store().getInt("Car1"), 1) << "truck 1 needs ten";
 }
 
+// The first launch writes counters for car indices 0 to 40 only; a truck past them has none.
+TEST(GarageVideoCounters, ATruckPastIndexFortyUnlocksOnItsFirstVideo) {
+  struct Case {
+    int truck;
+    int counterAfter;  // after one video
+    int owned;
+  } cases[] = {{39, 4, 0}, {40, 4, 0}, {41, 0, 1}, {45, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.truck);
+    mh::HeadlessDriver d{gameOptions()};
+    d.prefs().setInt("currentcarid", c.truck);
+    std::string err;
+    ASSERT_TRUE(d.loadText("Main", withProgress(46).text(), &err)) << err;
+    d.frames(1);
+    ASSERT_EQ(d.prefs().getInt("FirstTime"), 1);
+    ASSERT_TRUE(d.call("Manager_Main", "watchedvideo"));
+    std::string counter = mh::carKey("Watchavideo", c.truck);
+    EXPECT_EQ(d.prefs().getInt(counter), c.counterAfter);
+    EXPECT_EQ(d.prefs().hasKey(counter), c.truck <= 40);
+    EXPECT_EQ(d.prefs().getInt(mh::carKey("Car", c.truck)), c.owned);
+  }
+}
+
 TEST_F(GarageTest, ARewardBeforeAnyCountersExistUnlocksAtOnce) {
   store().setInt("currentcarid", 2);
   open();  // no watchvideodisplay in this scene: the counters were never written
