@@ -199,13 +199,17 @@ TEST_F(CarListTest, AnUnlockInOneListIsOwnershipInTheOther) {
 TEST_F(GarageTest, ChainedTyresShowInPlayOnlyWhenOwnedAndEquipped) {
   struct Case {
     int owned, equipped;
+    int winch;  // the winch owned and equipped too: it changes only the garage's panel
     bool shownInPlay;
-  } cases[] = {{1, 1, true}, {1, 0, false}, {0, 1, false}, {2, 1, false}, {1, 2, false}};
+  } cases[] = {{1, 1, 0, true},  {1, 0, 0, false}, {0, 1, 0, false}, {2, 1, 0, false},
+               {1, 2, 0, false}, {1, 1, 1, true},  {1, 0, 1, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "owned " << c.owned << " equipped " << c.equipped);
+    SCOPED_TRACE(testing::Message() << "owned " << c.owned << " equipped " << c.equipped << " winch " << c.winch);
     store().setInt("currentcarid", 4);
     store().setInt("CarChainedTyre4", c.owned);
     store().setInt("ChainedCarSelected", c.equipped);
+    store().setInt("CarWinch4", c.winch);
+    store().setInt("CarwinchSelected", c.winch);
     std::string err;
     ASSERT_TRUE(d.loadText("Game", R"({"objects": [{"name": "Truck", "components": [{"type": "ChainedTyreGameplay",
         "fields": {"chaintyres": ["/Truck/ChainL", "/Truck/ChainR"]}}],
