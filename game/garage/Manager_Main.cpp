@@ -262,7 +262,7 @@ void Manager_Main::mysameCar() {
 }
 
 void Manager_Main::buy_Car() {
-  if (!isTruck(PresentCar_ID)) return;
+  if (!isTruck(PresentCar_ID)) return;  // no price past the list
   mh::PrefStore& p = mh::prefs(engine());
   int coins = p.getInt("TotalCoinsGame");
   int price = All_car_Prices[PresentCar_ID];
@@ -316,7 +316,6 @@ void Manager_Main::wantcoins() { ParvoDemoScript::fromvideo = "coins"; }
 void Manager_Main::dontwantcoins() { ParvoDemoScript::fromvideo = "getcar"; }
 
 void Manager_Main::videoStep(const std::string& counterPrefix, const std::string& ownedPrefix) {
-  if (!isTruck(PresentCar_ID)) return;
   mh::PrefStore& p = mh::prefs(engine());
   std::string counter = mh::carKey(counterPrefix, PresentCar_ID);
   int n = p.getInt(counter);
@@ -336,7 +335,6 @@ void Manager_Main::watchedvideoAddcoins() {
 // ---- accessories ----
 
 void Manager_Main::CarTyrecheck_button() {
-  if (!isTruck(PresentCar_ID)) return;
   if (mh::prefs(engine()).getInt(mh::carKey("CarChainedTyre", PresentCar_ID)) == 1) {
     enabledisablechaintyres();
     engine().log().info("selected");
@@ -347,7 +345,6 @@ void Manager_Main::CarTyrecheck_button() {
 }
 
 void Manager_Main::CarWinchcheck_button() {
-  if (!isTruck(PresentCar_ID)) return;
   if (mh::prefs(engine()).getInt(mh::carKey("CarWinch", PresentCar_ID)) == 1) {
     enabledisableWinch();
     engine().log().info("selected");
@@ -386,7 +383,6 @@ void Manager_Main::watchedWinchvideo() { videoStep("WatchaWinchvideo", "CarWinch
 // ---- tuning and upgrades ----
 
 void Manager_Main::Tuning_() {
-  if (!isTruck(PresentCar_ID)) return;
   mh::PrefStore& p = mh::prefs(engine());
   if (p.getInt(mh::carKey("CarTuning", PresentCar_ID)) == 1) {
     p.setInt("Tuning", 1);
@@ -399,9 +395,7 @@ void Manager_Main::Tuning_() {
 
 void Manager_Main::TuningEnable() { engine().loadScene("New Tuning"); }
 
-void Manager_Main::buy_tuning() {
-  if (isTruck(PresentCar_ID)) mh::prefs(engine()).setInt(mh::carKey("CarTuning", PresentCar_ID), 1);
-}
+void Manager_Main::buy_tuning() { mh::prefs(engine()).setInt(mh::carKey("CarTuning", PresentCar_ID), 1); }
 
 void Manager_Main::upgradecarcheck() {
   ParvoDemoScript::fromvideo = "upgradecar";
@@ -409,7 +403,6 @@ void Manager_Main::upgradecarcheck() {
 }
 
 void Manager_Main::upgradedcar() {
-  if (!isTruck(PresentCar_ID)) return;
   mh::PrefStore& p = mh::prefs(engine());
   std::string key = mh::carKey("CAR", PresentCar_ID, "Upgrade");
   int n = p.getInt(key);

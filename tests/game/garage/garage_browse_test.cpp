@@ -121,6 +121,39 @@ TEST_F(GarageTest, AShownTruckPastTheListStillRefreshesThePanelsThatReadOnlyTheS
   EXPECT_EQ(at("/Menu/Buy/Price").getComponent<mh::Text>()->text, price) << "no entry 7 to show";
 }
 
+// The handlers that only read and write that truck's keys work on it as well; buying needs
+// a price and refuses.
+TEST_F(GarageTest, HandlersOfAShownTruckPastTheListUseItsKeys) {
+  struct Case {
+    const char* op;
+    const char* key;
+    int before, after;
+  } cases[] = {
+      {"watchedvideo", "Watchavideo7", 3, 2},
+      {"watchedtyrevideo", "CarChainedTyre7", 0, 1},
+      {"watchedWinchvideo", "CarWinch7", 0, 1},
+      {"buy_tuning", "CarTuning7", 0, 1},
+      {"upgradedcar", "CAR7Upgrade", 4, 5},
+      {"CarWinchcheck_button", "CarwinchSelected", 0, 1},  // with CarWinch7 owned
+      {"Tuning_", "Tuning", 0, 1},                         // with CarTuning7 unlocked
+      {"buy_Car", "Car7", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    mh::HeadlessDriver dd{gameOptions()};
+    std::string err;
+    ASSERT_TRUE(dd.loadText("Main", GarageScene{}.text(), &err)) << err;
+    dd.frames(1);
+    dd.prefs().setInt("CarWinch7", std::string(c.key) == "CarWinch7" ? 0 : 1);
+    dd.prefs().setInt("CarTuning7", std::string(c.key) == "CarTuning7" ? 0 : 1);
+    dd.prefs().setInt("TotalCoinsGame", 100000);
+    dd.prefs().setInt(c.key, c.before);
+    Manager_Main::mm->PresentCar_ID = 7;
+    ASSERT_TRUE(dd.call("Manager_Main", c.op));
+    EXPECT_EQ(dd.prefs().getInt(c.key), c.after);
+  }
+}
+
 TEST_F(GarageTest, BuyingChangesOnlyTheCoinsAndThatTrucksOwnership) {
   store().setInt("currentcarid", 3);
   store().setInt("TotalCoinsGame", 5000);
