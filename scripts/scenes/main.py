@@ -17,7 +17,6 @@ and the returned dict may hold
     "components":            components appended to the menu object after Manager_Main
     "children":              objects appended under the menu object (screens, grid, loading screens)
     "roots":                 further root objects of the scene
-    "car_selection_children": objects appended to the car-selection screen (both garage views)
     "garage_menu":           path of the object Manager_Main.menu shows on a return from a level;
                              without it the garage uses its own small panel
     "car_selection_children": objects appended under the car-selection screen (the way on to the
@@ -189,7 +188,6 @@ def build():
     extra = main_menu.build(ctx) if main_menu else {}
     garage_menu = extra.get("garage_menu")
     screen = car_selection_screen(extra.get("car_selection_children", []))
-    screen["children"] += extra.get("car_selection_children", [])
 
     manager_main = comp(
         "Manager_Main",
