@@ -23,8 +23,8 @@ inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); 
 // static collider, a trigger, a mesh or heightfield).
 struct BodyTag {
   enum Kind { Body, Own } kind = Own;
-  Rigidbody* body = nullptr;      // the attached rigid body, if any
-  Collider* collider = nullptr;   // for Own objects
+  Rigidbody* body = nullptr;     // the attached rigid body, if any
+  Collider* collider = nullptr;  // for Own objects
   bool trigger = false;
 };
 

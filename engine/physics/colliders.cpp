@@ -192,7 +192,8 @@ void Heightfield::describe(TypeBuilder<Heightfield>& t) {
 std::string Heightfield::validate() const {
   if (resolution < 2 || resolution > 4097) return "resolution must be 2 to 4097 vertices per side";
   if (!positive(size.x) || !positive(size.z)) return "size must be positive along x and z";
-  if (!isFinite(heightScale) || !isFinite(roughness) || !positive(featureSize)) return "heightScale, roughness and featureSize must be finite";
+  if (!isFinite(heightScale) || !isFinite(roughness) || !positive(featureSize))
+    return "heightScale, roughness and featureSize must be finite";
   size_t want = static_cast<size_t>(resolution) * static_cast<size_t>(resolution);
   if (!rawHeights.empty() && rawHeights.size() != want)
     return "heights holds " + std::to_string(rawHeights.size()) + " values but resolution " +
@@ -256,7 +257,8 @@ void Heightfield::build() {
         float x = static_cast<float>(i) * cellX, z = static_cast<float>(j) * cellZ;
         float f = 1.0f / featureSize;
         // Two octaves: bumps a truck feels, on top of swells it climbs.
-        float noise = valueNoise(seed, x * f, z * f) * 0.7f + valueNoise(seed + 7919, x * f * 2.3f, z * f * 2.3f) * 0.3f;
+        float noise =
+            valueNoise(seed, x * f, z * f) * 0.7f + valueNoise(seed + 7919, x * f * 2.3f, z * f * 2.3f) * 0.3f;
         data_[static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i)] =
             (profileAt(z) + roughness * noise) * heightScale;
       }
@@ -308,8 +310,8 @@ float Heightfield::heightAt(float x, float z) const {
   float fx = u - static_cast<float>(i), fz = v - static_cast<float>(j);
   float h00 = gridHeight(i, j), h10 = gridHeight(i + 1, j), h01 = gridHeight(i, j + 1), h11 = gridHeight(i + 1, j + 1);
   // Bullet splits each cell along the diagonal from (i+1, j) to (i, j+1).
-  float h = fx + fz <= 1 ? h00 + (h10 - h00) * fx + (h01 - h00) * fz
-                         : h11 + (h01 - h11) * (1 - fx) + (h10 - h11) * (1 - fz);
+  float h =
+      fx + fz <= 1 ? h00 + (h10 - h00) * fx + (h01 - h00) * fz : h11 + (h01 - h11) * (1 - fx) + (h10 - h11) * (1 - fz);
   return o.y + h;
 }
 

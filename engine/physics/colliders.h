@@ -121,16 +121,16 @@ enum class GroundKind : uint8_t { Grass = 0, Mud = 1, Rock = 2 };
 // seeded by `seed`. The same numbers always make the same ground.
 class Heightfield : public Collider {
  public:
-  int resolution = 65;          // vertices per side
-  Vec3 size{64, 1, 64};         // x and z extents; y is unused
+  int resolution = 65;   // vertices per side
+  Vec3 size{64, 1, 64};  // x and z extents; y is unused
   float heightScale = 1;
   std::vector<float> rawHeights;  // "heights" in scenes: resolution * resolution, or empty
   int seed = 1;
-  float roughness = 0.3f;       // noise amplitude in metres
-  float featureSize = 4;        // noise wavelength in metres
-  std::vector<float> profile;   // heights along Z; empty means flat at 0
-  float rockSlope = 0.6f;       // slopes steeper than this (rise over run) look like rock
-  float mudDepth = 0.15f;       // this far below the profile looks like mud
+  float roughness = 0.3f;      // noise amplitude in metres
+  float featureSize = 4;       // noise wavelength in metres
+  std::vector<float> profile;  // heights along Z; empty means flat at 0
+  float rockSlope = 0.6f;      // slopes steeper than this (rise over run) look like rock
+  float mudDepth = 0.15f;      // this far below the profile looks like mud
 
   Heightfield();
   ~Heightfield() override;

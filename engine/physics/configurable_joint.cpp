@@ -55,8 +55,7 @@ void ConfigurableJoint::describe(TypeBuilder<ConfigurableJoint>& t) {
 }
 
 std::string ConfigurableJoint::validate() const {
-  for (const std::string* m :
-       {&xMotion, &yMotion, &zMotion, &angularXMotion, &angularYMotion, &angularZMotion})
+  for (const std::string* m : {&xMotion, &yMotion, &zMotion, &angularXMotion, &angularYMotion, &angularZMotion})
     if (motionOf(*m) == Motion::Bad) return "motion \"" + *m + "\" must be Locked, Limited or Free";
   if (!gameObject().getComponent<Rigidbody>()) return "needs a Rigidbody on the same object";
   return {};

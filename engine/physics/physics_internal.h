@@ -16,10 +16,10 @@ namespace mh {
 struct Rigidbody::State {
   PhysicsWorld* world = nullptr;
   BodyTag tag;
-  bool wanted = false;      // active and enabled: should be in the world
-  bool inWorld = false;     // added to Bullet
-  bool shapeDirty = true;   // the compound must be rebuilt
-  bool listed = false;      // in the world's body list
+  bool wanted = false;     // active and enabled: should be in the world
+  bool inWorld = false;    // added to Bullet
+  bool shapeDirty = true;  // the compound must be rebuilt
+  bool listed = false;     // in the world's body list
   uint64_t syncedVersion = ~0ull;
   // What Bullet has now; a field that differs is applied at the next flush.
   float mass = -1;
@@ -35,9 +35,9 @@ struct Rigidbody::State {
 struct Collider::State {
   PhysicsWorld* world = nullptr;
   uint64_t serial = 0;
-  bool wanted = false;   // active and enabled
-  bool queued = false;   // waits in the world's placement queue
-  bool inWorld = false;  // part of a compound or of its own object in Bullet
+  bool wanted = false;          // active and enabled
+  bool queued = false;          // waits in the world's placement queue
+  bool inWorld = false;         // part of a compound or of its own object in Bullet
   Rigidbody* inBody = nullptr;  // the compound it is a child of
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> own;  // static, trigger, mesh and ground colliders
@@ -57,9 +57,9 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
   std::unique_ptr<btOverlapFilterCallback> filter;
 
-  std::vector<Rigidbody*> bodies;      // wanted bodies, in the order they came
-  std::vector<Collider*> owned;        // colliders with their own Bullet object
-  std::vector<Collider*> placeQueue;   // colliders to (re)place at the next flush
+  std::vector<Rigidbody*> bodies;     // wanted bodies, in the order they came
+  std::vector<Collider*> owned;       // colliders with their own Bullet object
+  std::vector<Collider*> placeQueue;  // colliders to (re)place at the next flush
   std::vector<Rigidbody*> rebuildQueue;
   std::vector<PhysicsParticipant*> participants;
   uint64_t nextSerial = 0;

@@ -374,11 +374,13 @@ void PhysicsWorld::Impl::applySettings(Rigidbody& rb, bool force) {
   btRigidBody* b = rb.body_.get();
   Engine& e = world.engine();
   if (!finiteOrRefuse(e, rb.gameObject(), "mass", rb.mass) || rb.mass <= 0) {
-    if (isFinite(rb.mass)) e.log().error("physics: refused mass " + std::to_string(rb.mass) + " on " + rb.gameObject().path());
+    if (isFinite(rb.mass))
+      e.log().error("physics: refused mass " + std::to_string(rb.mass) + " on " + rb.gameObject().path());
     rb.mass = st.mass > 0 ? st.mass : 1;
   }
   if (!finiteOrRefuse(e, rb.gameObject(), "drag", rb.drag)) rb.drag = std::max(0.0f, st.drag);
-  if (!finiteOrRefuse(e, rb.gameObject(), "angular drag", rb.angularDrag)) rb.angularDrag = std::max(0.0f, st.angularDrag);
+  if (!finiteOrRefuse(e, rb.gameObject(), "angular drag", rb.angularDrag))
+    rb.angularDrag = std::max(0.0f, st.angularDrag);
   if (!force && !(rb.centerOfMass == st.com)) {
     markRebuild(rb);
     return;
@@ -390,7 +392,8 @@ void PhysicsWorld::Impl::applySettings(Rigidbody& rb, bool force) {
     bool wasIn = st.inWorld;
     if (wasIn) dynamics->removeRigidBody(b);
     st.inWorld = false;
-    int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (rb.isKinematic) {
       b->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
       b->setMassProps(0, btVector3(0, 0, 0));
@@ -474,10 +477,9 @@ void PhysicsWorld::Impl::flush() {
   for (Rigidbody* rb : bodies) {
     auto& st = rb->state();
     if (!rb->body_) continue;
-    if (rb->mass != st.mass || rb->isKinematic != st.kinematic || rb->useGravity != st.gravity ||
-        rb->drag != st.drag || rb->angularDrag != st.angularDrag || rb->freezeRotationX != st.fx ||
-        rb->freezeRotationY != st.fy || rb->freezeRotationZ != st.fz || rb->friction != st.friction ||
-        !(rb->centerOfMass == st.com))
+    if (rb->mass != st.mass || rb->isKinematic != st.kinematic || rb->useGravity != st.gravity || rb->drag != st.drag ||
+        rb->angularDrag != st.angularDrag || rb->freezeRotationX != st.fx || rb->freezeRotationY != st.fy ||
+        rb->freezeRotationZ != st.fz || rb->friction != st.friction || !(rb->centerOfMass == st.com))
       applySettings(*rb, false);
     if (rb->transform().version() != st.syncedVersion) teleportFromTransform(*rb);
   }
@@ -541,10 +543,9 @@ void PhysicsWorld::Impl::collectTriggers(std::vector<Pair>& out) {
       out.push_back({a, b});
     }
   }
-  std::sort(out.begin(), out.end(),
-            [](const Pair& x, const Pair& y) {
-              return x.a->serial() != y.a->serial() ? x.a->serial() < y.a->serial() : x.b->serial() < y.b->serial();
-            });
+  std::sort(out.begin(), out.end(), [](const Pair& x, const Pair& y) {
+    return x.a->serial() != y.a->serial() ? x.a->serial() < y.a->serial() : x.b->serial() < y.b->serial();
+  });
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 

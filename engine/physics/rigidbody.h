@@ -30,8 +30,8 @@ class Rigidbody : public Component {
   float mass = 1;
   bool isKinematic = false;
   bool useGravity = true;
-  float drag = 0;            // linear damping per second
-  float angularDrag = 0.05f; // angular damping per second
+  float drag = 0;                // linear damping per second
+  float angularDrag = 0.05f;     // angular damping per second
   bool freezeRotationX = false;  // world axes, as the solver sees them
   bool freezeRotationY = false;
   bool freezeRotationZ = false;

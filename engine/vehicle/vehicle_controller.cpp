@@ -180,8 +180,8 @@ void VehicleController::build() {
   for (const Wheel& w : wheelInfo_) {
     // The scene shows the hub where it hangs at full rest length.
     Vec3 conn = w.restLocal + Vec3{0, suspensionRestLength, 0} - com;
-    btWheelInfo& info = vehicle_->addWheel(toBt(conn), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                           suspensionRestLength, wheelRadius, t, w.front);
+    btWheelInfo& info = vehicle_->addWheel(toBt(conn), btVector3(0, -1, 0), btVector3(-1, 0, 0), suspensionRestLength,
+                                           wheelRadius, t, w.front);
     info.m_rollInfluence = rollInfluence;
   }
   impl.dynamics->addAction(vehicle_.get());

@@ -34,28 +34,28 @@ class Rigidbody;
 
 // Per-truck tuning with defaults that drive like a loaded 4x4 over rough ground.
 struct VehicleTuning {
-  float mass = 2400;                        // kg, given to the rigid body at start
-  Vec3 centerOfMass{0, -0.55f, 0.1f};       // local; low, so the truck does not roll over
-  float engineForce = 16000;                // N at the wheels at the curve's peak, all driven wheels together
+  float mass = 2400;                   // kg, given to the rigid body at start
+  Vec3 centerOfMass{0, -0.55f, 0.1f};  // local; low, so the truck does not roll over
+  float engineForce = 16000;           // N at the wheels at the curve's peak, all driven wheels together
   std::vector<float> engineCurve{1.0f, 1.0f, 0.9f, 0.75f, 0.55f, 0.3f, 0.0f};  // over 0..top speed
   float topSpeedKmh = 55;
   float reverseSpeedKmh = 18;
-  float brakeForce = 22000;                 // N, all wheels together
-  float handbrakeForce = 30000;             // N
-  float suspensionStiffness = 35;           // per unit of chassis mass (Bullet's convention)
-  float suspensionCompression = 4.5f;       // damping while compressing
-  float suspensionRelaxation = 6.5f;        // damping while extending
-  float suspensionRestLength = 0.45f;       // m
-  float suspensionTravel = 0.3f;            // m either way
-  float maxSuspensionForce = 0;             // N per wheel; 0 = three times its share of the truck's weight
+  float brakeForce = 22000;            // N, all wheels together
+  float handbrakeForce = 30000;        // N
+  float suspensionStiffness = 35;      // per unit of chassis mass (Bullet's convention)
+  float suspensionCompression = 4.5f;  // damping while compressing
+  float suspensionRelaxation = 6.5f;   // damping while extending
+  float suspensionRestLength = 0.45f;  // m
+  float suspensionTravel = 0.3f;       // m either way
+  float maxSuspensionForce = 0;        // N per wheel; 0 = three times its share of the truck's weight
   float wheelRadius = 0.5f;
   float wheelFriction = 1.6f;
-  float rollInfluence = 0.25f;              // below 1 keeps side forces from tipping the truck
-  float maxSteerAngle = 32;                 // degrees
-  float steerSpeed = 110;                   // degrees per second the wheels turn
-  float rollingResistance = 0.02f;          // times the truck's weight
-  float airDrag = 2.0f;                     // N per (m/s)^2
-  bool allWheelDrive = true;                // else only the rear axle drives
+  float rollInfluence = 0.25f;      // below 1 keeps side forces from tipping the truck
+  float maxSteerAngle = 32;         // degrees
+  float steerSpeed = 110;           // degrees per second the wheels turn
+  float rollingResistance = 0.02f;  // times the truck's weight
+  float airDrag = 2.0f;             // N per (m/s)^2
+  bool allWheelDrive = true;        // else only the rear axle drives
   float idleRpm = 800;
   float maxRpm = 3200;
   int gears = 4;
@@ -127,8 +127,8 @@ class VehicleController : public Component, public VehicleTuning, public Physics
     GameObject* object = nullptr;
     bool contact = false;  // from the last step's wheel ray (Bullet clears its own copy)
     Vec3 contactPoint, contactNormal;
-    Vec3 restLocal;      // hub position in the truck's local axes at the scene pose
-    Quat restRotation;   // local rotation at the scene pose
+    Vec3 restLocal;     // hub position in the truck's local axes at the scene pose
+    Quat restRotation;  // local rotation at the scene pose
     bool front = false;
     bool driven = false;
   };

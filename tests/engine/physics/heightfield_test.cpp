@@ -34,13 +34,13 @@ TEST_P(HeightfieldLoad, SizeMustMatchItsData) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeightfieldLoad,
-    ::testing::Values(LoadCase{"matching_data", R"("resolution": 2, "size": [20, 1, 20], "heights": [0, 1, 2, 3])", nullptr},
-                      LoadCase{"procedural", R"("resolution": 17, "size": [20, 1, 20], "seed": 4, "profile": [0, 3])", nullptr},
-                      LoadCase{"too_few_values", R"("resolution": 3, "size": [20, 1, 20], "heights": [0, 1, 2, 3])",
-                               "needs 9"},
-                      LoadCase{"too_many_values", R"("resolution": 2, "heights": [0, 1, 2, 3, 4])", "needs 4"},
-                      LoadCase{"resolution_one", R"("resolution": 1)", "resolution"},
-                      LoadCase{"flat_size", R"("size": [0, 1, 20])", "size"}),
+    ::testing::Values(
+        LoadCase{"matching_data", R"("resolution": 2, "size": [20, 1, 20], "heights": [0, 1, 2, 3])", nullptr},
+        LoadCase{"procedural", R"("resolution": 17, "size": [20, 1, 20], "seed": 4, "profile": [0, 3])", nullptr},
+        LoadCase{"too_few_values", R"("resolution": 3, "size": [20, 1, 20], "heights": [0, 1, 2, 3])", "needs 9"},
+        LoadCase{"too_many_values", R"("resolution": 2, "heights": [0, 1, 2, 3, 4])", "needs 4"},
+        LoadCase{"resolution_one", R"("resolution": 1)", "resolution"},
+        LoadCase{"flat_size", R"("size": [0, 1, 20])", "size"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeightfieldTest, HeightAtMatchesWhatTheRaysHit) {

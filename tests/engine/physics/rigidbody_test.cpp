@@ -181,23 +181,43 @@ TEST_P(RefusedValues, NonFiniteIsRefusedWithOneLogLineAndNeverReachesBullet) {
 const float kNan = std::nanf("");
 const float kInf = std::numeric_limits<float>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedValues,
-    ::testing::Values(BadValue{"force", [](Rigidbody& r) { r.addForce({kNan, 0, 0}); }},
-                      BadValue{"force at position", [](Rigidbody& r) { r.addForceAtPosition({0, 1, 0}, {kInf, 0, 0}); }},
-                      BadValue{"relative force", [](Rigidbody& r) { r.addRelativeForce({0, kInf, 0}); }},
-                      BadValue{"torque", [](Rigidbody& r) { r.addTorque({0, kNan, 0}); }},
-                      BadValue{"velocity", [](Rigidbody& r) { r.setVelocity({kNan, kNan, kNan}); }},
-                      BadValue{"mass", [](Rigidbody& r) { r.setMass(kNan); }},
-                      BadValue{"mass field", [](Rigidbody& r) { r.mass = kInf; }},
-                      BadValue{"transform", [](Rigidbody& r) { r.transform().setPosition({0, kNan, 0}); }},
-                      BadValue{"moveTo", [](Rigidbody& r) { r.moveTo({kInf, 0, 0}, Quat::identity()); }}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& c : n)
-        if (c == ' ') c = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedValues,
+                         ::testing::Values(BadValue{"force",
+                                                    [](Rigidbody& r) {
+                                                      r.addForce({kNan, 0, 0});
+                                                    }},
+                                           BadValue{"force at position",
+                                                    [](Rigidbody& r) {
+                                                      r.addForceAtPosition({0, 1, 0}, {kInf, 0, 0});
+                                                    }},
+                                           BadValue{"relative force",
+                                                    [](Rigidbody& r) {
+                                                      r.addRelativeForce({0, kInf, 0});
+                                                    }},
+                                           BadValue{"torque",
+                                                    [](Rigidbody& r) {
+                                                      r.addTorque({0, kNan, 0});
+                                                    }},
+                                           BadValue{"velocity",
+                                                    [](Rigidbody& r) {
+                                                      r.setVelocity({kNan, kNan, kNan});
+                                                    }},
+                                           BadValue{"mass", [](Rigidbody& r) { r.setMass(kNan); }},
+                                           BadValue{"mass field", [](Rigidbody& r) { r.mass = kInf; }},
+                                           BadValue{"transform",
+                                                    [](Rigidbody& r) {
+                                                      r.transform().setPosition({0, kNan, 0});
+                                                    }},
+                                           BadValue{"moveTo",
+                                                    [](Rigidbody& r) {
+                                                      r.moveTo({kInf, 0, 0}, Quat::identity());
+                                                    }}),
+                         [](const auto& info) {
+                           std::string n = info.param.what;
+                           for (char& c : n)
+                             if (c == ' ') c = '_';
+                           return n;
+                         });
 
 // Records a trajectory: boxes tumbling onto rough ground, pushed by forces each step.
 std::vector<float> trajectory() {
