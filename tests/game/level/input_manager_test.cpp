@@ -93,19 +93,29 @@ TEST(InputManagerStart, ShowsTheStoredLevelAndTruck) {
   }
 }
 
-TEST(InputManagerStart, TuningLeavesTheLevelsAsTheSceneHasThem) {
-  LevelScene s;
-  s.store().setInt("CurLev", 1);
-  s.store().setInt("currentcarid", 1);
-  s.store().setInt("FromGame", 1);
-  s.build(true, {true, false, true});
-  EXPECT_EQ(s.shown(s.levels), (std::vector<bool>{true, false, true}));
-  EXPECT_EQ(s.shown(s.cars), (std::vector<bool>{false, true}));
-  EXPECT_EQ(s.store().getInt("FromGame"), 0);
-  s.frames(29);
-  EXPECT_FALSE(s.im->Tutorial->activeSelf());
-  s.frames(2);
-  EXPECT_TRUE(s.im->Tutorial->activeSelf());
+TEST(InputManagerStart, TuningKeepsTheSceneLevelsButStillPicksTheTruckAndTutorial) {
+  struct Case {
+    bool tuning;
+    std::vector<bool> levels;
+  };
+  // The scene file has levels 0 and 2 on; "CurLev" is 1.
+  const Case cases[] = {{false, {false, true, false}}, {true, {true, false, true}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tuning ? "tuning" : "play");
+    LevelScene s;
+    s.store().setInt("CurLev", 1);
+    s.store().setInt("currentcarid", 1);
+    s.store().setInt("FromGame", 1);
+    s.build(c.tuning, {true, false, true});
+    EXPECT_EQ(s.shown(s.levels), c.levels);
+    EXPECT_EQ(s.shown(s.cars), (std::vector<bool>{false, true}));
+    EXPECT_EQ(s.store().getInt("FromGame"), 0);
+    // Half a second of frames is 30.
+    s.frames(29);
+    EXPECT_FALSE(s.im->Tutorial->activeSelf());
+    s.frames(2);
+    EXPECT_TRUE(s.im->Tutorial->activeSelf());
+  }
 }
 
 TEST(InputManagerStart, SetsTimeScaleAndClearsTheStaticOnDestroy) {
@@ -237,26 +247,41 @@ TEST(InputManagerPanels, LeavingTheLevel) {
     int curLevBefore;
     int curLevAfter;
     int fromGame;
+    bool overlay;       // the loading overlay, whose loader leaves the scene
+    const char* loads;  // a scene loaded at once, or ""
+    bool restartOverlay;
   };
   const Case cases[] = {
-      {"next from level 4", &InputManager_::Next_, 4, 5, 1},
-      {"next from the last level", &InputManager_::Next_, 2, 3, 1},
-      {"restart", &InputManager_::Restart_, 4, 4, 1},
-      {"home", &InputManager_::Home_, 4, 4, 0},
+      {"next from level 4", &InputManager_::Next_, 4, 5, 1, true, "", false},
+      {"next from the last level", &InputManager_::Next_, 2, 3, 1, true, "", false},
+      {"restart", &InputManager_::Restart_, 4, 4, 1, true, "", false},
+      {"home", &InputManager_::Home_, 4, 4, 0, true, "", false},
+      {"restart the scene", &InputManager_::RestartScene, 4, 4, 0, false, "Game", true},
+      {"home button", &InputManager_::HomeButton, 4, 4, 0, false, "Main", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     LevelScene s;
+    std::vector<std::string> loads;
+    s.engine.setSceneBuilder([&](mh::Engine&, const std::string& name, std::string& error) {
+      loads.push_back(name);
+      error = "kept for the test";  // stay in this scene to look at it
+      return false;
+    });
     s.store().setInt("CurLev", c.curLevBefore);
+    s.store().setInt("FromGame", 1);  // the level start clears it
     s.build();
     s.im->_Levelcmpt->setActive(true);
     s.im->_Levelfailed->setActive(true);
     (s.im->*c.op)();
     EXPECT_EQ(s.store().getInt("CurLev"), c.curLevAfter);
     EXPECT_EQ(s.store().getInt("FromGame"), c.fromGame);
-    EXPECT_TRUE(s.im->Loading__->activeSelf());
-    EXPECT_FALSE(s.im->_Levelcmpt->activeSelf());
-    EXPECT_FALSE(s.im->_Levelfailed->activeSelf());
+    EXPECT_EQ(s.im->Loading__->activeSelf(), c.overlay);
+    EXPECT_EQ(s.im->_Levelcmpt->activeSelf(), !c.overlay) << "the overlay closes both panels";
+    EXPECT_EQ(s.im->_Levelfailed->activeSelf(), !c.overlay);
+    EXPECT_EQ(s.im->loadingnew->activeSelf(), c.restartOverlay);
+    s.frames(1);
+    EXPECT_EQ(loads, *c.loads ? std::vector<std::string>{c.loads} : std::vector<std::string>{});
   }
 }
 

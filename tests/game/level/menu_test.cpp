@@ -21,9 +21,20 @@ struct MenuScene : leveltest::World {
   std::vector<Myval*> buttons;
 
   // Seed the store first: creation reads it.
+  mh::GameObject* menuRoot = nullptr;
+  std::vector<std::string> loads;  // scenes asked for; the menu stays loaded
+
+  MenuScene() {
+    engine.setSceneBuilder([this](mh::Engine&, const std::string& name, std::string& error) {
+      loads.push_back(name);
+      error = "kept for the test";
+      return false;
+    });
+  }
   void build(int pages = 3, int levelButtons = 12) {
     begin();
     auto& menu = make("Menu");
+    menuRoot = &menu;
     menu.tag = "Main";
     ui = menu.addComponent<manager_Ui>();
     for (int k = 0; k < manager_Ui::kScreenCount; ++k) screens.push_back(&make("Screen" + std::to_string(k), &menu));
@@ -45,6 +56,15 @@ struct MenuScene : leveltest::World {
     ui->circles_All = dots;
     ui->AllScreens = screens;
     end({&menu});
+  }
+  // The next start of the menu scene on the same store.
+  void restartMenu() {
+    engine.destroy(*menuRoot);
+    frames(1);
+    screens.clear();
+    dots.clear();
+    buttons.clear();
+    build();
   }
   // One frame as the garage runs it: the frame, then the grid's scroll step.
   void menuFrames(int n) {
@@ -201,18 +221,53 @@ TEST(MenuScreens, EachOperationShowsExactlyItsScreen) {
   EXPECT_EQ(s.shownScreen(), -1);
 }
 
-TEST(MenuScreens, StartGameLeavesForTrainingAfterTwoSeconds) {
+TEST(MenuScreens, AfterTheTuningReturnTheNextStartFollowsFromGame) {
   MenuScene s;
   s.store().setInt("Tuning", 1);
+  s.store().setInt("FromGame", 1);
   s.build();
   s.frames(1);
-  s.store().setInt("Tuning", 1);
+  EXPECT_EQ(s.shownScreen(), 2);
+  EXPECT_EQ(s.store().getInt("Tuning"), 0);
+  s.restartMenu();
+  s.frames(1);
+  EXPECT_EQ(s.shownScreen(), 0);
+}
+
+TEST(MenuScreens, TheTrainingActionsClearTuningAndLoadTheTrainingScene) {
+  struct Case {
+    const char* what;
+    void (manager_Ui::*op)();
+    int framesBefore;  // frames in which nothing has left yet
+  };
+  const Case cases[] = {
+      {"startgame, after two seconds", &manager_Ui::startgame, 119},
+      {"startmygame", &manager_Ui::startmygame, 0},
+      {"backtostartscreen", &manager_Ui::backtostartscreen, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuScene s;
+    s.build();
+    s.frames(1);
+    s.store().setInt("Tuning", 1);
+    (s.ui->*c.op)();
+    s.frames(c.framesBefore);
+    EXPECT_EQ(s.store().getInt("Tuning"), c.framesBefore ? 1 : 0);
+    EXPECT_TRUE(s.loads.empty());
+    s.frames(2);
+    EXPECT_EQ(s.store().getInt("Tuning"), 0);
+    EXPECT_EQ(s.loads, std::vector<std::string>{"New Tuning"});
+  }
+}
+
+TEST(MenuScreens, StartGameLogsAndShowsTheTrainingLoadingScreen) {
+  MenuScene s;
+  s.build();
+  s.frames(1);
   s.ui->startgame();
   EXPECT_TRUE(s.engine.log().contains("startGame"));
-  s.frames(100);
-  EXPECT_EQ(s.store().getInt("Tuning"), 1);
-  s.frames(25);
-  EXPECT_EQ(s.store().getInt("Tuning"), 0);
+  EXPECT_EQ(s.shownScreen(), 5);
 }
 
 TEST(LevelButtons, LockMarkShownAboveHighLev) {

@@ -18,7 +18,9 @@ struct TimerScene : leveltest::World {
   T* timer = nullptr;
   mh::Text* label = nullptr;
 
-  TimerScene(float minutes, float seconds) {
+  // `pausedBeforeStart`: the scene before left the time scale at 0, after the level
+  // controller's creation set it to 1.
+  TimerScene(float minutes, float seconds, bool pausedBeforeStart = false) {
     begin();
     auto& input = make("Input");
     im = input.addComponent<InputManager_>();
@@ -32,6 +34,7 @@ struct TimerScene : leveltest::World {
     timer->Sec_ = seconds;
     timer->Timerdisplay = label;
     end({&input, im->All_Levels[0], im->AllCars[0], &clock});
+    if (pausedBeforeStart) engine.time().setTimeScale(0);
     frames(1);  // the first frame runs start; its physics step came before it
   }
   long long stepsRun() { return engine.time().fixedStepCount(); }
@@ -92,12 +95,14 @@ TEST(Countdown, ExpiredHoldsZeroAndRaisesNoFurtherFail) {
 TEST(Countdown, ContinueGivesTenSecondsAndFailsAgain) {
   for (auto cont : {&Timer_Script::Continue_afterwatchvideo, &Timer_Script::Continue_withGoldCoins}) {
     Countdown s(0, 2);
+    s.store().setInt("TotalCoinsGame", 500);
     ASSERT_GT(s.stepsUntilFail(200), 0);
     s.im->_Levelfailed->setActive(false);
     (s.timer->*cont)();
     EXPECT_TRUE(s.timer->enabled());
     EXPECT_FALSE(s.timer->TimerOn);
     EXPECT_FALSE(s.failed()) << "continuing does not touch the panel";
+    EXPECT_EQ(s.store().getInt("TotalCoinsGame"), 500) << "nothing is charged";
     s.frames(1);
     EXPECT_EQ(s.label->text, "0:10:1");
     EXPECT_EQ(s.stepsUntilFail(700), 599) << "600 steps after the continue";
@@ -118,9 +123,15 @@ TEST(Countdown, AClockSetToZeroRunsOutOnItsFirstStep) {
   }
 }
 
-TEST(Countdown, TimeScaleOneAtStartAndNoStepsWhilePaused) {
+TEST(Timers, BothSetTheTimeScaleToOneAtTheirFirstFrame) {
+  Countdown countdown(0, 5, true);
+  EXPECT_EQ(countdown.engine.time().timeScale(), 1.0f);
+  Stopwatch stopwatch(0, 0, true);
+  EXPECT_EQ(stopwatch.engine.time().timeScale(), 1.0f);
+}
+
+TEST(Countdown, NoStepsWhilePaused) {
   Countdown s(0, 5);
-  EXPECT_EQ(s.engine.time().timeScale(), 1.0f);
   s.frames(1);
   std::string before = s.label->text;
   s.engine.time().setTimeScale(0);
