@@ -8,8 +8,29 @@ namespace mh {
 // ---- Transform ----
 
 void Transform::touched() {
-  // Children's world poses change with ours; their caches read version() through the chain.
+  // Children's world poses change with ours; their caches read version() through the chain,
+  // or hear it from here when they asked to.
   ++version_;
+  if (watchedBelow_ > 0) tellWatchers();
+}
+
+void Transform::tellWatchers() {
+  if (watcher_) watcher_->transformChanged(*this);
+  if (watchedBelow_ == (watcher_ ? 1 : 0)) return;
+  for (const auto& c : owner_.children_)
+    if (c->transform_.watchedBelow_ > 0) c->transform_.tellWatchers();
+}
+
+void Transform::addWatchedToAncestors(int delta) {
+  for (GameObject* p = owner_.parent_; p; p = p->parent_) p->transform_.watchedBelow_ += delta;
+}
+
+void Transform::setWatcher(TransformWatcher* w) {
+  MH_ASSERT(!w || !watcher_ || w == watcher_, "a transform has one watcher at most");
+  int delta = (w ? 1 : 0) - (watcher_ ? 1 : 0);
+  watcher_ = w;
+  watchedBelow_ += delta;
+  addWatchedToAncestors(delta);
 }
 
 uint64_t Transform::version() const {
@@ -125,7 +146,9 @@ void Transform::setParent(GameObject* newParent, bool worldStays) {
       }
   }
   MH_ASSERT(owned != nullptr, "object not found under its parent");
+  addWatchedToAncestors(-watchedBelow_);
   me.parent_ = newParent;
+  addWatchedToAncestors(watchedBelow_);
   if (newParent) {
     newParent->children_.push_back(std::move(owned));
     me.keep_ = false;
@@ -158,6 +181,8 @@ GameObject::~GameObject() {
   // Children first, then our components: a child's onDestroy may still look at us.
   children_.clear();
   components_.clear();
+  // A watcher that did not stop leaves no count behind in the ancestors that live on.
+  transform_.addWatchedToAncestors(-transform_.watchedBelow_);
 }
 
 void GameObject::setActive(bool active) {

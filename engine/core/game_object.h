@@ -15,6 +15,19 @@ namespace mh {
 
 class Engine;
 class GameObject;
+class Transform;
+
+// Told, inside the setter, each time a watched transform's world pose may have changed:
+// its own local pose or scale, an ancestor's, or its parent. A cache of many world poses
+// (the physics' static colliders) hears of the few that moved instead of polling them all.
+// It must not change transforms or the tree from inside the call.
+class TransformWatcher {
+ public:
+  virtual void transformChanged(Transform& t) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 class Transform {
  public:
@@ -63,13 +76,22 @@ class Transform {
   // body, the renderer) compare it to tell that somebody moved the object.
   uint64_t version() const;
 
+  // One watcher at most; null stops watching. The watcher must stop before it goes away.
+  void setWatcher(TransformWatcher* w);
+  TransformWatcher* watcher() const { return watcher_; }
+
  private:
+  friend class GameObject;
   GameObject& owner_;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::one();
   uint64_t version_ = 0;
+  TransformWatcher* watcher_ = nullptr;
+  int watchedBelow_ = 0;  // watched transforms in this subtree, this one included
   void touched();
+  void tellWatchers();
+  void addWatchedToAncestors(int delta);
 };
 
 class GameObject {

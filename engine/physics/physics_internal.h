@@ -43,9 +43,13 @@ struct Collider::State {
   std::unique_ptr<btCollisionObject> own;  // static, trigger, mesh and ground colliders
   BodyTag tag;
   uint64_t syncedVersion = ~0ull;
+  uint64_t ownedOrder = 0;  // when it joined the world's owned list: moves apply in that order
+  bool moved = false;       // waits in the world's moved list
 };
 
-struct PhysicsWorld::Impl {
+// Colliders with their own Bullet object watch their transforms, so a step touches only
+// the few that moved, never all the level's static rocks.
+struct PhysicsWorld::Impl : TransformWatcher {
   explicit Impl(PhysicsWorld& w);
   ~Impl();
 
@@ -57,8 +61,10 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
   std::unique_ptr<btOverlapFilterCallback> filter;
 
-  std::vector<Rigidbody*> bodies;     // wanted bodies, in the order they came
-  std::vector<Collider*> owned;       // colliders with their own Bullet object
+  std::vector<Rigidbody*> bodies;  // wanted bodies, in the order they came
+  std::vector<Collider*> owned;    // colliders with their own Bullet object
+  std::vector<Collider*> moved;    // owned colliders whose transform changed since the last flush
+  uint64_t nextOwnedOrder = 0;
   std::vector<Collider*> placeQueue;  // colliders to (re)place at the next flush
   std::vector<Rigidbody*> rebuildQueue;
   std::vector<PhysicsParticipant*> participants;
@@ -95,6 +101,8 @@ struct PhysicsWorld::Impl {
   void deliverTriggers();
   void deliver(int kind, Collider& self, Collider& other);
   void dropPairsOf(Collider& c, bool queueExits);
+  void transformChanged(Transform& t) override;
+  void syncMoved();
 
   // Closest hit for the world's own queries and the vehicle's wheels.
   struct RayResult {

@@ -222,6 +222,15 @@ void PhysicsWorld::Impl::unplace(Collider& c) {
     dynamics->removeCollisionObject(st.own.get());
     st.own.reset();
     owned.erase(std::remove(owned.begin(), owned.end(), &c), owned.end());
+    if (st.moved) {
+      moved.erase(std::remove(moved.begin(), moved.end(), &c), moved.end());
+      st.moved = false;
+    }
+    // The object stays watched while another of its colliders has its own object.
+    bool another = false;
+    for (const auto& comp : c.gameObject().components())
+      if (auto* o = dynamic_cast<Collider*>(comp.get()); o && o != &c && o->state().own) another = true;
+    if (!another) c.transform().setWatcher(nullptr);
   }
   if (st.inWorld) dropPairsOf(c, true);
   st.inWorld = false;
@@ -263,6 +272,8 @@ void PhysicsWorld::Impl::place(Collider& c) {
   int layer = c.gameObject().layer;
   dynamics->addCollisionObject(st.own.get(), layer >= 0 && layer < 31 ? (1 << layer) : 1, -1);
   owned.push_back(&c);
+  st.ownedOrder = ++nextOwnedOrder;
+  c.transform().setWatcher(this);
   st.inWorld = true;
 }
 
@@ -489,8 +500,28 @@ void PhysicsWorld::Impl::flush() {
     for (Rigidbody* rb : rq)
       if (rb->state().shapeDirty) rebuildBody(*rb);
   }
-  for (Collider* c : owned) {
+  if (!moved.empty()) syncMoved();
+}
+
+void PhysicsWorld::Impl::transformChanged(Transform& t) {
+  for (const auto& comp : t.gameObject().components()) {
+    auto* c = dynamic_cast<Collider*>(comp.get());
+    if (!c || !c->state().own || c->state().moved) continue;
+    c->state().moved = true;
+    moved.push_back(c);
+  }
+}
+
+void PhysicsWorld::Impl::syncMoved() {
+  // In the order they joined the world, as a sweep over every owned collider would: the
+  // broadphase, and so the order contacts are solved in, depends on the order of updates.
+  std::vector<Collider*> list;
+  list.swap(moved);
+  std::sort(list.begin(), list.end(),
+            [](Collider* a, Collider* b) { return a->state().ownedOrder < b->state().ownedOrder; });
+  for (Collider* c : list) {
     auto& st = c->state();
+    st.moved = false;
     uint64_t v = c->transform().version();
     if (v == st.syncedVersion) continue;
     Vec3 p = c->shapeOrigin();
