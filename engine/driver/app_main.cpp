@@ -1,8 +1,10 @@
 #include "engine/driver/app_main.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "engine/driver/scenario.h"
@@ -23,7 +25,8 @@ const char* kHelp =
     "  --scene NAME          start in scene NAME instead of the start-up scene\n"
     "  --prefs FILE          the save file (default: $XDG_DATA_HOME/mudhaul/prefs.db)\n"
     "  --assets DIR          the asset folder (default: the build's)\n"
-    "  --seed N              the random generator's seed\n"
+    "  --seed N              the random generator's seed (default: a fresh one for each play;\n"
+    "                        scenarios and pictures use 12345, so they repeat)\n"
     "  --window              play in a window (also with --scenario: watch it run)\n"
     "  --screenshot FILE     render offscreen to a PNG, after --scene / --scenario and --frames\n"
     "                        (default: one frame after the scene starts), no display needed\n"
@@ -39,6 +42,7 @@ struct Args {
   int width = 1280, height = 720;
   bool headless = false, verbose = false, help = false, notifications = false;
   unsigned long long seed = 12345;
+  bool seedGiven = false;
 };
 
 bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
@@ -93,6 +97,7 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
       if (!value(v)) return false;
       char* end = nullptr;
       a.seed = std::strtoull(v.c_str(), &end, 10);
+      a.seedGiven = true;
       if (*end) {
         err = "--seed takes a whole number";
         return false;
@@ -156,6 +161,13 @@ int appMain(int argc, char** argv, const AppHooks& hooks) {
   if (a.help) {
     std::fputs(kHelp, stdout);
     return 0;
+  }
+  // A player's launch draws new random numbers (reminder ids, the first tip); scenarios and
+  // pictures keep the fixed seed so they repeat exactly.
+  if (!a.seedGiven && a.scenario.empty() && a.screenshot.empty()) {
+    std::random_device rd;
+    a.seed = (static_cast<unsigned long long>(rd()) << 32) ^ rd() ^
+             static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
   if (a.notifications)
     return printPendingReminders(a.prefs.empty() ? defaultPrefsPath() : a.prefs, stdout, wallClockSeconds());
