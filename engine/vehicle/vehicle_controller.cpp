@@ -235,7 +235,17 @@ void VehicleController::sampleInputs(float& throttle, float& brake, float& steer
 }
 
 void VehicleController::showInputs() {
-  sampleInputs(throttleInput, brakeInput, steerInput, handbrakeInput);
+  // Pedals, keys and script inputs cannot change while the world steps, so the sample
+  // taken before the step still holds; it saves the input lookups by name.
+  if (stepSample_.valid) {
+    throttleInput = stepSample_.throttle;
+    brakeInput = stepSample_.brake;
+    steerInput = stepSample_.steer;
+    handbrakeInput = stepSample_.handbrake;
+    stepSample_.valid = false;
+  } else {
+    sampleInputs(throttleInput, brakeInput, steerInput, handbrakeInput);
+  }
   shownThrottle_ = throttleInput;
   shownBrake_ = brakeInput;
   shownSteer_ = steerInput;
@@ -262,6 +272,7 @@ float VehicleController::curveAt(float f) const {
 }
 
 void VehicleController::beforeStep(float dt) {
+  stepSample_.valid = false;
   if (!body_ || !body_->inWorld()) return;
   if (!vehicle_) build();
   if (!vehicle_) return;
@@ -271,6 +282,7 @@ void VehicleController::beforeStep(float dt) {
   // The player's inputs, with whatever a component wrote since the last step on top.
   float t, b, s, h;
   sampleInputs(t, b, s, h);
+  stepSample_ = {t, b, s, h, true};
   float throttle = throttleInput != shownThrottle_ ? std::max(t, sane(e, me, "throttle", throttleInput, 0, 1)) : t;
   float brake = brakeInput != shownBrake_ ? std::max(b, sane(e, me, "brake", brakeInput, 0, 1)) : b;
   float steer = steerInput != shownSteer_ ? sane(e, me, "steer", steerInput, -1, 1) : s;

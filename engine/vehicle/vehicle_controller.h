@@ -142,6 +142,10 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   // The values put into the input fields after the last step, to tell a component's write.
   float shownThrottle_ = 0, shownBrake_ = 0, shownSteer_ = 0, shownHandbrake_ = 0;
   float steerAngle_ = 0;  // degrees, eased toward the input
+  struct {
+    float throttle = 0, brake = 0, steer = 0, handbrake = 0;
+    bool valid = false;
+  } stepSample_;  // this step's inputs, sampled in beforeStep
   void build();
   void drop();
   void sampleInputs(float& throttle, float& brake, float& steer, float& handbrake) const;
