@@ -379,17 +379,25 @@ class Builder {
           if (dot == std::string::npos) return bad(w + ": \"call\" must be \"Class.operation\"");
           call.className = c.substr(0, dot);
           call.operation = c.substr(dot + 1);
+          for (const char* kind : {"int", "float", "string", "bool"})
+            if (e.contains(kind)) {
+              call.argKind = kind;
+              call.arg = e[kind].is_string() ? e[kind].get<std::string>() : e[kind].dump();
+            }
+          if (call.className == "GameObject") {
+            // A button may also show or hide an object, as a designer wires a close button.
+            if (call.operation != "SetActive" || call.argKind != "bool" || !e["bool"].is_boolean())
+              return bad(w + ": the only object call is \"GameObject.SetActive\" with \"bool\": true or false");
+            v.calls.push_back(call);
+            v.objects.push_back(call.target);
+            continue;
+          }
           const TypeInfo* t = engine_.registry().find(call.className);
           if (!t) return bad(w + ": unknown component \"" + call.className + "\"");
           const ActionInfo* a = t->action(call.operation);
           if (!a) return bad(w + ": " + call.className + " has no operation \"" + call.operation + "\"");
           if (!call.target->getComponent(call.className))
             return bad(w + ": \"" + call.target->path() + "\" has no " + call.className);
-          for (const char* kind : {"int", "float", "string", "bool"})
-            if (e.contains(kind)) {
-              call.argKind = kind;
-              call.arg = e[kind].is_string() ? e[kind].get<std::string>() : e[kind].dump();
-            }
           ArgKind want = a->arg;
           ArgKind have = call.argKind.empty()      ? ArgKind::None
                          : call.argKind == "int"   ? ArgKind::Int

@@ -12,7 +12,8 @@
 // object that carries the component ("Child/Sub", "./Child", "../Sibling"). A component
 // reference names the object; the component of the field's class is found on it. Calls
 // (button events) are lists of {"target": PATH, "call": "Class.operation"} with an
-// optional "int", "float", "string" or "bool" argument. Colours are [r, g, b(, a)] or
+// optional "int", "float", "string" or "bool" argument; {"target": PATH, "call":
+// "GameObject.SetActive", "bool": false} shows or hides the target itself. Colours are [r, g, b(, a)] or
 // "#rrggbb(aa)". Loading checks every field name, type and reference and fails on the first
 // problem, naming the file, the object path, the component and the field.
 #pragma once

@@ -91,6 +91,10 @@ bool runCall(Engine& engine, const PersistentCall& call) {
     engine.log().warning("button call " + call.className + "." + call.operation + ": its target is gone");
     return false;
   }
+  if (call.className == "GameObject" && call.operation == "SetActive") {
+    call.target->setActive(call.arg == "true" || call.arg == "1");
+    return true;
+  }
   Component* c = call.target->getComponent(call.className);
   if (!c) {
     engine.log().warning("button call: \"" + call.target->name + "\" has no " + call.className);

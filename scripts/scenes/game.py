@@ -249,7 +249,9 @@ def timed_clocks():
 
 
 def panels():
+    # The continue closes the panel too, so the ten seconds can be driven.
     cont = [call(p, "Timer_Script.Continue_afterwatchvideo") for p in timed_clocks()]
+    cont.append(call("/Panels/LevelFailed", "GameObject.SetActive", bool=False))
     # The tutorial hint comes first, so the end-of-level panels draw over it.
     return canvas("Panels", [
         panel("Tutorial", color=(0, 0, 0, 0.55), active=False, pos=(0, 120), size=(900, 200), children=[

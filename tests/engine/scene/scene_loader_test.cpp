@@ -124,6 +124,19 @@ TEST_F(SceneLoaderTest, ButtonCallsReachTheirOperation) {
   EXPECT_TRUE(b2->pressed());
 }
 
+TEST_F(SceneLoaderTest, ButtonCanHideAnObject) {
+  ASSERT_EQ(loadError(R"({"objects": [
+    {"name": "Panel", "children": [{"name": "Close", "components": [{"type": "Button", "fields":
+      {"onClick": [{"target": "/Panel", "call": "GameObject.SetActive", "bool": false}]}}]}]}]})"),
+            "(loaded)");
+  engine.findPath("/Panel/Close")->getComponent<mh::Button>()->click();
+  EXPECT_FALSE(engine.findPath("/Panel")->activeSelf());
+  EXPECT_NE(loadError(R"({"objects": [{"name": "B", "components": [{"type": "Button", "fields":
+      {"onClick": [{"target": "/B", "call": "GameObject.Destroy"}]}}]}]})")
+                .find("the only object call is"),
+            std::string::npos);
+}
+
 TEST_F(SceneLoaderTest, InstantiateRemapsReferencesInsideTheCopy) {
   ASSERT_EQ(loadError(scene(kGoodFields)), "(loaded)");
   mh::GameObject& copy = engine.instantiate(*engine.findPath("/Root"));
