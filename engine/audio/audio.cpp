@@ -18,13 +18,13 @@ std::string defaultSoundDir() {
 
 // Seconds of sound in a WAV file, read from its header; 0 when unreadable.
 float wavLength(const std::string& path) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return 0;
+  if (!SDL_LoadWAV(path.c_str(), &format, &buf, &len)) return 0;
   SDL_FreeWAV(buf);
-  int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-  return frameBytes > 0 && spec.freq > 0 ? static_cast<float>(len) / static_cast<float>(frameBytes * spec.freq) : 0;
+  int frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
+  return frameBytes > 0 && format.freq > 0 ? static_cast<float>(len) / static_cast<float>(frameBytes * format.freq) : 0;
 }
 
 // Headless: nothing is heard, but what plays and for how long is tracked, so components

@@ -115,9 +115,9 @@ void main() {
     vec3 sun = vec3(1.0, 0.94, 0.82) * 0.95;
     vec3 v = normalize(uEye - vWorld);
     vec3 h = normalize(v + uToSun);
-    float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.18 * ndl;
+    float shine = pow(max(dot(n, h), 0.0), 32.0) * 0.18 * ndl;
     float sh = shadowAt(n);
-    color = base * (ambient * 0.75 + sun * ndl * sh) + vec3(spec * sh);
+    color = base * (ambient * 0.75 + sun * ndl * sh) + vec3(shine * sh);
   }
   float d = length(uEye - vWorld);
   float fog = 1.0 - exp(-pow(d * uFogDensity, 2.0));
