@@ -52,7 +52,15 @@ Engine::~Engine() {
   flushDestroys();
   routines_.clear();
   roots_.clear();
-  systems_.clear();
+  // Systems go last-added first, as a class's members do: one may still call on a system
+  // added before it while it shuts down (the window lets go of the renderer), and a system
+  // already gone is no longer found.
+  while (!systems_.empty()) {
+    std::unique_ptr<EngineSystem> s = std::move(systems_.back());
+    systems_.pop_back();
+    std::erase_if(systemByType_, [&](const auto& entry) { return entry.second == s.get(); });
+    s.reset();
+  }
 }
 
 void Engine::runFrames(int count, float dt) {
