@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/camera.h"
 #include "engine/render/shape.h"
 
 namespace mh {
@@ -14,7 +15,9 @@ Mat4 ViewSetup::view() const {
   return v;
 }
 
-Mat4 ViewSetup::projection(float aspect) const { return Mat4::perspective(fovY, aspect, nearZ, farZ); }
+Mat4 ViewSetup::projection(float aspect) const {
+  return Mat4::perspective(fitFieldOfView(fovY, minAspect, aspect), aspect, nearZ, farZ);
+}
 
 TexturePattern texturePattern(const std::string& name) {
   if (name == "checker") return TexturePattern::Checker;

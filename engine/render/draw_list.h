@@ -16,6 +16,7 @@ struct ViewSetup {
   Vec3 eye{0, 1, -10};  // with no camera in the scene: looking along +Z from here
   Quat rotation;
   float fovY = 60, nearZ = 0.3f, farZ = 1000;
+  float minAspect = 0;  // as the camera's: below it the view widens to keep its breadth
   bool fromCamera = false;
   Mat4 view() const;
   Mat4 projection(float aspect) const;

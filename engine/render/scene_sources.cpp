@@ -15,6 +15,7 @@ bool findMainView(const Engine& engine, ViewSetup& view) {
   view.eye = cam->transform().position();
   view.rotation = cam->transform().rotation();
   view.fovY = cam->fieldOfView;
+  view.minAspect = cam->minAspect;
   view.nearZ = cam->nearClip;
   view.farZ = cam->farClip;
   view.fromCamera = true;

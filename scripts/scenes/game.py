@@ -201,7 +201,7 @@ def truck(t):
         # The hitch: the finish effects and the tow hitch know the truck by this collider's name.
         obj("COLL", [comp("BoxCollider", size=[0.5, 0.4, 0.5], center=[0, 0, 0])],
             position=(0, body_y - body_h / 2, -length / 2 - 0.2)),
-        obj("ChaseCam", [comp("Camera", isMain=True, fieldOfView=60.0)], position=(0, 4.5, -10),
+        obj("ChaseCam", [comp("Camera", isMain=True, fieldOfView=60.0, minAspect=1.6)], position=(0, 4.5, -10),
             rotation=(15, 0, 0)),
     ] + wheels)
 

@@ -41,7 +41,7 @@ def garage_display(trucks):
             rotation=(0, 0, 90)),
         obj("Trucks", children=[display_truck(t) for t in trucks]),
         obj("Vfx", children=vfx),
-        obj("GarageCam", [comp("Camera", isMain=True, fieldOfView=50.0)], position=(7.5, 3.2, 7.5),
+        obj("GarageCam", [comp("Camera", isMain=True, fieldOfView=50.0, minAspect=1.6)], position=(7.5, 3.2, 7.5),
             rotation=(14, -135, 0)),
     ])
 
