@@ -119,6 +119,43 @@ TEST(VehicleTest, ThrottleGoesForwardSteerRightTurnsRightBrakeStopsAndThenRevers
   EXPECT_GE(vc.speed, -vc.reverseSpeedKmh - 1);
 }
 
+// The wheel objects are what the player sees roll: each sits on the ground it touches this
+// step (hub one radius from the contact), spins as the truck rolls, and the front ones turn
+// with the steering while the rear ones stay straight.
+TEST(VehicleTest, WheelObjectsRestOnTheGroundSpinAndSteer) {
+  auto e = makeVehicleEngine();
+  Heightfield& g = addSlope(*e, 8, 0.15f);
+  VehicleController& vc = addTruck(*e, "Truck", {0, g.heightAt(0, 0) + 1.0f, 10}, 4);
+  steps(*e, 30);
+  vc.GasDown();
+  vc.RightDown();
+  Quat lastSpin = vc.wheels[2]->transform().rotation();
+  int checked = 0;
+  float worst = 0, spun = 0;
+  for (int s = 0; s < 90; ++s) {
+    steps(*e, 1);
+    for (int i = 0; i < 4; ++i) {
+      Vec3 point, normal;
+      if (!vc.wheelContact(i, point, normal)) continue;
+      worst = std::max(worst, std::fabs(distance(vc.wheels[i]->transform().position(), point) - vc.wheelRadius));
+      ++checked;
+    }
+    Quat spin = vc.wheels[2]->transform().rotation();
+    spun += angle(lastSpin, spin);
+    lastSpin = spin;
+  }
+  EXPECT_GT(checked, 300);
+  EXPECT_LT(worst, 0.005f) << "a wheel floats above or sinks into the ground it touches";
+  EXPECT_GT(spun, 360) << "the rear wheel turned " << spun << " degrees in 1.5 s of driving";
+  Vec3 right = vc.transform().right();
+  // A wheel's axle is its local X: the front one's has turned away from the body's.
+  float front = std::fabs(dot(vc.wheels[0]->transform().right(), vc.transform().forward()));
+  float rear = std::fabs(dot(vc.wheels[2]->transform().right(), vc.transform().forward()));
+  EXPECT_GT(front, std::sin(20 * kDeg2Rad))
+      << "front axle along " << toString(vc.wheels[0]->transform().right()) << ", body right " << toString(right);
+  EXPECT_LT(rear, 0.02f);
+}
+
 TEST(VehicleTest, TopSpeedIsHeld) {
   auto e = makeVehicleEngine();
   Heightfield& g = addSlope(*e, 0, 0);
