@@ -79,6 +79,22 @@ struct PhysicsWorld::Impl : TransformWatcher {
   std::vector<Pair> current;       // overlapping after the last step, sorted by serials
   std::vector<Pair> pendingExits;  // pairs whose collider left the world
 
+  // Buffers each step reuses, so stepping allocates nothing once the scene has settled.
+  struct Event {
+    int kind;  // 0 enter, 1 stay, 2 exit
+    Pair p;
+  };
+  std::vector<Pair> touching;
+  std::vector<Event> events;
+  std::vector<PhysicsParticipant*> calling;  // the participants of one phase, as it began
+  template <class Call>
+  void eachParticipant(Call call) {
+    // A copy, so a participant that joins or leaves during the phase does not upset the
+    // walk; the outer phases are never nested, so one buffer serves them all.
+    calling.assign(participants.begin(), participants.end());
+    for (PhysicsParticipant* p : calling) call(*p);
+  }
+
   // ---- called by the components ----
   void bodyEnabled(Rigidbody& rb);
   void bodyDisabled(Rigidbody& rb);

@@ -600,13 +600,9 @@ void PhysicsWorld::Impl::deliver(int kind, Collider& self, Collider& other) {
 }
 
 void PhysicsWorld::Impl::deliverTriggers() {
-  std::vector<Pair> now;
+  std::vector<Pair>& now = touching;
   collectTriggers(now);
-  struct Event {
-    int kind;
-    Pair p;
-  };
-  std::vector<Event> events;
+  events.clear();
   for (const Pair& p : pendingExits) events.push_back({2, p});
   pendingExits.clear();
   // Merge the two sorted lists into exits, enters and stays in pair order.
@@ -625,7 +621,7 @@ void PhysicsWorld::Impl::deliverTriggers() {
       ++j;
     }
   }
-  current = now;
+  current.swap(now);
   delivering = true;
   for (const Event& ev : events) {
     Collider& a = *ev.p.a;
@@ -688,18 +684,18 @@ void PhysicsWorld::removeParticipant(PhysicsParticipant* p) {
 }
 
 void PhysicsWorld::beginFrame() {
-  for (PhysicsParticipant* p : std::vector<PhysicsParticipant*>(impl_->participants)) p->frameBegin();
+  impl_->eachParticipant([](PhysicsParticipant& p) { p.frameBegin(); });
 }
 
 void PhysicsWorld::physicsStep(float dt) {
   ++steps_;
   Impl& m = *impl_;
   m.flush();
-  for (PhysicsParticipant* p : std::vector<PhysicsParticipant*>(m.participants)) p->beforeStep(dt);
+  m.eachParticipant([dt](PhysicsParticipant& p) { p.beforeStep(dt); });
   m.flush();
   m.dynamics->stepSimulation(dt, 0, dt);
   m.writePoses();
-  for (PhysicsParticipant* p : std::vector<PhysicsParticipant*>(m.participants)) p->afterStep(dt);
+  m.eachParticipant([dt](PhysicsParticipant& p) { p.afterStep(dt); });
   m.deliverTriggers();
 }
 
