@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Retakes the pictures in docs/screenshots/ offscreen (no display needed), each from a fresh
+# save so they show what a new player sees. Run after a build (bash scripts/build.sh); the
+# build folder is build/ or $1.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+game="${1:-$root/build}/mudhaul"
+out="$root/docs/screenshots"
+save="$(mktemp -d)"
+trap 'rm -rf "$save"' EXIT
+
+shot() {
+  local name="$1"
+  shift
+  rm -f "$save/prefs.db"*
+  "$game" --prefs "$save/prefs.db" "$@" --screenshot "$out/$name"
+}
+
+shot splash.png --scene Splash
+shot garage.png --scene Main --frames 60
+shot garage_portrait.png --scene Main --frames 60 --size 720x1280
+shot level_grid.png --scenario "$out/level_grid.scn"
+shot level.png --scene Game --frames 90
+shot level_complete.png --scenario "$out/level_complete.scn"
