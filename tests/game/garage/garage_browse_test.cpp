@@ -21,7 +21,11 @@ TEST_F(GarageTest, NextOnTheLastTruckShowsTruckZeroAfterPointEightSeconds) {
 TEST_F(GarageTest, PrevOnTruckZeroShowsTheLastTruck) {
   open();
   garage().PrevCar();
-  d.seconds(0.85f);
+  EXPECT_TRUE(shown("/Menu/Black"));
+  d.seconds(0.75f);
+  EXPECT_EQ(garage().PresentCar_ID, 0);
+  EXPECT_EQ(shownTrucks(), std::vector<int>{0});
+  d.seconds(0.1f);
   EXPECT_EQ(garage().PresentCar_ID, 3);
   EXPECT_EQ(store().getInt("currentcarid"), 3);
   EXPECT_EQ(shownTrucks(), std::vector<int>{3});
@@ -185,11 +189,29 @@ TEST_F(GarageTest, ChainedTyresOwnedAndEquippedHideTheShownTruck) {
   }
 }
 
-TEST_F(GarageTest, ScenesExitsWriteTheirKeysFirst) {
-  open();
-  garage().FreeRoam();
-  EXPECT_EQ(store().getInt("Tuning"), 0);
-  EXPECT_EQ(store().getInt("FreeRoam"), 1);
+// Each exit writes its keys at once and the scene follows at the end of the frame. "Tuning"
+// starts at 1 (a return from the tuning mode, which leaves it for the menu controller to
+// clear), so the free roam's own write of 0 shows.
+TEST(GarageExits, EachWritesItsKeysThenLoadsItsScene) {
+  struct Case {
+    const char* op;
+    const char* scene;
+    int tuning, freeRoam;  // after the call
+  } cases[] = {{"FreeRoam", "New Tuning", 0, 1}, {"Play_BtnFun", "Game", 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    mh::HeadlessDriver d{gameOptions()};
+    d.prefs().setInt("Tuning", 1);
+    std::string err;
+    ASSERT_TRUE(d.loadText("Main", GarageScene{}.text(), &err)) << err;
+    d.frames(1);
+    ASSERT_TRUE(d.call("Manager_Main", c.op));
+    EXPECT_EQ(d.prefs().getInt("Tuning"), c.tuning);
+    EXPECT_EQ(d.prefs().getInt("FreeRoam"), c.freeRoam);
+    EXPECT_EQ(d.engine().sceneName(), "Main") << "not before the end of the frame";
+    d.frames(1);
+    EXPECT_EQ(d.engine().sceneName(), c.scene);
+  }
 }
 
 TEST_F(GarageTest, StoreLinksComeFromTheConfiguration) {

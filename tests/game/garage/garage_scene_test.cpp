@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "engine/render/shape.h"
 #include "garage_fixture.h"
 
 namespace game::test {
@@ -25,6 +26,33 @@ TEST(ShippedMainScene, NoTwoSiblingsShareAName) {
   for (const auto& r : d.engine().roots()) walk(*r, "/" + r->name);
   EXPECT_TRUE(doubled.empty()) << ::testing::PrintToString(doubled);
   EXPECT_NE(d.engine().findPath("/Menu/CarSelection/LevelsButton"), nullptr);
+}
+
+// The garage's list as shipped: a dozen trucks or more, truck 0 free and each later truck
+// dearer than the one before, and every display object drawable: a body and four wheels, each
+// with a size and a visible colour.
+TEST(ShippedMainScene, TheTruckListIsFreeFirstDearerEachStepAndDrawable) {
+  mh::HeadlessDriver d{gameOptions()};
+  std::string err;
+  ASSERT_TRUE(d.load("Main", &err)) << err;
+  const Manager_Main& g = *Manager_Main::mm;
+  ASSERT_GE(g.All_CarsUI.size(), 12u);
+  ASSERT_GE(g.All_car_Prices.size(), g.All_CarsUI.size());
+  EXPECT_EQ(g.All_car_Prices[0], 0);
+  for (size_t k = 1; k < g.All_CarsUI.size(); ++k)
+    EXPECT_GT(g.All_car_Prices[k], g.All_car_Prices[k - 1]) << "truck " << k;
+  for (size_t k = 0; k < g.All_CarsUI.size(); ++k) {
+    SCOPED_TRACE(g.All_CarsUI[k]->name);
+    int boxes = 0, wheels = 0;
+    for (const mh::Shape* sh : g.All_CarsUI[k]->getComponentsInChildren<mh::Shape>(true)) {
+      EXPECT_GT(sh->size.x * sh->size.y * sh->size.z, 0.0f);
+      EXPECT_GT(sh->color.a, 0.0f);
+      boxes += sh->kind == "box";
+      wheels += sh->kind == "cylinder";
+    }
+    EXPECT_GE(boxes, 1);
+    EXPECT_EQ(wheels, 4);
+  }
 }
 
 }  // namespace
