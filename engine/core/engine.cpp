@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/core/assert.h"
@@ -78,11 +79,13 @@ void Engine::callHook(void (Component::*hook)()) {
 void Engine::frame(float unscaledDt) {
   MH_ASSERT(!inFrame_, "frame() called from inside a frame");
   inFrame_ = true;
-  if (unscaledDt < 0) unscaledDt = 0;
   // The cap is a whole number of physics steps, counted in double so that a capped frame
   // runs exactly that many.
   const double maxDelta = Time::kMaxSteps * static_cast<double>(Time::kFixedDeltaTime);
+  // A NaN would stick in every clock for good; an endless frame is just a slow one.
+  if (!(unscaledDt >= 0)) unscaledDt = 0;
   double capped = std::min(static_cast<double>(unscaledDt), maxDelta);
+  if (std::isinf(unscaledDt)) unscaledDt = static_cast<float>(capped);
   double scaledPrecise = capped * time_.timeScale_;
   float scaled = static_cast<float>(scaledPrecise);
   time_.unscaledDeltaTime_ = unscaledDt;
@@ -316,6 +319,10 @@ void Engine::destroy(GameObject& obj) {
 
 void Engine::destroy(Component& c) {
   if (c.destroyPending_) return;
+  // When its object goes too, the object's pass takes the component; queuing it as well
+  // would leave a pointer into an object that pass frees.
+  for (GameObject* o = &c.gameObject(); o; o = o->parent_)
+    if (o->destroyPending_) return;
   c.destroyPending_ = true;
   componentDestroyQueue_.push_back(&c);
 }
@@ -340,6 +347,10 @@ void Engine::flushDestroys() {
         if (p->destroyPending_) ancestorGoes = true;
       if (!ancestorGoes) tops.push_back(o);
     }
+    // Every subtree of this pass is marked before any callback runs: an onDestroy that destroys
+    // something under a later top (or on its own object) must not queue a pointer that this
+    // pass is about to free.
+    for (GameObject* o : tops) markSubtree(*o);
     for (GameObject* o : tops) destroyNow(*o);
   }
   purgeRoutines();
@@ -374,7 +385,9 @@ void Engine::destroyNow(GameObject& obj) {
   collect(obj);
   if (obj.activeInHierarchy_) deactivateTree(obj);
   for (GameObject* g : all)
-    for (auto& c : g->components_) {
+    // By index: an onDestroy may still add a component to its object.
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
       if (c->awoken_ && !c->destroyed_) {
         c->destroyed_ = true;
         c->onDestroy();
@@ -387,6 +400,11 @@ void Engine::destroyNow(GameObject& obj) {
     for (auto& s : systems_) s->objectDestroyed(*g);
   purgeRoutines();
   removeRoot(obj);
+}
+
+void Engine::markSubtree(GameObject& obj) {
+  obj.destroyPending_ = true;
+  for (auto& ch : obj.children_) markSubtree(*ch);
 }
 
 void Engine::removeRoot(GameObject& obj) {
@@ -553,11 +571,10 @@ bool Engine::doLoadScene(const std::string& name, std::string& error) {
     // Nothing of a broken scene is kept; its objects were never created or enabled.
     --buildDepth_;
     buildRoots_.clear();
+    // Only the new roots go: an old one may be inactive and waiting for its own destroy,
+    // which still has to run (and still holds it in the queue).
     for (GameObject* f : fresh) f->destroyPending_ = true;
-    roots_.erase(std::remove_if(
-                     roots_.begin(), roots_.end(),
-                     [](const std::unique_ptr<GameObject>& r) { return r->destroyPending_ && !r->activeInHierarchy_; }),
-                 roots_.end());
+    roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(before), roots_.end());
     sceneError_ = error;
     return false;
   }

@@ -188,6 +188,7 @@ class Engine {
   void runDelayedAndRoutines();
   void flushDestroys();
   void destroyNow(GameObject& obj);
+  void markSubtree(GameObject& obj);
   void destroyComponentNow(Component& c);
   void unloadScene();
   void compactRunning();

@@ -9,6 +9,7 @@ class Time {
  public:
   static constexpr float kFixedDeltaTime = 1.0f / 60.0f;
   static constexpr int kMaxSteps = 20;  // a frame counts as at most a third of a second
+  static constexpr float kMaxTimeScale = 100;
 
   float deltaTime() const { return inFixedStep_ ? kFixedDeltaTime : deltaTime_; }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
@@ -17,7 +18,9 @@ class Time {
   double timePrecise() const { return time_; }
   float unscaledTime() const { return static_cast<float>(unscaledTime_); }
   float timeScale() const { return timeScale_; }
-  void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  // 0 (time stands still) to kMaxTimeScale; NaN counts as 0. Past the top a frame of scaled
+  // time would hold more physics steps than it can ever run.
+  void setTimeScale(float s) { timeScale_ = s > 0 ? (s < kMaxTimeScale ? s : kMaxTimeScale) : 0; }
   long long frameCount() const { return frameCount_; }
   long long fixedStepCount() const { return fixedSteps_; }
   bool inFixedStep() const { return inFixedStep_; }

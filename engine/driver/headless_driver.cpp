@@ -11,6 +11,18 @@
 
 namespace mh {
 
+namespace {
+
+// An index of a reference: digits only, so "[2x]" or "#-1" is refused rather than read as
+// another entry.
+bool parseIndex(const std::string& s, int& out) {
+  if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  out = std::stoi(s);
+  return true;
+}
+
+}  // namespace
+
 HeadlessDriver::HeadlessDriver(DriverOptions options) : options_(std::move(options)) {
   if (options_.prefsPath.empty()) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "mudhaul-XXXXXX").string();
@@ -168,12 +180,8 @@ GameObject* HeadlessDriver::resolve(const std::string& ref, std::string* error) 
       cls = head.substr(0, dot);
       field = head.substr(dot + 1);
       if (auto br = field.find('['); br != std::string::npos) {
-        if (field.back() != ']') return fail("bad index in " + head);
-        try {
-          index = std::stoi(field.substr(br + 1, field.size() - br - 2));
-        } catch (const std::exception&) {
+        if (field.back() != ']' || !parseIndex(field.substr(br + 1, field.size() - br - 2), index))
           return fail("bad index in " + head);
-        }
         field = field.substr(0, br);
       }
     }
@@ -207,12 +215,8 @@ GameObject* HeadlessDriver::resolve(const std::string& ref, std::string* error) 
       cur = ch;
     } else {
       int k = -1;
-      try {
-        k = std::stoi(part);
-      } catch (const std::exception&) {
-        return fail("bad child index #" + part);
-      }
-      if (k < 0 || k >= cur->transform().childCount())
+      if (!parseIndex(part, k)) return fail("bad child index #" + part);
+      if (k >= cur->transform().childCount())
         return fail(cur->path() + " has " + std::to_string(cur->transform().childCount()) + " children");
       cur = &cur->transform().child(k);
     }

@@ -1,6 +1,8 @@
 #include "engine/driver/scenario.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -101,7 +103,9 @@ bool parseLiteral(const Token& t, Literal& v) {
     v.f = std::strtod(s.c_str(), &end);
   } else {
     v.kind = FieldKind::Int;
+    errno = 0;
     v.i = std::strtoll(s.c_str(), &end, 10);
+    if (errno == ERANGE) return false;
   }
   return end && *end == '\0';
 }
@@ -114,8 +118,15 @@ bool parseFloat(const std::string& s, float& out) {
 
 bool parseInt(const std::string& s, long long& out) {
   char* end = nullptr;
+  errno = 0;
   out = std::strtoll(s.c_str(), &end, 10);
-  return !s.empty() && end && *end == '\0';
+  return !s.empty() && end && *end == '\0' && errno != ERANGE;
+}
+
+// A number that goes into an int (a stored integer, a count, an index): one that does not fit
+// is refused rather than wrapped into another value.
+bool parseInt32(const std::string& s, long long& out) {
+  return parseInt(s, out) && out >= INT32_MIN && out <= INT32_MAX;
 }
 
 enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
@@ -194,7 +205,7 @@ class Session {
   Session(HeadlessDriver& d, std::string baseDir) : d_(d), baseDir_(std::move(baseDir)) {}
 
   // Runs one line; false with `seen` set when it fails or cannot be parsed.
-  bool run(const std::vector<Token>& t, std::string& seen) {
+  bool run(const std::vector<Token>& t, const std::string& line, std::string& seen) {
     const std::string& cmd = t[0].text;
     auto need = [&](size_t n) {
       if (t.size() != n) {
@@ -244,7 +255,7 @@ class Session {
       return true;
     }
     if (cmd == "set") return runSet(t, seen);
-    if (cmd == "call") return runCall(t, seen);
+    if (cmd == "call") return runCall(t, line, seen);
     if (cmd == "click" || cmd == "press" || cmd == "release") {
       if (!need(2)) return false;
       std::string err;
@@ -279,7 +290,7 @@ class Session {
     if (cmd == "touch") {
       long long id;
       float x, y;
-      if (t.size() != 5 || !parseInt(t[2].text, id) || !parseFloat(t[3].text, x) || !parseFloat(t[4].text, y))
+      if (t.size() != 5 || !parseInt32(t[2].text, id) || !parseFloat(t[3].text, x) || !parseFloat(t[4].text, y))
         return fail(seen, "cannot parse: touch began|moved|ended ID X Y");
       TouchPhase ph;
       if (t[1].text == "began")
@@ -387,7 +398,7 @@ class Session {
     const std::string& key = t[2].text;
     if (type == "int") {
       long long v;
-      if (t[3].quoted || !parseInt(t[3].text, v)) return fail(seen, "cannot parse: not an integer");
+      if (t[3].quoted || !parseInt32(t[3].text, v)) return fail(seen, "cannot parse: not a 32-bit integer");
       d_.prefs().setInt(key, static_cast<int>(v));
     } else if (type == "float") {
       float v;
@@ -411,7 +422,7 @@ class Session {
     index = -1;
     if (auto br = field.find('['); br != std::string::npos) {
       long long k;
-      if (field.back() != ']' || !parseInt(field.substr(br + 1, field.size() - br - 2), k))
+      if (field.back() != ']' || !parseInt32(field.substr(br + 1, field.size() - br - 2), k) || k < 0)
         return fail(seen, "cannot parse: bad index in " + s);
       index = static_cast<int>(k);
       field = field.substr(0, br);
@@ -432,6 +443,10 @@ class Session {
       return v.kind == FieldKind::Float ? v.f : static_cast<double>(v.kind == FieldKind::Bool ? v.b : v.i);
     };
     bool isNum = v.kind != FieldKind::String;
+    // An int field (or entry) takes only what an int holds; anything else would wrap.
+    bool intKind = f->kind == FieldKind::Int || f->kind == FieldKind::IntList;
+    if (isNum && intKind && !(num() >= INT32_MIN && num() <= INT32_MAX))
+      return fail(seen, cls + "." + field + " is an int: " + v.show() + " is out of its range");
     switch (f->kind) {
       case FieldKind::Int:
         if (!isNum) return fail(seen, "expected a number");
@@ -475,11 +490,12 @@ class Session {
     return true;
   }
 
-  bool runCall(const std::vector<Token>& t, std::string& seen) {
+  bool runCall(const std::vector<Token>& t, const std::string& line, std::string& seen) {
     if (t.size() < 2) return fail(seen, "cannot parse: call Class.op or call Class.op(ARG)");
-    // Rejoin: a quoted argument with spaces was split into several tokens.
-    std::string s = t[1].text;
-    for (size_t k = 2; k < t.size(); ++k) s += " " + t[k].text;
+    // The argument is read from the line itself, not from the tokens: those split a quoted
+    // text at its spaces and keep the backslashes of the part outside the quotes.
+    std::string s = line.substr(line.find(t[0].text) + t[0].text.size());
+    s.erase(0, s.find_first_not_of(" \t"));
     std::string argText;
     bool argQuoted = false;
     auto open = s.find('(');
@@ -491,9 +507,13 @@ class Session {
       } else {
         return fail(seen, "cannot parse: missing ) in call");
       }
-      if (argText.size() >= 2 && argText.front() == '"' && argText.back() == '"') {
+      if (!argText.empty() && argText.front() == '"') {
+        std::vector<Token> arg;
+        std::string err;
+        if (!tokenize(argText, arg, err) || arg.size() != 1 || !arg[0].quoted)
+          return fail(seen, "cannot parse: bad argument " + argText);
         argQuoted = true;
-        argText = argText.substr(1, argText.size() - 2);
+        argText = arg[0].text;
       }
     } else if (t.size() != 2) {
       return fail(seen, "cannot parse: call Class.op or call Class.op(ARG)");
@@ -523,13 +543,13 @@ class Session {
     if (t.size() == 3) {
       if (t[2].text == "frames" || t[2].text == "frame") {
         long long n;
-        if (!parseInt(t[1].text, n) || n < 0) return fail(seen, "cannot parse: wait N frames");
+        if (!parseInt32(t[1].text, n) || n < 0) return fail(seen, "cannot parse: wait N frames");
         d_.frames(static_cast<int>(n));
         return true;
       }
       if (t[2].text == "steps" || t[2].text == "step") {
         long long n;
-        if (!parseInt(t[1].text, n) || n < 0) return fail(seen, "cannot parse: wait N steps");
+        if (!parseInt32(t[1].text, n) || n < 0) return fail(seen, "cannot parse: wait N steps");
         if (!d_.steps(n))
           return fail(seen, "physics steps do not run (time scale " + showFloat(d_.engine().time().timeScale()) + ")");
         return true;
@@ -776,7 +796,7 @@ ScenarioResult ScenarioRunner::runOn(HeadlessDriver& driver, const std::string& 
     std::string seen;
     bool ok = tokenize(trimmed, tokens, err);
     if (!ok) seen = "cannot parse: " + err;
-    if (ok) ok = s.run(tokens, seen);
+    if (ok) ok = s.run(tokens, trimmed, seen);
     if (!ok) {
       res.ok = false;
       res.line = number;

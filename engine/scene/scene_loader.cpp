@@ -1,5 +1,7 @@
 #include "engine/scene/scene_loader.h"
 
+#include <cfloat>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -217,7 +219,12 @@ class Builder {
         if (slash == std::string::npos) return r;
         if (GameObject* g = r->transform().find(p.substr(slash + 1))) return g;
       }
-      return engine_.findPath(ref);
+      // Beyond this file only survivors stay: the rest of the scene now loaded goes as soon as
+      // this one is in, and a field pointing at it would dangle.
+      GameObject* g = engine_.findPath(ref);
+      GameObject* root = g;
+      while (root && root->parentObject()) root = root->parentObject();
+      return root && root->keptAcrossScenes() ? g : nullptr;
     }
     GameObject* cur = base;
     std::stringstream ss(ref);
@@ -271,13 +278,26 @@ class Builder {
     return true;
   }
 
+  // Fields are 32-bit; a wider number would wrap (or, in a list, not convert at all).
+  static bool readInt(const json& e, long long& out) {
+    if (!e.is_number_integer()) return false;
+    if (e.is_number_unsigned()) {
+      if (e.get<unsigned long long>() > static_cast<unsigned long long>(INT32_MAX)) return false;
+      out = static_cast<long long>(e.get<unsigned long long>());
+      return true;
+    }
+    out = e.get<long long>();
+    return out >= INT32_MIN && out <= INT32_MAX;
+  }
+
   bool readValue(const FieldInfo& f, const json& j, GameObject* base, FieldValue& v, const std::string& where) {
     v.kind = f.kind;
     std::string expected = std::string("expected ") + fieldKindName(f.kind);
+    // Number fields hold floats: a value past their range would arrive as infinity.
     auto num = [&](const json& e, double& out) {
       if (!e.is_number()) return false;
       out = e.get<double>();
-      return std::isfinite(out);
+      return std::isfinite(out) && std::fabs(out) <= FLT_MAX;
     };
     switch (f.kind) {
       case FieldKind::Bool:
@@ -286,8 +306,7 @@ class Builder {
         return true;
       case FieldKind::Int:
         if (!j.is_number_integer()) return bad(where + ": " + expected);
-        v.i = j.get<long long>();
-        if (v.i < INT32_MIN || v.i > INT32_MAX) return bad(where + ": out of the int range");
+        if (!readInt(j, v.i)) return bad(where + ": out of the int range");
         return true;
       case FieldKind::Float:
         if (!num(j, v.f)) return bad(where + ": " + expected);
@@ -324,7 +343,9 @@ class Builder {
             d = e.get<bool>() ? 1 : 0;
           } else if (f.kind == FieldKind::IntList) {
             if (!e.is_number_integer()) return bad(where + "[" + std::to_string(k) + "]: expected an int");
-            d = static_cast<double>(e.get<long long>());
+            long long n = 0;
+            if (!readInt(e, n)) return bad(where + "[" + std::to_string(k) + "]: out of the int range");
+            d = static_cast<double>(n);
           } else if (!num(e, d)) {
             return bad(where + "[" + std::to_string(k) + "]: expected a number");
           }
@@ -379,11 +400,21 @@ class Builder {
           if (dot == std::string::npos) return bad(w + ": \"call\" must be \"Class.operation\"");
           call.className = c.substr(0, dot);
           call.operation = c.substr(dot + 1);
-          for (const char* kind : {"int", "float", "string", "bool"})
-            if (e.contains(kind)) {
-              call.argKind = kind;
-              call.arg = e[kind].is_string() ? e[kind].get<std::string>() : e[kind].dump();
-            }
+          // The argument is checked here, not at the click: a button that cannot pass it
+          // would otherwise load and only fail in play.
+          for (const char* kind : {"int", "float", "string", "bool"}) {
+            if (!e.contains(kind)) continue;
+            if (!call.argKind.empty()) return bad(w + ": a call takes one argument");
+            const json& a = e[kind];
+            call.argKind = kind;
+            long long n = 0;
+            double x = 0;
+            if (call.argKind == "int" && !readInt(a, n)) return bad(w + ": \"int\" must be a whole number");
+            if (call.argKind == "float" && !num(a, x)) return bad(w + ": \"float\" must be a number");
+            if (call.argKind == "string" && !a.is_string()) return bad(w + ": \"string\" must be a string");
+            if (call.argKind == "bool" && !a.is_boolean()) return bad(w + ": \"bool\" must be true or false");
+            call.arg = a.is_string() ? a.get<std::string>() : a.dump();
+          }
           if (call.className == "GameObject") {
             // A button may also show or hide an object, as a designer wires a close button.
             if (call.operation != "SetActive" || call.argKind != "bool" || !e["bool"].is_boolean())

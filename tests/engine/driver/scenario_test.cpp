@@ -19,7 +19,9 @@ class Board : public mh::Component {
   int score = 0;
   float speed = 1.5f;
   std::string title = "board";
+  std::vector<int> marks = {10, 20};
   static void describe(mh::TypeBuilder<Board>& t) {
+    t.field("marks", &Board::marks);
     t.field("panel", &Board::panel);
     t.field("slots", &Board::slots);
     t.field("score", &Board::score);
@@ -113,7 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unparsable", "wait 3 fortnights", 1, "cannot parse"},
         Case{"unknown_command", "jump 3", 1, "unknown command"},
         Case{"unterminated", "expect key A == \"x", 1, "unterminated string"},
-        Case{"scene_name", "expect scene Board\nexpect not scene Main", 0, ""}),
+        Case{"scene_name", "expect scene Board\nexpect not scene Main", 0, ""},
+        // A call's text argument arrives exactly as quoted: inner spaces and escaped quotes too.
+        Case{"call_text_kept_whole",
+             "call Board.Say(\"two  spaces \\\"quoted\\\"\")\nexpect log \"two  spaces \\\"quoted\\\"\"", 0, ""},
+        // Numbers that do not fit where they go are refused, not wrapped into other numbers.
+        Case{"set_int_past_32_bits", "set int A 4294967299\nexpect absent A", 1, "cannot parse"},
+        Case{"set_field_int_past_32_bits", "set field Board.score 4294967299", 1, "out of its range"},
+        Case{"set_field_int_from_huge_float", "set field Board.score 1e30", 1, "out of its range"},
+        Case{"expect_key_past_64_bits", "expect key A == 99999999999999999999", 1, "cannot parse"},
+        Case{"field_index_past_32_bits", "expect field Board.marks[4294967297] == 20", 1, "bad index"},
+        Case{"field_index_negative", "set field Board.score[-1] 3", 1, "bad index"},
+        Case{"field_index_with_trailing_text", "expect shown Board.slots[1x]", 1, "bad index"},
+        Case{"child_index_with_trailing_text", "expect shown /Root/Slots#1x", 1, "bad child index"},
+        Case{"wait_frames_past_32_bits", "wait 4294967296 frames", 1, "cannot parse"}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 TEST(ScenarioRestart, KeepsTheStoreAndResetsStatics) {

@@ -28,7 +28,11 @@ class Holder : public mh::Component {
     t.field("items", &Holder::items);
     t.field("prices", &Holder::prices);
     t.field("spare", &Holder::spare).optional();
+    t.action("SetCount", &Holder::SetCount);
+    t.action("SetTitle", &Holder::SetTitle);
   }
+  void SetCount(int n) { count = n; }
+  void SetTitle(const std::string& s) { title = s; }
   std::string validate() const override { return prices.size() < items.size() ? "prices is shorter than items" : ""; }
 };
 
@@ -39,6 +43,13 @@ std::string scene(const std::string& fields, const std::string& extra = "") {
       {"name": "Label", "components": [{"type": "Text", "fields": {"text": "hi"}}]},
       {"name": "Item", "active": false}]})" +
          extra + "]}";
+}
+
+// A button on "/B" whose click calls `call` (the rest of one call entry) on the holder "/Root".
+std::string buttonCalling(const std::string& call) {
+  return scene(R"("target": "Item", "label": "Label", "items": [], "prices": [])",
+               R"(, {"name": "B", "components": [{"type": "Button", "fields": {"onClick": [{"target": "/Root", )" +
+                   call + "}]}}]}");
 }
 
 const std::string kGoodFields =
@@ -108,8 +119,52 @@ INSTANTIATE_TEST_SUITE_P(
                 {"onClick": [{"target": "/B", "call": "Button.nothing"}]}}]}]})",
                 "Button has no operation \"nothing\""},
         BadCase{"unknown_object_key", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})",
-                "/A: unknown object key \"postion\""}),
+                "/A: unknown object key \"postion\""},
+        // Numbers past what the field's type holds would wrap or turn into infinity.
+        BadCase{"int_past_64_bits_signed", scene(R"("count": 18446744073709551615, )" + kGoodFields.substr(12)),
+                "/Root: Holder.count: out of the int range"},
+        BadCase{"int_list_entry_past_32_bits",
+                scene(R"("target": "Item", "label": "Label", "items": [], "prices": [1, 5000000000])"),
+                "/Root: Holder.prices[1]: out of the int range"},
+        BadCase{"float_past_float", scene(R"("count": 3, "speed": 1e39, )" + kGoodFields.substr(26)),
+                "/Root: Holder.speed: expected float"},
+        // A button's argument is checked when the scene loads, not when the button is clicked.
+        BadCase{"call_int_not_whole", buttonCalling(R"("call": "Holder.SetCount", "int": 1.5)"),
+                "/B: Button.onClick[0]: \"int\" must be a whole number"},
+        BadCase{"call_int_as_text", buttonCalling(R"("call": "Holder.SetCount", "int": "three")"),
+                "/B: Button.onClick[0]: \"int\" must be a whole number"},
+        BadCase{"call_string_as_number", buttonCalling(R"("call": "Holder.SetTitle", "string": 3)"),
+                "/B: Button.onClick[0]: \"string\" must be a string"},
+        BadCase{"call_two_arguments", buttonCalling(R"("call": "Holder.SetCount", "int": 1, "string": "1")"),
+                "/B: Button.onClick[0]: a call takes one argument"}),
     [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SceneLoaderTest, ButtonArgumentsOfEachKindLoad) {
+  ASSERT_EQ(loadError(buttonCalling(R"("call": "Holder.SetCount", "int": 7)")), "(loaded)");
+  engine.findPath("/B")->getComponent<mh::Button>()->click();
+  EXPECT_EQ(engine.findPath("/Root")->getComponent<Holder>()->count, 7);
+  ASSERT_EQ(loadError(buttonCalling(R"("call": "Holder.SetTitle", "string": "go on")")), "(loaded)");
+  engine.findPath("/B")->getComponent<mh::Button>()->click();
+  EXPECT_EQ(engine.findPath("/Root")->getComponent<Holder>()->title, "go on");
+}
+
+TEST_F(SceneLoaderTest, PathsReachOnlySurvivorsOfTheSceneBeingReplaced) {
+  // The old scene goes once the new one is in, so a field pointing into it would dangle; a
+  // survivor stays and may be named.
+  ASSERT_EQ(loadError(R"({"objects": [{"name": "Old", "children": [{"name": "Inner"}]},
+                                      {"name": "Kept", "keep": true, "children": [{"name": "Inner"}]}]})"),
+            "(loaded)");
+  auto next = [](const std::string& target) {
+    return R"({"objects": [{"name": "Root", "components": [{"type": "Holder", "fields": {"target": ")" + target +
+           R"(", "label": "/Root/Label", "items": [], "prices": []}}], "children": [
+             {"name": "Label", "components": [{"type": "Text"}]}]}]})";
+  };
+  EXPECT_NE(loadError(next("/Old/Inner")).find("/Root: Holder.target: no object at \"/Old/Inner\""), std::string::npos);
+  EXPECT_NE(engine.findPath("/Old"), nullptr) << "a failed load keeps the old scene";
+  ASSERT_EQ(loadError(next("/Kept/Inner")), "(loaded)");
+  EXPECT_EQ(engine.findPath("/Old"), nullptr);
+  EXPECT_EQ(engine.findPath("/Root")->getComponent<Holder>()->target, engine.findPath("/Kept/Inner"));
+}
 
 TEST_F(SceneLoaderTest, ButtonCallsReachTheirOperation) {
   ASSERT_EQ(loadError(R"({"objects": [
