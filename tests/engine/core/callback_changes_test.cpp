@@ -73,8 +73,8 @@ TEST_P(TeardownReach, EverythingGoesOnce) {
   engine.destroy(a);
   engine.destroy(b);
   engine.frame(1.0f / 60);
-  EXPECT_EQ(calls, (std::vector<std::string>{"A.disable", "A.destroy", "B.disable", "BC.disable", "B.destroy",
-                                             "BC.destroy"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"A.disable", "A.destroy", "B.disable", "BC.disable", "B.destroy", "BC.destroy"}));
   EXPECT_TRUE(engine.roots().empty());
   engine.frame(1.0f / 60);  // nothing queued is left over for the next frame
   EXPECT_EQ(calls.size(), 6u);
@@ -83,10 +83,8 @@ TEST_P(TeardownReach, EverythingGoesOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TeardownReach,
     ::testing::Values(
-        TeardownCase{"child_of_a_later_object", [](mh::Engine& e, Reactor&, Reactor&, Reactor& bc) {
-                       e.destroy(bc.gameObject());
-                     },
-                     false},
+        TeardownCase{"child_of_a_later_object",
+                     [](mh::Engine& e, Reactor&, Reactor&, Reactor& bc) { e.destroy(bc.gameObject()); }, false},
         TeardownCase{"component_of_a_later_object", [](mh::Engine& e, Reactor&, Reactor& b, Reactor&) { e.destroy(b); },
                      false},
         TeardownCase{"own_component", [](mh::Engine& e, Reactor& a, Reactor&, Reactor&) { e.destroy(a); }, false},
