@@ -132,24 +132,22 @@ TEST_F(LoaderFixture, ItsTuningFlagPicksTheScene) {
 }
 
 TEST_F(LoaderFixture, ShownTwiceItSchedulesTwoLoadsAndTheFirstWins) {
-  screen->getComponent<LoadNext>()->Tuning = true;
-  screen->setActive(true);
-  e.runFrames(2);
-  screen->setActive(false);
-  screen->setActive(true);
-  e.runFrames(30);
+  auto showTwice = [&] {
+    screen->getComponent<LoadNext>()->Tuning = true;
+    screen->setActive(true);
+    e.runFrames(2);
+    screen->setActive(false);
+    screen->setActive(true);
+    e.runFrames(30);
+  };
+  showTwice();
   EXPECT_EQ(loads, std::vector<std::string>{"Main"}) << "the first load replaced the loader";
 
   // The same two showings where the load cannot replace the scene: both runs happen.
   SetUp();
   loads.clear();
   accept = false;
-  screen->getComponent<LoadNext>()->Tuning = true;
-  screen->setActive(true);
-  e.runFrames(2);
-  screen->setActive(false);
-  screen->setActive(true);
-  e.runFrames(30);
+  showTwice();
   EXPECT_EQ(loads, (std::vector<std::string>{"Main", "Main"}));
 }
 
