@@ -46,6 +46,8 @@ unsigned Layers::mask(const std::vector<std::string>& names) {
 Engine::Engine() = default;
 
 Engine::~Engine() {
+  // Nothing posted from now on runs; what waits is dropped while the scene still exists.
+  mainQueue_.close();
   // Tear the scene down with the usual callbacks, so components release what they hold
   // (physics bodies, sounds) while the systems still exist.
   for (auto& r : roots_) r->keep_ = false;
@@ -95,6 +97,7 @@ void Engine::frame(float unscaledDt) {
   ++time_.frameCount_;
 
   for (auto& s : systems_) s->beginFrame();
+  mainQueue_.drain();
 
   time_.accumulator_ += scaledPrecise;
   const double fixed = Time::kFixedDeltaTime;

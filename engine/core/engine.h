@@ -14,6 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/main_queue.h"
 #include "engine/core/random.h"
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
@@ -79,6 +80,12 @@ class Engine {
   void runFrames(int count, float dt = 1.0f / 60.0f);
   bool quitRequested() const { return quit_; }
   void requestQuit() { quit_ = true; }
+
+  // ---- events from other threads ----
+  // A poster other threads keep: what they post runs on the main thread in the next frame,
+  // right after input (docs/frame_order.md). Posting once the engine is gone is safe and
+  // drops the closure.
+  MainQueue mainQueue() const { return mainQueue_.poster(); }
 
   // ---- objects ----
   GameObject& createObject(const std::string& name, GameObject* parent = nullptr);
@@ -156,6 +163,7 @@ class Engine {
   Random random_;
   Registry registry_;
   Layers layers_;
+  MainQueueOwner mainQueue_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unordered_map<std::type_index, EngineSystem*> systemByType_;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -211,6 +212,32 @@ TEST_F(LifecycleTest, InstantiatedObjectStartsBeforeTheFrameEnds) {
   EXPECT_EQ(copy.name, "A(Clone)");
   EXPECT_EQ(copy.getComponent<Recorder>()->label, "A");
   EXPECT_EQ(take(), (V{"A.awake", "A.enable"}));
+}
+
+// Records the systems' hooks, so one frame shows every phase in order.
+struct RecordingSystem : mh::EngineSystem {
+  explicit RecordingSystem(mh::Engine&) {}
+  void beginFrame() override { gCalls->push_back("sys.input"); }
+  void physicsStep(float) override { gCalls->push_back("sys.step"); }
+  void render() override { gCalls->push_back("sys.render"); }
+  void endFrame() override { gCalls->push_back("sys.end"); }
+};
+
+TEST_F(LifecycleTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
+  engine.system<RecordingSystem>();
+  load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"label": "A"}}]}]})");
+  engine.frame(1.0f / 60);
+  take();
+  auto* a = engine.findPath("/A")->getComponent<Recorder>();
+  a->invoke("Ping", 0);
+  // Posted from another thread before the frame; it runs inside the frame, after input and
+  // before the physics steps.
+  std::thread poster([q = engine.mainQueue()] { q.post([] { gCalls->push_back("posted"); }); });
+  poster.join();
+  engine.destroy(*engine.findPath("/A"));
+  engine.frame(1.0f / 60);
+  EXPECT_EQ(take(), (V{"sys.input", "posted", "A.fixed", "sys.step", "A.update", "A.ping", "A.late", "sys.render",
+                       "A.disable", "A.destroy", "sys.end"}));
 }
 
 struct StepCase {
