@@ -106,6 +106,7 @@ void Engine::frame(float unscaledDt) {
     if (time_.accumulator_ < 0) time_.accumulator_ = 0;
     time_.inFixedStep_ = true;
     ++time_.fixedSteps_;
+    for (auto& s : systems_) s->beginStep();
     callHook(&Component::fixedUpdate);
     for (auto& s : systems_) s->physicsStep(Time::kFixedDeltaTime);
     time_.inFixedStep_ = false;

@@ -27,6 +27,7 @@ class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
   virtual void beginFrame() {}               // input phase
+  virtual void beginStep() {}                // each physics step, before its fixedUpdate calls
   virtual void physicsStep(float /*dt*/) {}  // after the fixedUpdate calls of one step
   virtual void render() {}
   virtual void endFrame() {}  // after destroys and scene loads

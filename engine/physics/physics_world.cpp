@@ -683,8 +683,8 @@ void PhysicsWorld::removeParticipant(PhysicsParticipant* p) {
   v.erase(std::remove(v.begin(), v.end(), p), v.end());
 }
 
-void PhysicsWorld::beginFrame() {
-  impl_->eachParticipant([](PhysicsParticipant& p) { p.frameBegin(); });
+void PhysicsWorld::beginStep() {
+  impl_->eachParticipant([](PhysicsParticipant& p) { p.stepBegin(); });
 }
 
 void PhysicsWorld::physicsStep(float dt) {

@@ -37,6 +37,8 @@ struct RaycastHit {
 class PhysicsParticipant {
  public:
   virtual ~PhysicsParticipant() = default;
+  // At the start of every step, before its fixedUpdate calls.
+  virtual void stepBegin() {}
   // After every fixedUpdate of the step, right before Bullet steps.
   virtual void beforeStep(float /*dt*/) {}
   // After poses are written, before trigger calls.
@@ -46,8 +48,6 @@ class PhysicsParticipant {
   virtual void bodyLeaving(Rigidbody& /*body*/) {}
   // The body is being destroyed: forget every pointer to it.
   virtual void bodyDestroyed(Rigidbody& /*body*/) {}
-  // In the input phase of every frame, after input and UI routing have run.
-  virtual void frameBegin() {}
 };
 
 class PhysicsWorld : public EngineSystem {
@@ -67,7 +67,7 @@ class PhysicsWorld : public EngineSystem {
   bool raycast(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit& hit, unsigned layerMask = ~0u,
                bool hitTriggers = false);
 
-  void beginFrame() override;
+  void beginStep() override;
   void physicsStep(float dt) override;
 
   // ---- used by the physics components, joints and vehicles ----

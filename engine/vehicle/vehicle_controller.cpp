@@ -26,14 +26,6 @@ struct TruckRaycaster : btVehicleRaycaster {
   }
 };
 
-float sane(Engine& e, const GameObject& o, const char* what, float v, float lo, float hi) {
-  if (!isFinite(v)) {
-    e.log().error(std::string("vehicle: refused a non-finite ") + what + " input on " + o.path());
-    return 0;
-  }
-  return clamp(v, lo, hi);
-}
-
 template <class M>
 M VehicleController::*tuned(M VehicleTuning::*m) {
   return static_cast<M VehicleController::*>(m);
@@ -41,8 +33,22 @@ M VehicleController::*tuned(M VehicleTuning::*m) {
 
 }  // namespace
 
+bool operator==(const VehicleInputs& a, const VehicleInputs& b) {
+  return a.throttle == b.throttle && a.brake == b.brake && a.steer == b.steer && a.handbrake == b.handbrake;
+}
+
+VehicleInputModifier::~VehicleInputModifier() {
+  if (truck_) truck_->removeInputModifier(this);
+}
+
 VehicleController::VehicleController() = default;
-VehicleController::~VehicleController() { drop(); }
+
+VehicleController::~VehicleController() {
+  drop();
+  for (const std::vector<Modifier>* list : {&modifiers_, &added_})
+    for (const Modifier& m : *list)
+      if (m.modifier) m.modifier->truck_ = nullptr;
+}
 
 void VehicleController::describe(TypeBuilder<VehicleController>& t) {
   t.field("wheels", &VehicleController::wheels);
@@ -209,57 +215,130 @@ void VehicleController::clearScriptInput() {
   scriptSteer_ = 0;
 }
 
-void VehicleController::sampleInputs(float& throttle, float& brake, float& steer, float& handbrake) const {
-  throttle = brake = steer = handbrake = 0;
+void VehicleController::addInputModifier(VehicleInputModifier* modifier, int order) {
+  if (!modifier) return;
+  if (modifier->truck_) modifier->truck_->removeInputModifier(modifier);
+  modifier->truck_ = this;
+  // One added while the modifiers run joins from the next step.
+  if (inModifiers_) {
+    added_.push_back({modifier, order});
+    return;
+  }
+  auto at = std::find_if(modifiers_.begin(), modifiers_.end(), [order](const Modifier& m) { return m.order > order; });
+  modifiers_.insert(at, {modifier, order});
+}
+
+void VehicleController::removeInputModifier(VehicleInputModifier* modifier) {
+  if (!modifier || modifier->truck_ != this) return;
+  modifier->truck_ = nullptr;
+  for (std::vector<Modifier>* list : {&modifiers_, &added_})
+    for (Modifier& m : *list)
+      if (m.modifier == modifier) m.modifier = nullptr;
+  if (!inModifiers_) settleModifiers();
+}
+
+void VehicleController::settleModifiers() {
+  auto gone = [](const Modifier& m) { return !m.modifier; };
+  modifiers_.erase(std::remove_if(modifiers_.begin(), modifiers_.end(), gone), modifiers_.end());
+  std::vector<Modifier> added;
+  added.swap(added_);
+  for (const Modifier& m : added)
+    if (m.modifier) {
+      m.modifier->truck_ = nullptr;
+      addInputModifier(m.modifier, m.order);
+    }
+}
+
+VehicleInputs VehicleController::sampleControls() const {
+  VehicleInputs v;
   bool gas = gasHeld_ || (gasPedal && gasPedal->pressed());
   bool brk = brakeHeld_ || (brakePedal && brakePedal->pressed());
   bool left = leftHeld_ || (leftButton && leftButton->pressed());
   bool right = rightHeld_ || (rightButton && rightButton->pressed());
-  if (gas) throttle = 1;
-  if (brk) brake = 1;
-  steer = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+  if (gas) v.throttle = 1;
+  if (brk) v.brake = 1;
+  v.steer = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
   if (const Input* in = engine().findSystem<Input>()) {
-    float v = in->axis("Vertical");
-    if (isFinite(v)) {
-      throttle = std::max(throttle, clamp(v, 0, 1));
-      brake = std::max(brake, clamp(-v, 0, 1));
+    float a = in->axis("Vertical");
+    if (isFinite(a)) {
+      v.throttle = std::max(v.throttle, clamp(a, 0, 1));
+      v.brake = std::max(v.brake, clamp(-a, 0, 1));
     }
     float h = in->axis("Horizontal");
-    if (isFinite(h)) steer += h;
-    if (in->key("space")) handbrake = 1;
+    if (isFinite(h)) v.steer += h;
+    if (in->key("space")) v.handbrake = 1;
   }
-  if (scriptThrottle_ >= 0) throttle = std::max(throttle, clamp01(scriptThrottle_));
-  if (scriptBrake_ >= 0) brake = std::max(brake, clamp01(scriptBrake_));
-  if (scriptHandbrake_ >= 0) handbrake = std::max(handbrake, clamp01(scriptHandbrake_));
-  steer = clamp(steer + scriptSteer_, -1, 1);
+  if (scriptThrottle_ >= 0) v.throttle = std::max(v.throttle, clamp01(scriptThrottle_));
+  if (scriptBrake_ >= 0) v.brake = std::max(v.brake, clamp01(scriptBrake_));
+  if (scriptHandbrake_ >= 0) v.handbrake = std::max(v.handbrake, clamp01(scriptHandbrake_));
+  v.steer = clamp(v.steer + scriptSteer_, -1, 1);
+  return v;
 }
 
-void VehicleController::showInputs() {
-  // Pedals, keys and script inputs cannot change while the world steps, so the sample
-  // taken before the step still holds; it saves the input lookups by name.
-  if (stepSample_.valid) {
-    throttleInput = stepSample_.throttle;
-    brakeInput = stepSample_.brake;
-    steerInput = stepSample_.steer;
-    handbrakeInput = stepSample_.handbrake;
-    stepSample_.valid = false;
-  } else {
-    sampleInputs(throttleInput, brakeInput, steerInput, handbrakeInput);
-  }
-  shownThrottle_ = throttleInput;
-  shownBrake_ = brakeInput;
-  shownSteer_ = steerInput;
-  shownHandbrake_ = handbrakeInput;
+void VehicleController::sampleFor(long long step) {
+  controls_ = sampleControls();
+  controlsStep_ = step;
+  // A field written since it was last shown keeps the write for the coming step.
+  if (throttleInput == shown_.throttle) throttleInput = controls_.throttle;
+  if (brakeInput == shown_.brake) brakeInput = controls_.brake;
+  if (steerInput == shown_.steer) steerInput = controls_.steer;
+  if (handbrakeInput == shown_.handbrake) handbrakeInput = controls_.handbrake;
+  shown_ = controls_;
 }
 
-void VehicleController::frameBegin() {
-  // This frame's pedals and keys, unless a component has written a channel since.
-  float t, b, s, h;
-  sampleInputs(t, b, s, h);
-  if (throttleInput == shownThrottle_) throttleInput = shownThrottle_ = t;
-  if (brakeInput == shownBrake_) brakeInput = shownBrake_ = b;
-  if (steerInput == shownSteer_) steerInput = shownSteer_ = s;
-  if (handbrakeInput == shownHandbrake_) handbrakeInput = shownHandbrake_ = h;
+void VehicleController::showControls() {
+  throttleInput = controls_.throttle;
+  brakeInput = controls_.brake;
+  steerInput = controls_.steer;
+  handbrakeInput = controls_.handbrake;
+  shown_ = controls_;
+}
+
+void VehicleController::stepBegin() { sampleFor(engine().system<PhysicsWorld>().stepCount() + 1); }
+
+void VehicleController::refuseNonFinite(VehicleInputs& v, const VehicleInputs& before, const char* who) {
+  auto check = [&](float& value, float kept, const char* channel) {
+    if (isFinite(value)) return;
+    engine().log().error(std::string("vehicle: refused a non-finite ") + channel + " input from " + who + " on " +
+                         gameObject().path());
+    value = kept;
+  };
+  check(v.throttle, before.throttle, "throttle");
+  check(v.brake, before.brake, "brake");
+  check(v.steer, before.steer, "steer");
+  check(v.handbrake, before.handbrake, "handbrake");
+}
+
+VehicleInputs VehicleController::layerInputs() {
+  // Layers 1 and 2, taken at stepBegin unless the step began without it (a world stepped on
+  // its own, or a truck enabled during fixedUpdate).
+  long long step = engine().system<PhysicsWorld>().stepCount();
+  if (controlsStep_ != step) sampleFor(step);
+  VehicleInputs v = controls_;
+  // Layer 3a: the fields components wrote.
+  if (throttleInput != shown_.throttle) v.throttle = throttleInput;
+  if (brakeInput != shown_.brake) v.brake = brakeInput;
+  if (steerInput != shown_.steer) v.steer = steerInput;
+  if (handbrakeInput != shown_.handbrake) v.handbrake = handbrakeInput;
+  refuseNonFinite(v, controls_, "a component");
+  // Layer 3b.
+  if (!modifiers_.empty()) {
+    inModifiers_ = true;
+    for (size_t i = 0; i < modifiers_.size(); ++i) {
+      VehicleInputModifier* m = modifiers_[i].modifier;
+      if (!m) continue;
+      VehicleInputs before = v;
+      m->modifyInputs(v);
+      refuseNonFinite(v, before, "an input modifier");
+    }
+    inModifiers_ = false;
+    settleModifiers();
+  }
+  v.throttle = clamp01(v.throttle);
+  v.brake = clamp01(v.brake);
+  v.steer = clamp(v.steer, -1, 1);
+  v.handbrake = clamp01(v.handbrake);
+  return v;
 }
 
 float VehicleController::curveAt(float f) const {
@@ -272,25 +351,11 @@ float VehicleController::curveAt(float f) const {
 }
 
 void VehicleController::beforeStep(float dt) {
-  stepSample_.valid = false;
+  driven_ = layerInputs();
   if (!body_ || !body_->inWorld()) return;
   if (!vehicle_) build();
   if (!vehicle_) return;
-  Engine& e = engine();
-  const GameObject& me = gameObject();
-
-  // The player's inputs, with whatever a component wrote since the last step on top.
-  float t, b, s, h;
-  sampleInputs(t, b, s, h);
-  stepSample_ = {t, b, s, h, true};
-  float throttle = throttleInput != shownThrottle_ ? std::max(t, sane(e, me, "throttle", throttleInput, 0, 1)) : t;
-  float brake = brakeInput != shownBrake_ ? std::max(b, sane(e, me, "brake", brakeInput, 0, 1)) : b;
-  float steer = steerInput != shownSteer_ ? sane(e, me, "steer", steerInput, -1, 1) : s;
-  float hand = handbrakeInput != shownHandbrake_ ? std::max(h, sane(e, me, "handbrake", handbrakeInput, 0, 1)) : h;
-  throttleInput = throttle;
-  brakeInput = brake;
-  steerInput = steer;
-  handbrakeInput = hand;
+  const float throttle = driven_.throttle, brake = driven_.brake, steer = driven_.steer, hand = driven_.handbrake;
 
   btRigidBody* chassis = body_->bulletBody();
   float massNow = chassis->getInvMass() > 0 ? 1.0f / chassis->getInvMass() : body_->mass;
@@ -370,10 +435,8 @@ void VehicleController::holdOnSlope(float dt, float capacity) {
 }
 
 void VehicleController::afterStep(float) {
-  if (!vehicle_ || !body_) {
-    showInputs();
-    return;
-  }
+  showControls();
+  if (!vehicle_ || !body_) return;
   btRigidBody* chassis = body_->bulletBody();
   btVector3 fwd = chassis->getWorldTransform().getBasis().getColumn(2);
   float vf = static_cast<float>(chassis->getLinearVelocity().dot(fwd));
@@ -401,7 +464,6 @@ void VehicleController::afterStep(float) {
   float inGear = clamp01(frac * static_cast<float>(g) - static_cast<float>(gear - 1));
   float load = std::fabs(currentThrottle);
   rpm = idleRpm + (maxRpm - idleRpm) * std::max(inGear * (0.6f + 0.4f * load), 0.35f * load);
-  showInputs();
 }
 
 bool VehicleController::wheelContact(int i, Vec3& point, Vec3& normal) const {

@@ -1,20 +1,32 @@
 // The truck's driving physics: a Bullet raycast vehicle on the truck's rigid body, with
 // four or six wheels (objects named in `wheels`, whose transforms follow the simulation).
 //
-// Inputs. Each physics step, right before the world steps, the truck drives with
-//   throttle  = the largest of: its gas pedal button, the "Vertical" axis above 0, the
-//               script's throttle, and whatever a component wrote into throttleInput;
-//   brake     = the same for the brake pedal, "Vertical" below 0 and the script's brake;
-//   steer     = left / right buttons, the "Horizontal" axis and the script's steer, summed
-//               and clamped to -1..1 (positive steers right);
-//   handbrake = key "space", the script's handbrake, or a component's write.
+// Inputs. A truck drives each physics step with one VehicleInputs, built once per step in
+// this order, each layer working on what the ones before it left:
+//   1. Player controls, sampled when the step begins (before its fixedUpdate calls): the
+//      pedal and steering buttons, the "Vertical" axis (above 0 throttle, below 0 brake),
+//      the "Horizontal" axis, key "space" for the handbrake. Pedals take the largest of
+//      their sources; steering sums them (positive steers right).
+//   2. Scripted input (setScriptInput, the scenario's `drive` lines): throttle, brake and
+//      handbrake raise the player's value to theirs; steer is added; then steer is clamped
+//      to -1..1.
+//   3. Components, right before the world steps:
+//      a. writes into the input fields. During fixedUpdate the fields show this step's
+//         controls (layers 1 and 2); a component that writes one replaces that channel for
+//         this step, down as well as up: throttle 0 cuts a held gas pedal. This is how the
+//         winch reads the throttle and holds the handbrake. A write outside fixedUpdate
+//         counts for the next step. Every write counts for one step only: after the step the
+//         fields show the controls again, so a component holds a channel by writing it each
+//         step.
+//      b. input modifiers (VehicleInputModifier: a mover, a tow), in ascending order, ties
+//         in the order they were added; each may override or limit any channel.
+//   Non-finite values from any layer are refused (logged; the channel keeps its value from
+//   the layer before); the rest are clamped to their ranges. lastInputs() gives what the
+//   truck drove with in its last step.
 // Reverse: there is no negative throttle. Holding the brake while the truck stands
 // (or already rolls backwards) drives it backwards, as the phone game's pedals do; the
 // throttle reads 0 meanwhile, so a winch that waits for the gas pedal does not take
 // reversing for it.
-// After every step the input fields hold the player's inputs (pedals, keys, script) again,
-// so components read them in fixedUpdate and may write them for the coming step: the
-// winch reads throttleInput and writes handbrakeInput = 1, which holds for that step.
 #pragma once
 
 #include <memory>
@@ -31,6 +43,34 @@ namespace mh {
 
 class Button;
 class Rigidbody;
+class VehicleController;
+
+// What a truck drives with in one physics step.
+struct VehicleInputs {
+  float throttle = 0;   // 0..1
+  float brake = 0;      // 0..1; held at a standstill it drives backwards
+  float steer = 0;      // -1..1, positive right
+  float handbrake = 0;  // 0..1 (1 = full)
+};
+bool operator==(const VehicleInputs& a, const VehicleInputs& b);
+
+// A component that overrides or limits a truck's inputs (a mover, a tow): the truck calls
+// modifyInputs once per physics step, after the player's controls, the script and the
+// input-field writes (see the header comment). A modifier works on one truck at a time and
+// leaves it when destroyed; a truck destroyed first lets go of its modifiers.
+class VehicleInputModifier {
+ public:
+  VehicleInputModifier() = default;
+  VehicleInputModifier(const VehicleInputModifier&) = delete;
+  VehicleInputModifier& operator=(const VehicleInputModifier&) = delete;
+  virtual ~VehicleInputModifier();
+  virtual void modifyInputs(VehicleInputs& inputs) = 0;
+  VehicleController* modifiedTruck() const { return truck_; }
+
+ private:
+  friend class VehicleController;
+  VehicleController* truck_ = nullptr;
+};
 
 // Per-truck tuning with defaults that drive like a loaded 4x4 over rough ground.
 struct VehicleTuning {
@@ -71,7 +111,7 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   Button* leftButton = nullptr;
   Button* rightButton = nullptr;
 
-  // What the truck drives with this step; see the header comment.
+  // This step's controls, writable by components for one step; see the header comment.
   float throttleInput = 0;   // 0..1
   float brakeInput = 0;      // 0..1
   float steerInput = 0;      // -1..1
@@ -104,6 +144,16 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   void setScriptInput(const std::string& channel, float value);
   void clearScriptInput();
 
+  // Layer 3b of the inputs. Adding a modifier that works on another truck moves it here;
+  // adding it again changes its order.
+  void addInputModifier(VehicleInputModifier* modifier, int order = 0);
+  void removeInputModifier(VehicleInputModifier* modifier);
+  // This step's player controls and script (layers 1 and 2), as the input fields show them
+  // during fixedUpdate.
+  const VehicleInputs& controls() const { return controls_; }
+  // What the truck drove with in its last step, after every layer.
+  const VehicleInputs& lastInputs() const { return driven_; }
+
   float speedKmh() const { return speed; }
   bool reversing() const { return currentThrottle < 0; }
   Rigidbody* body() const { return body_; }
@@ -116,7 +166,7 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   void onDisable() override;
   void onDestroy() override;
 
-  void frameBegin() override;
+  void stepBegin() override;
   void beforeStep(float dt) override;
   void afterStep(float dt) override;
   void bodyLeaving(Rigidbody& body) override;
@@ -139,17 +189,26 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   bool registered_ = false;
   bool gasHeld_ = false, brakeHeld_ = false, leftHeld_ = false, rightHeld_ = false;
   float scriptThrottle_ = -1, scriptBrake_ = -1, scriptSteer_ = 0, scriptHandbrake_ = -1;
-  // The values put into the input fields after the last step, to tell a component's write.
-  float shownThrottle_ = 0, shownBrake_ = 0, shownSteer_ = 0, shownHandbrake_ = 0;
+  VehicleInputs controls_;       // layers 1 and 2 of the current (or last) step
+  long long controlsStep_ = -1;  // the physics step controls_ was sampled for
+  VehicleInputs shown_;          // what the input fields were set to, to tell a component's write
+  VehicleInputs driven_;         // what the last step drove with
+  struct Modifier {
+    VehicleInputModifier* modifier;
+    int order;
+  };
+  std::vector<Modifier> modifiers_;  // ascending order; a removed one is null until the walk ends
+  std::vector<Modifier> added_;      // added during the walk
+  bool inModifiers_ = false;
   float steerAngle_ = 0;  // degrees, eased toward the input
-  struct {
-    float throttle = 0, brake = 0, steer = 0, handbrake = 0;
-    bool valid = false;
-  } stepSample_;  // this step's inputs, sampled in beforeStep
   void build();
   void drop();
-  void sampleInputs(float& throttle, float& brake, float& steer, float& handbrake) const;
-  void showInputs();
+  VehicleInputs sampleControls() const;
+  void sampleFor(long long step);
+  void showControls();
+  VehicleInputs layerInputs();
+  void refuseNonFinite(VehicleInputs& v, const VehicleInputs& before, const char* who);
+  void settleModifiers();
   float curveAt(float fraction) const;
   void applyResistance(float dt, float forwardSpeed);
   void holdOnSlope(float dt, float capacity);
