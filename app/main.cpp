@@ -1,9 +1,9 @@
-#include "engine/driver/app_main.h"
+#include "app/command_line.h"
 #include "game/register_game.h"
 
 int main(int argc, char** argv) {
-  mh::AppHooks hooks;
-  hooks.registerGame = game::registerGameComponents;
-  hooks.resetStatics = game::resetGameStatics;
-  return mh::appMain(argc, argv, hooks);
+  mh::AppOptions game;
+  game.registerGame = game::registerGameComponents;
+  game.resetStatics = game::resetGameStatics;
+  return mh::appMain(argc, argv, game);
 }

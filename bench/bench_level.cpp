@@ -8,14 +8,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/driver/headless_driver.h"
+#include "app/headless_driver.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/register_game.h"
 
 namespace {
 
-mh::DriverOptions options() {
-  mh::DriverOptions o;
+mh::AppOptions options() {
+  mh::AppOptions o;
   o.registerGame = game::registerGameComponents;
   o.resetStatics = game::resetGameStatics;
   return o;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/driver/headless_driver.h"
+#include "app/headless_driver.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/services/services.h"
 #include "engine/ui/ui.h"
@@ -17,8 +17,8 @@
 
 namespace game::test {
 
-inline mh::DriverOptions gameOptions() {
-  mh::DriverOptions o;
+inline mh::AppOptions gameOptions() {
+  mh::AppOptions o;
   o.registerGame = game::registerGameComponents;
   o.resetStatics = game::resetGameStatics;
   return o;

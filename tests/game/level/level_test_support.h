@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/driver/engine_components.h"
+#include "app/engine_components.h"
 #include "engine/prefs/prefs_system.h"
 #include "game/register_game.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/driver/headless_driver.h"
+#include "app/headless_driver.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/services/services.h"
@@ -16,8 +16,8 @@
 namespace game {
 namespace {
 
-mh::DriverOptions gameOptions() {
-  mh::DriverOptions o;
+mh::AppOptions gameOptions() {
+  mh::AppOptions o;
   o.registerGame = registerGameComponents;
   o.resetStatics = resetGameStatics;
   return o;

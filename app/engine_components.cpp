@@ -1,4 +1,4 @@
-#include "engine/driver/engine_components.h"
+#include "app/engine_components.h"
 
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"

@@ -11,26 +11,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/driver/game_host.h"
+#include "app/game_host.h"
 #include "engine/prefs/pref_store.h"
 
 namespace mh {
 
-struct DriverOptions {
-  RegisterFn registerGame;
-  std::function<void()> resetStatics;
-  std::string assetDir;   // empty: the build's
-  std::string prefsPath;  // empty: a fresh temporary file, removed with the driver
-  uint64_t seed = 12345;
-  bool echoLog = false;
-  // Called with every host the driver makes (at start and on each restart): the window
-  // attaches itself here.
-  std::function<void(GameHost&)> onHostMade;
-};
-
 class HeadlessDriver {
  public:
-  explicit HeadlessDriver(DriverOptions options);
+  // An empty prefsPath gets a fresh temporary file, removed with the driver.
+  explicit HeadlessDriver(AppOptions options);
   ~HeadlessDriver();
 
   GameHost& host() { return *host_; }
@@ -43,13 +32,19 @@ class HeadlessDriver {
   bool restart(std::string* error = nullptr);
   // Loads a scene as the game would (at the end of a frame) and runs that frame.
   bool load(const std::string& name, std::string* error = nullptr);
-  bool loadText(const std::string& name, const std::string& json, std::string* error = nullptr);
+  // Loads a scene from text under `name` (see GameHost::loadSceneText); `label`, when given,
+  // names it in errors.
+  bool loadText(const std::string& name, const std::string& json, std::string* error = nullptr,
+                const std::string& label = {});
 
   float frameTime() const { return frameTime_; }
   void setFrameTime(float s) { frameTime_ = s; }
-  void frames(int n);
+  void frames(long long n);
   // Runs frames until n more physics steps have run; false when time does not move.
   bool steps(long long n);
+  // The frames that t seconds last at the frame time (rounded up); may be huge or infinite
+  // for a huge t or a tiny frame time, so callers check it against kFrameLimit.
+  double framesFor(float t) const;
   void seconds(float t);
 
   void tap(float x, float y);  // finger 0 and pointer button 0: down now, up next frame
@@ -62,7 +57,7 @@ class HeadlessDriver {
             std::string* error = nullptr);
 
  private:
-  DriverOptions options_;
+  AppOptions options_;
   std::string tempDir_;
   std::unique_ptr<GameHost> host_;
   float frameTime_ = 1.0f / 60.0f;

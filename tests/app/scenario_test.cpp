@@ -1,6 +1,6 @@
 // The scenario language: what each line means, how references resolve, and that a failing
 // or unparsable line is reported with its number and what was seen.
-#include "engine/driver/scenario.h"
+#include "app/scenario.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -48,7 +48,7 @@ const char* kScene = R"({"objects": [
      {"name": "Go", "components": [{"type": "Button", "fields": {"onClick": [{"target": "/Root", "call": "Board.Add"}]}}]}]}]})";
 
 mh::ScenarioResult run(const std::string& lines) {
-  mh::DriverOptions o;
+  mh::AppOptions o;
   o.registerGame = [](mh::Registry& r) { r.add<Board>("Board"); };
   mh::HeadlessDriver d(o);
   std::string err;
@@ -138,7 +138,7 @@ TEST(ScenarioRestart, KeepsTheStoreAndResetsStatics) {
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": [{"name": "Start", "file": "start.json"}]})";
   std::ofstream(dir / "scenes" / "start.json") << kScene;
-  mh::DriverOptions o;
+  mh::AppOptions o;
   o.registerGame = [](mh::Registry& r) { r.add<Board>("Board"); };
   o.resetStatics = [] { statics = 0; };
   o.assetDir = dir.string();

@@ -1,13 +1,11 @@
-#include "engine/driver/window_cli.h"
+#include "app/window_cli.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
+#include "app/headless_driver.h"
+#include "app/scenario.h"
 #include "engine/audio/audio.h"
-#include "engine/driver/headless_driver.h"
-#include "engine/driver/scenario.h"
 #include "engine/input/input.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/window_app.h"
@@ -28,50 +26,19 @@ bool parseWindowSize(const std::string& text, int& w, int& h) {
 
 namespace {
 
-DriverOptions driverOptions(const WindowCliOptions& o) {
-  DriverOptions d;
-  d.registerGame = o.registerGame;
-  d.resetStatics = o.resetStatics;
-  d.assetDir = o.assets;
-  d.prefsPath = o.prefs;
-  d.seed = o.seed;
-  d.echoLog = o.verbose;
-  return d;
-}
-
-bool readFile(const std::string& path, std::string& text) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
-}
-
 // Starts where the options say: a scene, or the build's first scene.
-bool start(HeadlessDriver& d, const WindowCliOptions& o, std::string& err) {
+bool start(HeadlessDriver& d, const AppOptions& o, std::string& err) {
   if (o.scene.empty()) return d.launch(&err);
   return d.engine().loadSceneNow(o.scene, &err);
 }
 
-int picture(const WindowCliOptions& o) {
-  DriverOptions dopt = driverOptions(o);
-  Vec2 size{static_cast<float>(o.width), static_cast<float>(o.height)};
-  dopt.onHostMade = [size](GameHost& h) { h.engine().system<Input>().setScreenSize(size); };
-  HeadlessDriver d(dopt);
+int picture(const AppOptions& o) {
+  HeadlessDriver d(o);
   std::string err;
-  int frames = o.frames;
+  long long frames = o.frames;
   if (!o.scenario.empty()) {
-    std::string text;
-    if (!readFile(o.scenario, text)) {
-      std::fprintf(stderr, "mudhaul: cannot read %s\n", o.scenario.c_str());
-      return 1;
-    }
-    ScenarioResult r = ScenarioRunner(dopt).runOn(d, text);
-    if (!r.ok) {
-      std::fprintf(stderr, "%s: %s\n", o.scenario.c_str(), r.message().c_str());
-      return 1;
-    }
+    ScenarioResult r = ScenarioRunner(o).runFileOn(d, o.scenario);
+    if (!r.ok) return reportScenario(o.scenario, r);
     if (frames < 0) frames = 0;
   } else {
     if (!start(d, o, err)) {
@@ -90,7 +57,7 @@ int picture(const WindowCliOptions& o) {
   return 0;
 }
 
-int window(const WindowCliOptions& o) {
+int window(const AppOptions& o) {
   std::string err;
   WindowOptions wo;
   wo.width = o.width;
@@ -107,24 +74,11 @@ int window(const WindowCliOptions& o) {
       std::fprintf(stderr, "mudhaul: no sound: %s\n", aerr.c_str());
   };
   if (!o.scenario.empty()) {
-    DriverOptions dopt = driverOptions(o);
-    dopt.onHostMade = attach;
-    ScenarioResult r = ScenarioRunner(dopt).runFile(o.scenario);
-    if (!r.ok) {
-      std::fprintf(stderr, "%s: %s\n", o.scenario.c_str(), r.line ? r.message().c_str() : r.seen.c_str());
-      return 1;
-    }
-    std::printf("%s: %d lines passed, 0 failed\n", o.scenario.c_str(), r.linesRun);
-    return 0;
+    AppOptions so = o;
+    so.onHostMade = attach;
+    return reportScenario(o.scenario, ScenarioRunner(so).runFile(o.scenario));
   }
-  HostOptions ho;
-  ho.registerGame = o.registerGame;
-  ho.resetStatics = o.resetStatics;
-  ho.assetDir = o.assets;
-  ho.prefsPath = o.prefs;
-  ho.seed = o.seed;
-  ho.echoLog = o.verbose;
-  GameHost host(ho);
+  GameHost host(o);
   attach(host);
   bool ok = o.scene.empty() ? host.launch(&err) : host.engine().loadSceneNow(o.scene, &err);
   if (!ok) {
@@ -133,7 +87,7 @@ int window(const WindowCliOptions& o) {
   }
   if (o.frames >= 0) {
     // A bounded run (a smoke test under Xvfb): real-time frames, paced by the window.
-    for (int i = 0; i < o.frames && !win->closeRequested() && !host.engine().quitRequested(); ++i) host.frame();
+    for (long long i = 0; i < o.frames && !win->closeRequested() && !host.engine().quitRequested(); ++i) host.frame();
     return 0;
   }
   return runWindowed(host.engine(), *win);
@@ -141,6 +95,6 @@ int window(const WindowCliOptions& o) {
 
 }  // namespace
 
-int runWindowCli(const WindowCliOptions& o) { return o.screenshot.empty() ? window(o) : picture(o); }
+int runWindowCli(const AppOptions& o) { return o.screenshot.empty() ? window(o) : picture(o); }
 
 }  // namespace mh

@@ -9,37 +9,35 @@
 #include <string>
 #include <vector>
 
+#include "app/app_options.h"
 #include "engine/core/engine.h"
 
 namespace mh {
 
-using RegisterFn = std::function<void(Registry&)>;
-
-struct HostOptions {
-  std::string assetDir;   // empty: the build's asset folder
-  std::string prefsPath;  // empty: in-memory store
-  uint64_t seed = 12345;
-  bool echoLog = false;
-  RegisterFn registerGame;             // the game's components
-  std::function<void()> resetStatics;  // the game's static fields, for a new launch
-};
-
 class GameHost {
  public:
-  explicit GameHost(HostOptions options);
+  // Uses the options' game hooks, assetDir, prefsPath (empty: a store in memory), seed,
+  // verbose and screen size.
+  explicit GameHost(AppOptions options);
   ~GameHost();
 
   Engine& engine() { return *engine_; }
-  const HostOptions& options() const { return options_; }
+  const AppOptions& options() const { return options_; }
   // The scene names of the build, the start-up scene first.
   const std::vector<std::string>& buildScenes() const { return buildScenes_; }
   std::string sceneFile(const std::string& name) const;
   // Loads the first scene of the build, as a player's launch does.
   bool launch(std::string* error = nullptr);
   void frame(float dt = 1.0f / 60.0f) { engine_->frame(dt); }
+  // Loads a scene from text outside the build (a test scene) under `name`; `label` (its file)
+  // names it in errors. The scene can be loaded again by name (a level's retry); every other
+  // name still comes from the build.
+  bool loadSceneText(const std::string& name, const std::string& text, const std::string& label,
+                     std::string* error = nullptr);
 
  private:
-  HostOptions options_;
+  AppOptions options_;
+  std::string textName_, text_, textLabel_;  // the last scene loaded from text
   std::unique_ptr<Engine> engine_;
   std::vector<std::string> buildScenes_;
   std::vector<std::string> buildFiles_;

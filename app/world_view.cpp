@@ -1,4 +1,4 @@
-#include "engine/driver/world_view.h"
+#include "app/world_view.h"
 
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"

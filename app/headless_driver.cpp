@@ -1,12 +1,13 @@
-#include "engine/driver/headless_driver.h"
+#include "app/headless_driver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/driver/world_view.h"
+#include "app/world_view.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_system.h"
-#include "engine/scene/scene_loader.h"
 #include "engine/services/services.h"
 
 namespace mh {
@@ -23,7 +24,7 @@ bool parseIndex(const std::string& s, int& out) {
 
 }  // namespace
 
-HeadlessDriver::HeadlessDriver(DriverOptions options) : options_(std::move(options)) {
+HeadlessDriver::HeadlessDriver(AppOptions options) : options_(std::move(options)) {
   if (options_.prefsPath.empty()) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "mudhaul-XXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
@@ -46,14 +47,7 @@ HeadlessDriver::~HeadlessDriver() {
 }
 
 void HeadlessDriver::makeHost() {
-  HostOptions h;
-  h.assetDir = options_.assetDir;
-  h.prefsPath = options_.prefsPath;
-  h.seed = options_.seed;
-  h.echoLog = options_.echoLog;
-  h.registerGame = options_.registerGame;
-  h.resetStatics = options_.resetStatics;
-  host_ = std::make_unique<GameHost>(h);
+  host_ = std::make_unique<GameHost>(options_);
   // Tests and scenarios never start a browser; the log line of openUrl says what would open.
   services(host_->engine()).setUrlOpener([](const std::string&, std::string&) { return true; });
   if (options_.onHostMade) options_.onHostMade(*host_);
@@ -80,12 +74,13 @@ bool HeadlessDriver::load(const std::string& name, std::string* error) {
   return true;
 }
 
-bool HeadlessDriver::loadText(const std::string& name, const std::string& json, std::string* error) {
-  return loadSceneText(engine(), name, json, error);
+bool HeadlessDriver::loadText(const std::string& name, const std::string& json, std::string* error,
+                              const std::string& label) {
+  return host_->loadSceneText(name, json, label.empty() ? name : label, error);
 }
 
-void HeadlessDriver::frames(int n) {
-  for (int i = 0; i < n; ++i) engine().frame(frameTime_);
+void HeadlessDriver::frames(long long n) {
+  for (long long i = 0; i < n; ++i) engine().frame(frameTime_);
 }
 
 bool HeadlessDriver::steps(long long n) {
@@ -99,9 +94,14 @@ bool HeadlessDriver::steps(long long n) {
   return true;
 }
 
+double HeadlessDriver::framesFor(float t) const {
+  // The small allowance keeps 0.5 s at 1/60 s from rounding up to 31 frames.
+  return std::ceil(t / frameTime_ - 1e-4f);
+}
+
 void HeadlessDriver::seconds(float t) {
-  int n = static_cast<int>(std::ceil(t / frameTime_ - 1e-4f));
-  frames(n);
+  double n = framesFor(t);
+  frames(n > 0 ? static_cast<long long>(std::min(n, static_cast<double>(kFrameLimit))) : 0);
 }
 
 void HeadlessDriver::tap(float x, float y) {

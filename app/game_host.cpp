@@ -1,11 +1,11 @@
-#include "engine/driver/game_host.h"
+#include "app/game_host.h"
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/driver/engine_components.h"
+#include "app/engine_components.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/scene/scene_loader.h"
@@ -25,14 +25,16 @@ std::string defaultAssetDir() {
   return MH_ASSET_DIR;
 }
 
-GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
+GameHost::GameHost(AppOptions options) : options_(std::move(options)) {
   if (options_.assetDir.empty()) options_.assetDir = defaultAssetDir();
   engine_ = std::make_unique<Engine>();
   Engine& e = *engine_;
   e.random().seed(options_.seed);
-  e.log().setEcho(options_.echoLog);
+  e.log().setEcho(options_.verbose);
   // Input first: every other system and component sees this frame's input.
   addEngineSystems(e, options_.prefsPath);
+  // Taps, the UI's layout and pictures see this screen until a window says otherwise.
+  e.system<Input>().setScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
   addServices(e, options_.assetDir);
   registerEngineComponents(e.registry());
   if (options_.registerGame) options_.registerGame(e.registry());
@@ -51,6 +53,18 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     }
   }
   e.setSceneBuilder([this](Engine& eng, const std::string& name, std::string& err) {
+    if (!textName_.empty() && name == textName_) {
+      // A number past a double's range or a value of the wrong type throws from inside the
+      // JSON library; the scene is then refused like any malformed one, naming its file.
+      try {
+        SceneLoadResult r = buildSceneFromJson(eng, text_, textLabel_);
+        if (!r.ok) err = r.error;
+        return r.ok;
+      } catch (const std::exception& ex) {
+        err = textLabel_ + ": " + ex.what();
+        return false;
+      }
+    }
     std::string file = sceneFile(name);
     if (file.empty()) {
       err = "scene \"" + name + "\" is not part of the build (" + options_.assetDir + "/scenes/build.json)";
@@ -68,6 +82,14 @@ std::string GameHost::sceneFile(const std::string& name) const {
   for (size_t i = 0; i < buildScenes_.size(); ++i)
     if (buildScenes_[i] == name) return options_.assetDir + "/scenes/" + buildFiles_[i];
   return {};
+}
+
+bool GameHost::loadSceneText(const std::string& name, const std::string& text, const std::string& label,
+                             std::string* error) {
+  textName_ = name;
+  text_ = text;
+  textLabel_ = label;
+  return engine_->loadSceneNow(name, error);
 }
 
 bool GameHost::launch(std::string* error) {

@@ -1,0 +1,52 @@
+// What one run of the game is made of: the game's hooks, where its files are, how it is seen,
+// and what the command line asked for. The host, the headless driver, the scenario runner,
+// the window and the picture all take this one set, so a choice is written in one place.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace mh {
+
+class GameHost;
+
+using RegisterFn = std::function<void(Registry&)>;
+
+// The most frames one count may ask for (`--frames`, a scenario's waits): 46 hours of play at
+// 60 frames a second. Past it a count is a slip or an overflow, and is refused rather than
+// wrapped into a count that ends at once.
+inline constexpr long long kFrameLimit = 10'000'000;
+// Frames a headless run without --frames plays: 15 seconds.
+inline constexpr long long kHeadlessFrames = 900;
+
+struct AppOptions {
+  // The game, hooked in by the executable: this layer knows no game of its own.
+  RegisterFn registerGame;             // the game's component classes
+  std::function<void()> resetStatics;  // the game's static fields, for a new launch
+  // Called with every host made (at start and on each restart): the window attaches here.
+  std::function<void(GameHost&)> onHostMade;
+
+  std::string assetDir;  // empty: the build's asset folder
+  // The save file. Empty: a bare GameHost keeps its store in memory, the headless driver (and
+  // so a scenario) makes a fresh temporary file removed with it, and a player's launch uses
+  // defaultPrefsPath().
+  std::string prefsPath;
+  // The random generator's seed: scenarios, pictures and tests repeat with this one; a
+  // player's launch without --seed draws a fresh one.
+  uint64_t seed = 12345;
+  bool verbose = false;            // echo the debug log to stderr
+  int width = 1280, height = 720;  // the screen: the window, pictures, and what taps see
+
+  // What the command line asked for (see --help).
+  std::string scenario;    // a scenario file to run
+  std::string scene;       // start here instead of the build's start-up scene
+  std::string screenshot;  // a PNG to render offscreen
+  long long frames = -1;   // -1: not given (each mode has its own default)
+  bool headless = false, window = false, notifications = false, help = false;
+  bool seedGiven = false;
+};
+
+}  // namespace mh

@@ -1,0 +1,178 @@
+#include "app/command_line.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "app/game_host.h"
+#include "app/scenario.h"
+#include "app/window_cli.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/services/reminders.h"
+
+namespace mh {
+
+std::string commandLineHelp() {
+  const AppOptions defaults;
+  return "usage: mudhaul [options]\n"
+         "  (no options)          play: a window where there is a display, else the headless game\n"
+         "  --headless            run the game without a window (from launch, --frames frames)\n"
+         "  --scenario FILE       run a scenario (tests/scenarios/*.scn); exit 0 when every line held\n"
+         "  --frames N            frames to run headless (default " +
+         std::to_string(kHeadlessFrames) + ": " + std::to_string(kHeadlessFrames / 60) + " seconds; at most " +
+         std::to_string(kFrameLimit) +
+         ")\n"
+         "  --scene NAME          start in scene NAME instead of the start-up scene\n"
+         "  --prefs FILE          the save file (default: $XDG_DATA_HOME/mudhaul/prefs.db; a scenario\n"
+         "                        or a picture: a fresh one of its own)\n"
+         "  --assets DIR          the asset folder (default: the build's)\n"
+         "  --seed N              the random generator's seed (default: a fresh one for each play;\n"
+         "                        scenarios and pictures use " +
+         std::to_string(defaults.seed) +
+         ", so they repeat)\n"
+         "  --window              play in a window (also with --scenario: watch it run)\n"
+         "  --screenshot FILE     render offscreen to a PNG, after --scene / --scenario and --frames\n"
+         "                        (default: one frame after the scene starts), no display needed\n"
+         "  --size WxH            window, picture or scenario screen in pixels (default " +
+         std::to_string(defaults.width) + "x" + std::to_string(defaults.height) +
+         ")\n"
+         "  --notifications       list the reminders pending in the save (see --prefs)\n"
+         "  --verbose             echo the debug log to stderr\n"
+         "  --help                this text\n"
+         "\nscenario lines (docs/scenarios.md):\n" +
+         scenarioHelp();
+}
+
+namespace {
+
+// Digits only, no sign, no blanks, and within `max`: "" and "-1" are no numbers, and a count
+// past its type is refused rather than wrapped.
+bool parseCount(const std::string& s, unsigned long long max, unsigned long long& out) {
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  out = std::strtoull(s.c_str(), nullptr, 10);
+  return errno != ERANGE && out <= max;
+}
+
+}  // namespace
+
+bool parseCommandLine(int argc, const char* const* argv, AppOptions& a, std::string& err) {
+  for (int i = 1; i < argc; ++i) {
+    std::string s = argv[i];
+    // Every value names something: an empty one (a script's unset variable) would otherwise
+    // fall back to a default, such as the player's own save.
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        err = s + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      if (out.empty()) {
+        err = s + " needs a value, not an empty one";
+        return false;
+      }
+      return true;
+    };
+    std::string v;
+    unsigned long long n = 0;
+    if (s == "--help" || s == "-h")
+      a.help = true;
+    else if (s == "--headless")
+      a.headless = true;
+    else if (s == "--verbose")
+      a.verbose = true;
+    else if (s == "--notifications")
+      a.notifications = true;
+    else if (s == "--window")
+      a.window = true;
+    else if (s == "--screenshot") {
+      if (!value(a.screenshot)) return false;
+    } else if (s == "--size") {
+      if (!value(v)) return false;
+      if (!parseWindowSize(v, a.width, a.height)) {
+        err = "--size takes WIDTHxHEIGHT, e.g. 1280x720";
+        return false;
+      }
+    } else if (s == "--scenario") {
+      if (!value(a.scenario)) return false;
+    } else if (s == "--scene") {
+      if (!value(a.scene)) return false;
+    } else if (s == "--prefs") {
+      if (!value(a.prefsPath)) return false;
+    } else if (s == "--assets") {
+      if (!value(a.assetDir)) return false;
+    } else if (s == "--frames") {
+      if (!value(v)) return false;
+      if (!parseCount(v, kFrameLimit, n)) {
+        err = "--frames takes a whole number from 0 to " + std::to_string(kFrameLimit) + ", not \"" + v + "\"";
+        return false;
+      }
+      a.frames = static_cast<long long>(n);
+    } else if (s == "--seed") {
+      if (!value(v)) return false;
+      if (!parseCount(v, UINT64_MAX, n)) {
+        err = "--seed takes a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not \"" + v + "\"";
+        return false;
+      }
+      a.seed = n;
+      a.seedGiven = true;
+    } else {
+      err = "unknown option " + s + " (see --help)";
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+int runHeadless(const AppOptions& o) {
+  GameHost host(o);
+  std::string err;
+  bool ok = o.scene.empty() ? host.launch(&err) : host.engine().loadSceneNow(o.scene, &err);
+  if (!ok) {
+    std::fprintf(stderr, "mudhaul: %s\n", err.c_str());
+    return 1;
+  }
+  std::printf("mudhaul (headless): started in scene \"%s\"\n", host.engine().sceneName().c_str());
+  long long frames = o.frames < 0 ? kHeadlessFrames : o.frames;
+  for (long long i = 0; i < frames && !host.engine().quitRequested(); ++i) host.frame();
+  std::printf("mudhaul (headless): after %lld frames (%.1f s) the scene is \"%s\"\n", frames,
+              host.engine().time().unscaledTime(), host.engine().sceneName().c_str());
+  return 0;
+}
+
+}  // namespace
+
+int appMain(int argc, char** argv, AppOptions o) {
+  std::string err;
+  if (!parseCommandLine(argc, argv, o, err)) {
+    std::fprintf(stderr, "mudhaul: %s\n", err.c_str());
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(commandLineHelp().c_str(), stdout);
+    return 0;
+  }
+  // A player's launch draws new random numbers (reminder ids, the first tip); scenarios and
+  // pictures keep the fixed seed so they repeat exactly.
+  if (!o.seedGiven && o.scenario.empty() && o.screenshot.empty()) {
+    std::random_device rd;
+    o.seed = (static_cast<unsigned long long>(rd()) << 32) ^ rd() ^
+             static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  if (o.notifications)
+    return printPendingReminders(o.prefsPath.empty() ? defaultPrefsPath() : o.prefsPath, stdout, wallClockSeconds());
+  // A scenario and a picture play on a fresh save of their own unless --prefs names one; a
+  // player's game on the player's save.
+  if (o.prefsPath.empty() && o.scenario.empty() && o.screenshot.empty()) o.prefsPath = defaultPrefsPath();
+  // A picture, an explicit window, or plain `mudhaul` where there is a display.
+  bool plain = o.scenario.empty() && !o.headless;
+  if (!o.screenshot.empty() || o.window || (plain && windowAvailable())) return runWindowCli(o);
+  if (!o.scenario.empty()) return reportScenario(o.scenario, ScenarioRunner(o).runFile(o.scenario));
+  return runHeadless(o);
+}
+
+}  // namespace mh
