@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/core/engine.h"
 #include "app/engine_components.h"
+#include "engine/core/engine.h"
 #include "engine/prefs/prefs_system.h"
 #include "game/register_game.h"
 
