@@ -12,6 +12,19 @@ using nlohmann::json;
 
 namespace {
 
+// Deeper nesting than any scene needs would only run the loader (and every walk of the tree
+// after it) out of stack.
+constexpr int kMaxDepth = 256;
+
+// Scene numbers land in floats; anything past their range would arrive as infinity.
+bool toFloat(const json& e, float& out) {
+  if (!e.is_number()) return false;
+  const double d = e.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 struct PendingComponent {
   Component* component;
   GameObject* object;
@@ -30,7 +43,8 @@ class Builder {
         return fail("unknown top-level key \"" + it.key() + "\"");
     if (!doc.contains("objects") || !doc["objects"].is_array()) return fail("\"objects\" must be a list");
     for (const auto& o : doc["objects"]) {
-      GameObject* g = makeObject(o, nullptr, "");
+      path_.clear();
+      GameObject* g = makeObject(o, nullptr, 0);
       if (!g) return result();
       roots_.push_back(g);
     }
@@ -51,6 +65,9 @@ class Builder {
   std::string error_;
   std::vector<GameObject*> roots_;
   std::vector<PendingComponent> pending_;
+  // The path of the object being built: each level appends its name and takes it off again,
+  // so a deep tree costs one string, not a copy of its parent's path per level.
+  std::string path_;
 
   SceneLoadResult fail(const std::string& what) {
     if (error_.empty()) error_ = label_ + ": " + what;
@@ -70,10 +87,8 @@ class Builder {
 
   static bool readVec3(const json& j, Vec3& out) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 2)) return false;
-    for (const auto& e : j)
-      if (!e.is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
-    return out.finite();
+    out = {};
+    return toFloat(j[0], out.x) && toFloat(j[1], out.y) && (j.size() == 2 || toFloat(j[2], out.z));
   }
 
   static bool readColor(const json& j, Color& out) {
@@ -104,27 +119,42 @@ class Builder {
       return true;
     }
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
-    for (const auto& e : j)
-      if (!e.is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
-    return true;
+    out.a = 1.0f;
+    return toFloat(j[0], out.r) && toFloat(j[1], out.g) && toFloat(j[2], out.b) &&
+           (j.size() == 3 || toFloat(j[3], out.a));
   }
 
-  GameObject* makeObject(const json& o, GameObject* parent, const std::string& parentPath) {
+  // Builds one object and its children; path_ holds the parent's path on entry and again on
+  // return.
+  GameObject* makeObject(const json& o, GameObject* parent, int depth) {
+    const std::string where = path_.empty() ? std::string("objects") : path_;
     if (!o.is_object()) {
-      bad((parentPath.empty() ? std::string("objects") : parentPath) + ": every object must be a JSON object");
+      bad(where + ": every object must be a JSON object");
       return nullptr;
     }
     if (!o.contains("name") || !o["name"].is_string() || o["name"].get<std::string>().empty()) {
-      bad((parentPath.empty() ? std::string("objects") : parentPath) + ": an object without a \"name\"");
+      bad(where + ": an object without a \"name\"");
       return nullptr;
     }
-    std::string name = o["name"].get<std::string>();
+    if (depth >= kMaxDepth) {
+      bad(where + ": children nested deeper than " + std::to_string(kMaxDepth) + " levels");
+      return nullptr;
+    }
+    const std::size_t parentLength = path_.size();
+    path_ += '/';
+    path_ += o["name"].get_ref<const std::string&>();
+    GameObject* g = makeObjectAt(o, parent, depth);
+    path_.resize(parentLength);
+    return g;
+  }
+
+  GameObject* makeObjectAt(const json& o, GameObject* parent, int depth) {
+    const std::string& name = o["name"].get_ref<const std::string&>();
+    const std::string& path = path_;
     if (name.find('/') != std::string::npos) {
-      bad(parentPath + "/" + name + ": an object name cannot hold '/'");
+      bad(path + ": an object name cannot hold '/'");
       return nullptr;
     }
-    std::string path = parentPath + "/" + name;
     static const char* keys[] = {"name",  "tag",  "layer",      "active",   "position", "rotation",
                                  "scale", "keep", "components", "children", "comment"};
     for (auto it = o.begin(); it != o.end(); ++it) {
@@ -198,7 +228,7 @@ class Builder {
     if (o.contains("children")) {
       if (!o["children"].is_array()) return badObj(path, "\"children\" must be a list");
       for (const auto& ch : o["children"])
-        if (!makeObject(ch, &g, path)) return nullptr;
+        if (!makeObject(ch, &g, depth + 1)) return nullptr;
     }
     return &g;
   }
@@ -445,6 +475,16 @@ class Builder {
   }
 };
 
+// The library's message without its "[json.exception.out_of_range.406] " prefix.
+std::string jsonReason(const json::exception& e) {
+  std::string what = e.what();
+  if (!what.empty() && what[0] == '[') {
+    const auto end = what.find("] ");
+    if (end != std::string::npos) what.erase(0, end + 2);
+  }
+  return what;
+}
+
 std::string lineAndColumn(const std::string& text, size_t byte) {
   size_t line = 1, col = 1;
   for (size_t i = 0; i < byte && i < text.size(); ++i) {
@@ -468,9 +508,23 @@ SceneLoadResult buildSceneFromJson(Engine& engine, const std::string& text, cons
     SceneLoadResult r;
     r.error = label + ": malformed JSON at " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
     return r;
+  } catch (const json::exception& e) {
+    // The parser reports a number too large for a double this way, with no position.
+    SceneLoadResult r;
+    r.error = label + ": unreadable JSON (" + jsonReason(e) + ")";
+    return r;
   }
   Builder b(engine, label);
-  return b.run(doc);
+  try {
+    return b.run(doc);
+  } catch (const json::exception& e) {
+    // Every access is checked first; this is the net under a check that was missed, so a bad
+    // file stays an error and never ends the game.
+    // The engine takes down whatever the builder made before the failure.
+    SceneLoadResult r;
+    r.error = label + ": unreadable scene (" + jsonReason(e) + ")";
+    return r;
+  }
 }
 
 SceneLoadResult buildSceneFromFile(Engine& engine, const std::string& path) {

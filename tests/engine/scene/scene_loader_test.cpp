@@ -128,6 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "/Root: Holder.prices[1]: out of the int range"},
         BadCase{"float_past_float", scene(R"("count": 3, "speed": 1e39, )" + kGoodFields.substr(26)),
                 "/Root: Holder.speed: expected float"},
+        // Past a double the JSON library itself gives up; past a float the transform would.
+        BadCase{"number_past_double", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+                "scene text: unreadable JSON (number overflow parsing '1e400')"},
+        BadCase{"position_past_float", R"({"objects": [{"name": "A", "position": [0, -1e300, 0]}]})",
+                "/A: \"position\" must be [x, y, z]"},
+        BadCase{"colour_past_float",
+                R"({"objects": [{"name": "A", "components": [{"type": "Text", "fields": {"color": [1, 1e300, 0]}}]}]})",
+                "/A: Text.color: expected colour"},
         // A button's argument is checked when the scene loads, not when the button is clicked.
         BadCase{"call_int_not_whole", buttonCalling(R"("call": "Holder.SetCount", "int": 1.5)"),
                 "/B: Button.onClick[0]: \"int\" must be a whole number"},
@@ -138,6 +146,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"call_two_arguments", buttonCalling(R"("call": "Holder.SetCount", "int": 1, "string": "1")"),
                 "/B: Button.onClick[0]: a call takes one argument"}),
     [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
+// `levels` objects, each the only child of the one before.
+std::string nested(int levels) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < levels; ++i) text += R"({"name": "N", "children": [)";
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text + "]}";
+}
+
+TEST_F(SceneLoaderTest, NestingIsLimitedWithAnErrorNotACrash) {
+  ASSERT_EQ(loadError(nested(256)), "(loaded)");
+  std::string deepest = "";
+  for (int i = 0; i < 256; ++i) deepest += "/N";
+  EXPECT_NE(engine.findPath(deepest), nullptr);
+
+  // One level more is refused, naming where; far deeper would overflow the stack.
+  for (int levels : {257, 20000}) {
+    const std::string err = loadError(nested(levels));
+    EXPECT_NE(err.find("scene text: " + deepest + ": children nested deeper than 256 levels"), std::string::npos)
+        << levels << ": " << err.substr(0, 200);
+  }
+}
 
 TEST_F(SceneLoaderTest, ButtonArgumentsOfEachKindLoad) {
   ASSERT_EQ(loadError(buttonCalling(R"("call": "Holder.SetCount", "int": 7)")), "(loaded)");
