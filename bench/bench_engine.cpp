@@ -34,6 +34,32 @@ void BM_FindWithTag(benchmark::State& state) {
 }
 BENCHMARK(BM_FindWithTag)->Unit(benchmark::kMicrosecond);
 
+// Replacing a scene of many roots, each with a component, by an empty one: the time to take
+// the old scene down (callbacks and freeing), which must grow in step with the root count.
+void BM_UnloadRoots(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      mh::Engine engine;
+      engine.setSceneBuilder([count](mh::Engine& e, const std::string& name, std::string&) {
+        if (name == "Many")
+          for (int i = 0; i < count; ++i) e.createObject("o").addComponent<Spinner>();
+        return true;
+      });
+      engine.loadSceneNow("Many");
+      engine.frame(1.0f / 60);
+      state.ResumeTiming();
+      engine.loadSceneNow("Empty");
+      state.PauseTiming();
+      if (!engine.roots().empty()) state.SkipWithError("the old scene stayed");
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_UnloadRoots)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/assert.h"
 
@@ -356,6 +357,7 @@ void Engine::flushDestroys() {
     // pass is about to free.
     for (GameObject* o : tops) markSubtree(*o);
     for (GameObject* o : tops) destroyNow(*o);
+    releaseObjects(tops);
   }
   purgeRoutines();
 }
@@ -402,8 +404,6 @@ void Engine::destroyNow(GameObject& obj) {
     }
   for (GameObject* g : all)
     for (auto& s : systems_) s->objectDestroyed(*g);
-  purgeRoutines();
-  removeRoot(obj);
 }
 
 void Engine::markSubtree(GameObject& obj) {
@@ -411,15 +411,35 @@ void Engine::markSubtree(GameObject& obj) {
   for (auto& ch : obj.children_) markSubtree(*ch);
 }
 
-void Engine::removeRoot(GameObject& obj) {
-  auto& list = obj.parent_ ? obj.parent_->children_ : roots_;
-  for (auto it = list.begin(); it != list.end(); ++it)
-    if (it->get() == &obj) {
-      std::unique_ptr<GameObject> dying = std::move(*it);
-      list.erase(it);
-      dying.reset();
-      return;
+// Takes a pass's destroyed subtrees out of their parents' lists and frees them: one sweep per
+// list, so taking down a scene of many roots costs in step with its size, not its square.
+void Engine::releaseObjects(const std::vector<GameObject*>& gone) {
+  if (gone.empty()) return;
+  std::unordered_set<const GameObject*> dying(gone.begin(), gone.end());
+  std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
+  std::unordered_set<const GameObject*> parents;
+  for (GameObject* g : gone) {
+    if (!g->parent_)
+      parents.insert(nullptr);
+    else if (parents.insert(g->parent_).second)
+      lists.push_back(&g->parent_->children_);
+  }
+  if (parents.contains(nullptr)) lists.push_back(&roots_);
+  std::vector<std::unique_ptr<GameObject>> freed;
+  freed.reserve(gone.size());
+  for (auto* list : lists) {
+    auto keep = list->begin();
+    for (auto it = list->begin(); it != list->end(); ++it) {
+      if (dying.contains(it->get()))
+        freed.push_back(std::move(*it));
+      else
+        *keep++ = std::move(*it);  // a unique_ptr moved onto itself stays as it was
     }
+    list->erase(keep, list->end());
+  }
+  // Freed only once every list is whole again: a destructor never sees a half-swept list.
+  freed.clear();
+  purgeRoutines();
 }
 
 // ---- lookups ----

@@ -205,7 +205,7 @@ class Engine {
   void scheduleRoutine(RunningRoutine& r);
   void callHook(void (Component::*hook)());
   bool doLoadScene(const std::string& name, std::string& error);
-  void removeRoot(GameObject& obj);
+  void releaseObjects(const std::vector<GameObject*>& gone);
   friend class GameObject;
   friend class Transform;
 };
