@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/prefs/pref_store.h"
+#include "game/shell/keys.h"
 
 namespace {
 
@@ -29,15 +30,15 @@ class ScratchDir {
 // A save the size of a played game: the 123 video counters plus ten keys for each of 41 trucks.
 void fillLikeAPlayedGame(mh::PrefStore& store) {
   for (int k = 0; k <= 40; ++k) {
-    store.setInt(mh::carKey("Watchavideo", k), 5);
-    store.setInt(mh::carKey("WatchaTyrevideo", k), 2);
-    store.setInt(mh::carKey("WatchaWinchvideo", k), 2);
-    store.setInt(mh::carKey("Car", k), k == 0);
-    store.setInt(mh::carKey("CarTuning", k), k == 0);
-    store.setInt(mh::carKey("CarWinch", k), 0);
-    store.setInt(mh::carKey("CAR", k, "Upgrade"), 0);
+    store.setInt(game::carKey("Watchavideo", k), 5);
+    store.setInt(game::carKey("WatchaTyrevideo", k), 2);
+    store.setInt(game::carKey("WatchaWinchvideo", k), 2);
+    store.setInt(game::carKey("Car", k), k == 0);
+    store.setInt(game::carKey("CarTuning", k), k == 0);
+    store.setInt(game::carKey("CarWinch", k), 0);
+    store.setInt(game::carKey("CAR", k, "Upgrade"), 0);
     for (const char* stat : {"Acceleration", "damage", "fuel", "speed"})
-      store.setFloat(mh::carKey("CAR", k, stat), 0.1f + 0.05f * static_cast<float>(k));
+      store.setFloat(game::carKey("CAR", k, stat), 0.1f + 0.05f * static_cast<float>(k));
   }
   store.setInt("TotalCoinsGame", 1500);
   store.setFloat("Soundvolume", 1.0f);
@@ -86,9 +87,9 @@ void BM_FirstLaunchCountersThenCommit(benchmark::State& state) {
   for (auto _ : state) {
     ++round;
     for (int k = 0; k <= 40; ++k) {
-      store.setInt(mh::carKey("Watchavideo", k), round + (k == 1 ? 10 : 5));
-      store.setInt(mh::carKey("WatchaTyrevideo", k), round + 2);
-      store.setInt(mh::carKey("WatchaWinchvideo", k), round + 2);
+      store.setInt(game::carKey("Watchavideo", k), round + (k == 1 ? 10 : 5));
+      store.setInt(game::carKey("WatchaTyrevideo", k), round + 2);
+      store.setInt(game::carKey("WatchaWinchvideo", k), round + 2);
     }
     store.commit();
   }
@@ -99,7 +100,7 @@ BENCHMARK(BM_FirstLaunchCountersThenCommit);
 void BM_ReadInt(benchmark::State& state) {
   mh::PrefStore store;
   fillLikeAPlayedGame(store);
-  const std::string key = mh::carKey("CAR", 12, "Upgrade");
+  const std::string key = game::carKey("CAR", 12, "Upgrade");
   for (auto _ : state) benchmark::DoNotOptimize(store.getInt(key));
 }
 BENCHMARK(BM_ReadInt);
@@ -111,7 +112,7 @@ void BM_BuildKeyAndReadInt(benchmark::State& state) {
   int k = 0;
   for (auto _ : state) {
     k = k == 40 ? 0 : k + 1;
-    benchmark::DoNotOptimize(store.getInt(mh::carKey("Car", k)));
+    benchmark::DoNotOptimize(store.getInt(game::carKey("Car", k)));
   }
 }
 BENCHMARK(BM_BuildKeyAndReadInt);

@@ -457,22 +457,28 @@ const T* PrefStore::find(const std::string& key) const {
   return it == entries_.end() ? nullptr : std::get_if<T>(&it->second.value);
 }
 
-int PrefStore::getInt(const std::string& key) const {
+int PrefStore::getInt(const std::string& key, int absent) const {
+  checkKey(key, PrefType::Int);
   const auto* v = find<std::int32_t>(key);
-  return v ? *v : 0;
+  return v ? *v : absent;
 }
 
-float PrefStore::getFloat(const std::string& key) const {
+float PrefStore::getFloat(const std::string& key, float absent) const {
+  checkKey(key, PrefType::Float);
   const auto* v = find<float>(key);
-  return v ? *v : 0.0f;
+  return v ? *v : absent;
 }
 
-std::string PrefStore::getString(const std::string& key) const {
+std::string PrefStore::getString(const std::string& key, const std::string& absent) const {
+  checkKey(key, PrefType::String);
   const auto* v = find<std::string>(key);
-  return v ? *v : std::string();
+  return v ? *v : absent;
 }
 
-bool PrefStore::hasKey(const std::string& key) const { return entries_.contains(key); }
+bool PrefStore::hasKey(const std::string& key) const {
+  checkKey(key, std::nullopt);
+  return entries_.contains(key);
+}
 
 namespace {
 
@@ -514,9 +520,54 @@ void PrefStore::set(const std::string& key, const T& v) {
   }
 }
 
-void PrefStore::setInt(const std::string& key, int v) { set<std::int32_t>(key, v); }
-void PrefStore::setFloat(const std::string& key, float v) { set<float>(key, v); }
-void PrefStore::setString(const std::string& key, const std::string& v) { set<std::string>(key, v); }
+void PrefStore::setInt(const std::string& key, int v) {
+  checkKey(key, PrefType::Int);
+  set<std::int32_t>(key, v);
+}
+void PrefStore::setFloat(const std::string& key, float v) {
+  checkKey(key, PrefType::Float);
+  set<float>(key, v);
+}
+void PrefStore::setString(const std::string& key, const std::string& v) {
+  checkKey(key, PrefType::String);
+  set<std::string>(key, v);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The key catalogue
+
+namespace {
+KeyCatalogue gCatalogue = nullptr;
+}  // namespace
+
+void setKeyCatalogue(KeyCatalogue catalogue) { gCatalogue = catalogue; }
+KeyCatalogue keyCatalogue() { return gCatalogue; }
+
+const char* prefTypeName(PrefType t) {
+  switch (t) {
+    case PrefType::Int:
+      return "integer";
+    case PrefType::Float:
+      return "float";
+    case PrefType::String:
+      return "string";
+  }
+  return "?";
+}
+
+void PrefStore::checkKey(const std::string& key, std::optional<PrefType> type) const {
+  if (!gCatalogue || key.starts_with("mudhaul.")) return;
+  const std::optional<PrefType> kept = gCatalogue(key);
+  if (kept && (!type || *type == *kept)) return;
+  // Once per key: a panel reads its keys every frame.
+  if (!reported_.insert(key).second) return;
+  if (!kept)
+    warning("prefs: \"" + key + "\" is not in the key catalogue (used as " + (type ? prefTypeName(*type) : "any type") +
+            ")");
+  else
+    warning("prefs: \"" + key + "\" is in the key catalogue as " + prefTypeName(*kept) + " but used as " +
+            prefTypeName(*type));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Saving
@@ -592,12 +643,6 @@ void PrefStore::warning(const std::string& text) const {
 }
 void PrefStore::error(const std::string& text) const {
   if (log_) log_->error(text);
-}
-
-std::string carKey(const std::string& prefix, int index) { return prefix + std::to_string(index); }
-
-std::string carKey(const std::string& prefix, int index, const std::string& suffix) {
-  return prefix + std::to_string(index) + suffix;
 }
 
 std::string defaultPrefsPath() {

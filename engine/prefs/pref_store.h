@@ -8,8 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -19,6 +22,19 @@ struct sqlite3_stmt;
 namespace mh {
 
 class Log;
+
+enum class PrefType { Int, Float, String };
+const char* prefTypeName(PrefType t);
+
+// The program's own list of the keys it keeps: the type a key holds, or nothing for a key it
+// does not know. A misspelt key reads 0 without complaint, so every store checks each read and
+// write against the list once one is set, and logs a warning the first time a key is missing
+// from it or is used with an accessor of another type. Keys the engine keeps for itself start
+// with "mudhaul." and are not the list's business. One list per program, set by the game when
+// it registers (like the component classes); none is set by default.
+using KeyCatalogue = std::optional<PrefType> (*)(std::string_view key);
+void setKeyCatalogue(KeyCatalogue catalogue);
+KeyCatalogue keyCatalogue();
 
 class PrefStore {
  public:
@@ -40,10 +56,14 @@ class PrefStore {
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
 
-  // An absent key, or one holding a value of another type, reads as 0, 0.0f or "".
-  int getInt(const std::string& key) const;
-  float getFloat(const std::string& key) const;
-  std::string getString(const std::string& key) const;
+  // An absent key, or one holding a value of another type, reads as 0, 0.0f or "" (or as the
+  // given value).
+  int getInt(const std::string& key) const { return getInt(key, 0); }
+  float getFloat(const std::string& key) const { return getFloat(key, 0.0f); }
+  std::string getString(const std::string& key) const { return getString(key, std::string()); }
+  int getInt(const std::string& key, int absent) const;
+  float getFloat(const std::string& key, float absent) const;
+  std::string getString(const std::string& key, const std::string& absent) const;
 
   // A key holds one value of one type; setting another type replaces it. Writing the value a key
   // already holds (same type, same bits) marks nothing dirty, so components may write every frame.
@@ -103,6 +123,9 @@ class PrefStore {
   void adopt(std::vector<Row>& rows, bool alreadySaved);
   bool writePending(int& rc);
 
+  // Against the key catalogue, if one is set; `type` is empty for hasKey, which any type may ask.
+  void checkKey(const std::string& key, std::optional<PrefType> type) const;
+
   void info(const std::string& text) const;
   void warning(const std::string& text) const;
   void error(const std::string& text) const;
@@ -121,15 +144,10 @@ class PrefStore {
   // Entries written since the last successful commit. Nodes of an unordered_map keep their
   // address across rehashing, and nothing is ever erased, so the pointers stay valid.
   std::vector<Node*> pending_;
-  std::size_t changed_ = 0;  // entries whose value differs from their saved value
+  std::size_t changed_ = 0;                           // entries whose value differs from their saved value
+  mutable std::unordered_set<std::string> reported_;  // keys the catalogue check warned about
   std::size_t commitCount_ = 0;
 };
-
-// Per-truck keys: the prefix, then the car index in decimal with no leading zeros, then the
-// suffix ("Car" and 12 give "Car12"; "CAR", 12 and "Upgrade" give "CAR12Upgrade"). Car indices
-// are never negative.
-std::string carKey(const std::string& prefix, int index);
-std::string carKey(const std::string& prefix, int index, const std::string& suffix);
 
 // Where the player's progress lives: $XDG_DATA_HOME/mudhaul/prefs.db, else
 // $HOME/.local/share/mudhaul/prefs.db (the account's home directory when HOME is unset). Empty

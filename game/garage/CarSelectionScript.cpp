@@ -1,7 +1,7 @@
 #include "game/garage/CarSelectionScript.h"
 
-#include "engine/prefs/prefs_system.h"
 #include "game/garage/mycarscript.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
@@ -42,14 +42,14 @@ void CarSelectionScript::watchavideomethod() {
 }
 
 void CarSelectionScript::watchedvideo() {
-  mh::PrefStore& p = mh::prefs(engine());
-  int k = p.getInt("selectcarno");
-  std::string counter = mh::carKey("Watchavideo", k);
-  int n = p.getInt(counter);
+  Progress p(engine());
+  int k = p.get(keys::selectcarno);
+  Key<int> counter = keys::Watchavideo(k);
+  int n = p.get(counter);
   if (n > 1)
-    p.setInt(counter, n - 1);
+    p.set(counter, n - 1);
   else
-    p.setInt(mh::carKey("Car", k), 1);
+    p.set(keys::Car(k), 1);
 }
 
 }  // namespace game

@@ -1,13 +1,13 @@
 #include "game/garage/ChainedTyreGameplay.h"
 
-#include "engine/prefs/prefs_system.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
 void ChainedTyreGameplay::start() {
-  mh::PrefStore& p = mh::prefs(engine());
-  int c = p.getInt("currentcarid");
-  if (p.getInt(mh::carKey("CarChainedTyre", c)) == 1 && p.getInt("ChainedCarSelected") == 1)
+  Progress p(engine());
+  int c = p.get(keys::currentcarid);
+  if (p.get(keys::CarChainedTyre(c)) == 1 && p.get(keys::ChainedCarSelected) == 1)
     chaintyresenable();
   else
     chaintyresdisable();

@@ -1,6 +1,5 @@
 #include "game/garage/Manager_Main.h"
 
-#include "engine/prefs/prefs_system.h"
 #include "engine/services/services.h"
 #include "engine/ui/ui.h"
 #include "game/ads/ParvoDemoScript.h"
@@ -103,11 +102,11 @@ std::string Manager_Main::validate() const {
 }
 
 int Manager_Main::storedCurrentCar() {
-  mh::PrefStore& p = mh::prefs(engine());
-  int id = p.getInt("currentcarid");
+  Progress p(engine());
+  int id = p.get(keys::currentcarid);
   if (isTruck(id)) return id;
   engine().log().info("currentcarid " + std::to_string(id) + " names no truck of the garage; showing truck 0");
-  p.setInt("currentcarid", 0);
+  p.set(keys::currentcarid, 0);
   return 0;
 }
 
@@ -122,25 +121,25 @@ void Manager_Main::onDestroy() {
 
 void Manager_Main::start() {
   protipschange();
-  mh::PrefStore& p = mh::prefs(engine());
+  Progress p(engine());
   // The start order on the menu object is decided here and in the scene: this controller
   // comes before manager_Ui, so it still sees "Tuning" = 1 on a return from the training
   // scene's tuning mode and leaves the garage as the scene has it; manager_Ui then clears
   // the flag and opens the level selection.
-  if (p.getInt("Tuning") == 1) return;
+  if (p.get(keys::Tuning) == 1) return;
   CarSelectUIEnable();
-  p.setInt("Car0", 1);
-  p.setInt("Tuning", 0);
-  p.setInt("CarTuning0", 1);
-  int fromGame = p.getInt("FromGame");
-  int playcount = p.getInt("playcount");
+  p.set(keys::Car(0), 1);
+  p.set(keys::Tuning, 0);
+  p.set(keys::CarTuning(0), 1);
+  int fromGame = p.get(keys::FromGame);
+  int playcount = p.get(keys::playcount);
   if (playcount < 2) {
-    p.setInt("playcount", playcount + 1);
+    p.set(keys::playcount, playcount + 1);
     PresentCar_ID = storedCurrentCar();
   } else {
-    p.setInt("playcount", 0);
+    p.set(keys::playcount, 0);
     PresentCar_ID = lockcarnumber();
-    p.setInt("currentcarid", PresentCar_ID);
+    p.set(keys::currentcarid, PresentCar_ID);
   }
   carchange();
   if (fromGame != 0) show(menu, true);
@@ -154,7 +153,7 @@ void Manager_Main::update() {
 }
 
 void Manager_Main::refreshCarPanel() {
-  bool owned = mh::prefs(engine()).getInt(mh::carKey("Car", PresentCar_ID)) == 1;
+  bool owned = Progress(engine()).get(keys::Car(PresentCar_ID)) == 1;
   show(Play_btn, owned);
   show(Buy_Btn, !owned);
   show(buy_Btn_center, !owned);
@@ -170,7 +169,7 @@ void Manager_Main::refreshCarPanel() {
 }
 
 void Manager_Main::refreshTuningPanel() {
-  bool unlocked = mh::prefs(engine()).getInt(mh::carKey("CarTuning", PresentCar_ID)) == 1;
+  bool unlocked = Progress(engine()).get(keys::CarTuning(PresentCar_ID)) == 1;
   show(ActiveTuning, unlocked);
   show(Inactivetuning, !unlocked);
 }
@@ -181,18 +180,18 @@ void Manager_Main::stepLevelGrid() {
 }
 
 void Manager_Main::refreshAccessoryPanel() {
-  mh::PrefStore& p = mh::prefs(engine());
+  Progress p(engine());
   struct Accessory {
-    const char* owned;
-    const char* selected;
+    const CarKey<int>& owned;
+    const Key<int>& selected;
     mh::GameObject* offer;
     mh::GameObject* equip;
     mh::GameObject* equipped;
-  } rows[] = {{"CarChainedTyre", "ChainedCarSelected", watchavideotyre, tyreequip, tyreequipped},
-              {"CarWinch", "CarwinchSelected", watchavideowinch, winchequip, winchequipped}};
+  } rows[] = {{keys::CarChainedTyre, keys::ChainedCarSelected, watchavideotyre, tyreequip, tyreequipped},
+              {keys::CarWinch, keys::CarwinchSelected, watchavideowinch, winchequip, winchequipped}};
   for (const Accessory& a : rows) {
-    bool owned = p.getInt(mh::carKey(a.owned, PresentCar_ID)) == 1;
-    bool on = p.getInt(a.selected) != 0;
+    bool owned = p.get(a.owned(PresentCar_ID)) == 1;
+    bool on = p.get(a.selected) != 0;
     show(a.offer, !owned);
     show(a.equip, owned && !on);
     show(a.equipped, owned && on);
@@ -215,16 +214,16 @@ void Manager_Main::CarSelectedUIEnable() {
 void Manager_Main::carchange() {
   for (mh::GameObject* o : All_CarsUI) show(o, false);
   if (!isTruck(PresentCar_ID)) return;
-  mh::PrefStore& p = mh::prefs(engine());
-  bool chained = p.getInt(mh::carKey("CarChainedTyre", PresentCar_ID)) == 1 && p.getInt("ChainedCarSelected") == 1;
+  Progress p(engine());
+  bool chained = p.get(keys::CarChainedTyre(PresentCar_ID)) == 1 && p.get(keys::ChainedCarSelected) == 1;
   if (!chained) show(All_CarsUI[PresentCar_ID], true);
 }
 
 int Manager_Main::lockcarnumber() {
   // Indices past the truck list are no trucks, so they cannot be the first locked one.
-  mh::PrefStore& p = mh::prefs(engine());
+  Progress p(engine());
   for (int k = 1; k <= 29 && k < truckCount(); ++k)
-    if (p.getInt(mh::carKey("Car", k)) != 1) return k;
+    if (p.get(keys::Car(k)) != 1) return k;
   return 0;
 }
 
@@ -235,7 +234,7 @@ void Manager_Main::NextCar() {
 
 void Manager_Main::myNextCar() {
   PresentCar_ID = PresentCar_ID >= truckCount() - 1 || PresentCar_ID < 0 ? 0 : PresentCar_ID + 1;
-  mh::prefs(engine()).setInt("currentcarid", PresentCar_ID);
+  Progress(engine()).set(keys::currentcarid, PresentCar_ID);
   carchange();
 }
 
@@ -246,7 +245,7 @@ void Manager_Main::PrevCar() {
 
 void Manager_Main::myPrevCar() {
   PresentCar_ID = PresentCar_ID <= 0 || PresentCar_ID >= truckCount() ? truckCount() - 1 : PresentCar_ID - 1;
-  mh::prefs(engine()).setInt("currentcarid", PresentCar_ID);
+  Progress(engine()).set(keys::currentcarid, PresentCar_ID);
   carchange();
 }
 
@@ -257,29 +256,29 @@ void Manager_Main::sameCardisplay() {
 
 void Manager_Main::mysameCar() {
   if (!isTruck(PresentCar_ID)) PresentCar_ID = 0;
-  mh::prefs(engine()).setInt("currentcarid", PresentCar_ID);
+  Progress(engine()).set(keys::currentcarid, PresentCar_ID);
   carchange();
 }
 
 void Manager_Main::buy_Car() {
   if (!isTruck(PresentCar_ID)) return;  // no price past the list
-  mh::PrefStore& p = mh::prefs(engine());
-  int coins = p.getInt("TotalCoinsGame");
+  Progress p(engine());
+  int coins = p.get(keys::TotalCoinsGame);
   int price = All_car_Prices[PresentCar_ID];
   if (coins < price) {
     engine().log().info("you don't have enough coins");
     return;
   }
-  p.setInt("TotalCoinsGame", coins - price);
-  p.setInt(mh::carKey("Car", PresentCar_ID), 1);
+  p.set(keys::TotalCoinsGame, coins - price);
+  p.set(keys::Car(PresentCar_ID), 1);
 }
 
 void Manager_Main::Play_BtnFun() { engine().loadScene("Game"); }
 
 void Manager_Main::FreeRoam() {
-  mh::PrefStore& p = mh::prefs(engine());
-  p.setInt("Tuning", 0);
-  p.setInt("FreeRoam", 1);
+  Progress p(engine());
+  p.set(keys::Tuning, 0);
+  p.set(keys::FreeRoam, 1);
   engine().loadScene("New Tuning");
 }
 
@@ -315,54 +314,53 @@ void Manager_Main::wantcoins() { ParvoDemoScript::fromvideo = "coins"; }
 
 void Manager_Main::dontwantcoins() { ParvoDemoScript::fromvideo = "getcar"; }
 
-void Manager_Main::videoStep(const std::string& counterPrefix, const std::string& ownedPrefix) {
-  mh::PrefStore& p = mh::prefs(engine());
-  std::string counter = mh::carKey(counterPrefix, PresentCar_ID);
-  int n = p.getInt(counter);
+void Manager_Main::videoStep(const CarKey<int>& counter, const CarKey<int>& owned) {
+  Progress p(engine());
+  Key<int> left = counter(PresentCar_ID);
+  int n = p.get(left);
   if (n > 1)
-    p.setInt(counter, n - 1);
+    p.set(left, n - 1);
   else
-    p.setInt(mh::carKey(ownedPrefix, PresentCar_ID), 1);
+    p.set(owned(PresentCar_ID), 1);
 }
 
-void Manager_Main::watchedvideo() { videoStep("Watchavideo", "Car"); }
+void Manager_Main::watchedvideo() { videoStep(keys::Watchavideo, keys::Car); }
 
 void Manager_Main::watchedvideoAddcoins() {
-  mh::PrefStore& p = mh::prefs(engine());
-  p.setInt("TotalCoinsGame", addCapped(p.getInt("TotalCoinsGame"), 500));
+  Progress p(engine());
+  p.set(keys::TotalCoinsGame, addCapped(p.get(keys::TotalCoinsGame), 500));
 }
 
 // ---- accessories ----
 
-void Manager_Main::CarTyrecheck_button() {
-  if (mh::prefs(engine()).getInt(mh::carKey("CarChainedTyre", PresentCar_ID)) == 1) {
-    enabledisablechaintyres();
+void Manager_Main::accessoryButton(const CarKey<int>& owned, void (Manager_Main::*toggle)(),
+                                   void (Manager_Main::*offer)()) {
+  if (Progress(engine()).get(owned(PresentCar_ID)) == 1) {
+    (this->*toggle)();
     engine().log().info("selected");
   } else {
-    tyrewatch();
+    (this->*offer)();
     engine().log().info(" no selected");
   }
+}
+
+void Manager_Main::CarTyrecheck_button() {
+  accessoryButton(keys::CarChainedTyre, &Manager_Main::enabledisablechaintyres, &Manager_Main::tyrewatch);
 }
 
 void Manager_Main::CarWinchcheck_button() {
-  if (mh::prefs(engine()).getInt(mh::carKey("CarWinch", PresentCar_ID)) == 1) {
-    enabledisableWinch();
-    engine().log().info("selected");
-  } else {
-    Carwinchcheck();
-    engine().log().info(" no selected");
-  }
+  accessoryButton(keys::CarWinch, &Manager_Main::enabledisableWinch, &Manager_Main::Carwinchcheck);
 }
 
 void Manager_Main::enabledisablechaintyres() {
-  mh::PrefStore& p = mh::prefs(engine());
-  p.setInt("ChainedCarSelected", p.getInt("ChainedCarSelected") == 0 ? 1 : 0);
+  Progress p(engine());
+  p.set(keys::ChainedCarSelected, p.get(keys::ChainedCarSelected) == 0 ? 1 : 0);
   carchange();
 }
 
 void Manager_Main::enabledisableWinch() {
-  mh::PrefStore& p = mh::prefs(engine());
-  p.setInt("CarwinchSelected", p.getInt("CarwinchSelected") == 0 ? 1 : 0);
+  Progress p(engine());
+  p.set(keys::CarwinchSelected, p.get(keys::CarwinchSelected) == 0 ? 1 : 0);
   carchange();
 }
 
@@ -376,16 +374,16 @@ void Manager_Main::Carwinchcheck() {
   watchavideomethod();
 }
 
-void Manager_Main::watchedtyrevideo() { videoStep("WatchaTyrevideo", "CarChainedTyre"); }
+void Manager_Main::watchedtyrevideo() { videoStep(keys::WatchaTyrevideo, keys::CarChainedTyre); }
 
-void Manager_Main::watchedWinchvideo() { videoStep("WatchaWinchvideo", "CarWinch"); }
+void Manager_Main::watchedWinchvideo() { videoStep(keys::WatchaWinchvideo, keys::CarWinch); }
 
 // ---- tuning and upgrades ----
 
 void Manager_Main::Tuning_() {
-  mh::PrefStore& p = mh::prefs(engine());
-  if (p.getInt(mh::carKey("CarTuning", PresentCar_ID)) == 1) {
-    p.setInt("Tuning", 1);
+  Progress p(engine());
+  if (p.get(keys::CarTuning(PresentCar_ID)) == 1) {
+    p.set(keys::Tuning, 1);
     TuningEnable();
   } else {
     ParvoDemoScript::fromvideo = "carmodify";
@@ -395,7 +393,7 @@ void Manager_Main::Tuning_() {
 
 void Manager_Main::TuningEnable() { engine().loadScene("New Tuning"); }
 
-void Manager_Main::buy_tuning() { mh::prefs(engine()).setInt(mh::carKey("CarTuning", PresentCar_ID), 1); }
+void Manager_Main::buy_tuning() { Progress(engine()).set(keys::CarTuning(PresentCar_ID), 1); }
 
 void Manager_Main::upgradecarcheck() {
   ParvoDemoScript::fromvideo = "upgradecar";
@@ -403,12 +401,12 @@ void Manager_Main::upgradecarcheck() {
 }
 
 void Manager_Main::upgradedcar() {
-  mh::PrefStore& p = mh::prefs(engine());
-  std::string key = mh::carKey("CAR", PresentCar_ID, "Upgrade");
-  int n = p.getInt(key);
+  Progress p(engine());
+  Key<int> key = keys::CARUpgrade(PresentCar_ID);
+  int n = p.get(key);
   if (n > 11) return;  // at the maximum level
   gameObject().getComponent<StatiticsScript>()->UpgradeCarvalues(PresentCar_ID);
-  p.setInt(key, n + 1);
+  p.set(key, n + 1);
 }
 
 }  // namespace game

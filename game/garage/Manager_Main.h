@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/shell/keys.h"
 
 namespace game {
 
@@ -111,7 +112,9 @@ class Manager_Main : public mh::Component {
   void refreshAccessoryPanel();
   void stepLevelGrid();
   // One video of an unlock: the counter steps down while above 1, else the key is owned.
-  void videoStep(const std::string& counterPrefix, const std::string& ownedPrefix);
+  void videoStep(const CarKey<int>& counter, const CarKey<int>& owned);
+  // An accessory's garage button: an owned accessory toggles in or out, else its video is offered.
+  void accessoryButton(const CarKey<int>& owned, void (Manager_Main::*toggle)(), void (Manager_Main::*offer)());
 };
 
 }  // namespace game

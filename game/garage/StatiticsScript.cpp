@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/prefs/prefs_system.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
@@ -22,43 +22,43 @@ mh::Image* StatiticsScript::bar(int k) const {
 }
 
 void StatiticsScript::start() {
-  mh::PrefStore& p = mh::prefs(engine());
-  if (p.getInt("firststatics") == 0) {
+  Progress p(engine());
+  if (p.get(keys::firststatics) == 0) {
     Defaultvalues();
-    p.setInt("firststatics", 1);
+    p.set(keys::firststatics, 1);
   }
   for (int k = 0; k < 4; ++k) bar(k)->fillAmount = 0;
 }
 
 void StatiticsScript::update() {
-  mh::PrefStore& p = mh::prefs(engine());
-  int c = p.getInt("currentcarid");
+  Progress p(engine());
+  int c = p.get(keys::currentcarid);
   float f = std::min(engine().time().deltaTime(), 1.0f);
   for (int k = 0; k < 4; ++k) {
     mh::Image* b = bar(k);
-    float target = p.getFloat(mh::carKey("CAR", c, kStats[k]));
+    float target = p.get(keys::CARStatistics[k](c));
     // A fill is 0..1: a value above 1.0 shows as a full bar.
     b->fillAmount = std::clamp(mh::lerp(b->fillAmount, target, f), 0.0f, 1.0f);
   }
 }
 
 void StatiticsScript::Defaultvalues() {
-  mh::PrefStore& p = mh::prefs(engine());
-  for (const char* stat : kStats)
+  Progress p(engine());
+  for (const CarKey<float>& stat : keys::CARStatistics)
     for (int k = 0; k < Carlength; ++k) {
-      std::string key = mh::carKey("CAR", k, stat);
-      p.setFloat(key, static_cast<float>(k) * kStep);
-      p.setFloat(key, p.getFloat(key) + 0.1f);
+      Key<float> key = stat(k);
+      p.set(key, static_cast<float>(k) * kStep);
+      p.set(key, p.get(key) + 0.1f);
     }
 }
 
 void StatiticsScript::UpgradeCarvalues(int i) {
   if (i < 0) return;
-  mh::PrefStore& p = mh::prefs(engine());
-  for (const char* stat : kStats) {
-    std::string key = mh::carKey("CAR", i, stat);
-    float v = p.getFloat(key);
-    if (v < 1.0f) p.setFloat(key, v + kStep);
+  Progress p(engine());
+  for (const CarKey<float>& stat : keys::CARStatistics) {
+    Key<float> key = stat(i);
+    float v = p.get(key);
+    if (v < 1.0f) p.set(key, v + kStep);
   }
 }
 

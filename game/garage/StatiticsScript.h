@@ -17,8 +17,6 @@ class StatiticsScript : public mh::Component {
   mh::Image* speed = nullptr;
   int Carlength = 0;
 
-  // The stored statistics, in the order their defaults and upgrades are written.
-  static constexpr const char* kStats[4] = {"Acceleration", "damage", "fuel", "speed"};
   static constexpr float kStep = 0.05f;
 
   static void describe(mh::TypeBuilder<StatiticsScript>& t);

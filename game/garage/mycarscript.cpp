@@ -1,7 +1,7 @@
 #include "game/garage/mycarscript.h"
 
-#include "engine/prefs/prefs_system.h"
 #include "game/garage/CarSelectionScript.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
@@ -19,17 +19,17 @@ std::string mycarscript::validate() const { return Carno < 0 ? "Carno: a car ind
 
 void mycarscript::displayvideotext() {
   bool ten = Carno == 1;
-  int left = mh::prefs(engine()).getInt(mh::carKey("Watchavideo", Carno));
+  int left = Progress(engine()).get(keys::Watchavideo(Carno));
   watchedvideos->text = std::to_string((ten ? 10 : 5) - left) + (ten ? "/10" : "/5");
 }
 
 void mycarscript::DisplayUI() {
-  mh::PrefStore& p = mh::prefs(engine());
-  if (p.getInt(mh::carKey("Car", Carno)) == 1) {
+  Progress p(engine());
+  if (p.get(keys::Car(Carno)) == 1) {
     watchavideo->setActive(false);
     // The list checks at load that every button's Carno has a name.
     bool chosen = CarSelectionScript::css && Carno < static_cast<int>(CarSelectionScript::css->carnames.size()) &&
-                  CarSelectionScript::css->carnames[Carno] == p.getString("CarName");
+                  CarSelectionScript::css->carnames[Carno] == p.get(keys::CarName);
     Selected->setActive(chosen);
   } else {
     watchavideo->setActive(true);
@@ -38,15 +38,15 @@ void mycarscript::DisplayUI() {
 }
 
 void mycarscript::CarSelected() {
-  mh::PrefStore& p = mh::prefs(engine());
+  Progress p(engine());
   CarSelectionScript* list = CarSelectionScript::css;
-  if (p.getInt(mh::carKey("Car", Carno)) == 1) {
+  if (p.get(keys::Car(Carno)) == 1) {
     watchavideo->setActive(false);
     // The training controller's continuefreeroam() resumes driving here once it is in.
-    if (list && Carno < static_cast<int>(list->carnames.size())) p.setString("CarName", list->carnames[Carno]);
+    if (list && Carno < static_cast<int>(list->carnames.size())) p.set(keys::CarName, list->carnames[Carno]);
   } else {
     watchavideo->setActive(true);
-    p.setInt("selectcarno", Carno);
+    p.set(keys::selectcarno, Carno);
     if (list) list->watchavideomethod();
   }
 }

@@ -1,7 +1,7 @@
 #include "game/garage/upgradetext.h"
 
-#include "engine/prefs/prefs_system.h"
 #include "engine/ui/ui.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
@@ -10,9 +10,9 @@ std::string upgradetext::validate() const {
 }
 
 void upgradetext::update() {
-  mh::PrefStore& p = mh::prefs(engine());
-  int c = p.getInt("currentcarid");
-  int n = p.getInt(mh::carKey("CAR", c, "Upgrade"));
+  Progress p(engine());
+  int c = p.get(keys::currentcarid);
+  int n = p.get(keys::CARUpgrade(c));
   gameObject().getComponent<mh::Text>()->text =
       n > 11 ? "Car Upgraded to  Max Level.  Car Upgraded"
              : "Upgrade your Car to  Level " + std::to_string(n + 2) + ". Upgrade your Car";

@@ -1,6 +1,6 @@
 #include "game/garage/watchvideodisplay.h"
 
-#include "engine/prefs/prefs_system.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
@@ -14,23 +14,23 @@ void watchvideodisplay::describe(mh::TypeBuilder<watchvideodisplay>& t) {
 }
 
 void watchvideodisplay::start() {
-  mh::PrefStore& p = mh::prefs(engine());
-  if (p.getInt("FirstTime") != 0) return;
-  p.setInt("FirstTime", 1);
-  for (int k = 0; k < kCounterTrucks; ++k) p.setInt(mh::carKey("Watchavideo", k), k == 1 ? 10 : 5);
-  for (int k = 0; k < kCounterTrucks; ++k) p.setInt(mh::carKey("WatchaTyrevideo", k), 2);
-  for (int k = 0; k < kCounterTrucks; ++k) p.setInt(mh::carKey("WatchaWinchvideo", k), 2);
+  Progress p(engine());
+  if (p.get(keys::FirstTime) != 0) return;
+  p.set(keys::FirstTime, 1);
+  for (int k = 0; k < kCounterTrucks; ++k) p.set(keys::Watchavideo(k), k == 1 ? 10 : 5);
+  for (int k = 0; k < kCounterTrucks; ++k) p.set(keys::WatchaTyrevideo(k), 2);
+  for (int k = 0; k < kCounterTrucks; ++k) p.set(keys::WatchaWinchvideo(k), 2);
 }
 
 void watchvideodisplay::update() {
-  mh::PrefStore& p = mh::prefs(engine());
-  int c = p.getInt("currentcarid");
+  Progress p(engine());
+  int c = p.get(keys::currentcarid);
   if (c == 1)
-    watchedvideos->text = std::to_string(10 - p.getInt("Watchavideo1")) + "/10";
+    watchedvideos->text = std::to_string(10 - p.get(keys::Watchavideo(1))) + "/10";
   else
-    watchedvideos->text = std::to_string(Totalvideos - p.getInt(mh::carKey("Watchavideo", c))) + "/5";
-  watchedTyrevideos->text = std::to_string(TotalTyrevideos - p.getInt(mh::carKey("WatchaTyrevideo", c)));
-  watchedWinchvideos->text = std::to_string(TotalWinchvideos - p.getInt(mh::carKey("WatchaWinchvideo", c)));
+    watchedvideos->text = std::to_string(Totalvideos - p.get(keys::Watchavideo(c))) + "/5";
+  watchedTyrevideos->text = std::to_string(TotalTyrevideos - p.get(keys::WatchaTyrevideo(c)));
+  watchedWinchvideos->text = std::to_string(TotalWinchvideos - p.get(keys::WatchaWinchvideo(c)));
 }
 
 }  // namespace game

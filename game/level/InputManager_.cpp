@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/prefs/prefs_system.h"
 #include "engine/render/animator.h"
 #include "engine/services/services.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
@@ -74,10 +74,10 @@ int InputManager_::levelToShow(int stored, int levelCount) {
 void InputManager_::awake() {
   engine().time().setTimeScale(1);
   im = this;
-  auto& store = mh::prefs(engine());
+  Progress store(engine());
   if (!Tuning) {
     for (mh::GameObject* level : All_Levels) level->setActive(false);
-    int stored = store.getInt("CurLev");
+    int stored = store.get(keys::CurLev);
     int shown = levelToShow(stored, static_cast<int>(All_Levels.size()));
     if (shown != stored)
       engine().log().warning("CurLev " + std::to_string(stored) + " has no level; playing level " +
@@ -85,7 +85,7 @@ void InputManager_::awake() {
     All_Levels[static_cast<size_t>(shown)]->setActive(true);
   }
   invoke("tutorialon", 0.5f);
-  store.setInt("FromGame", 0);
+  store.set(keys::FromGame, 0);
   SelectedCar();
 }
 
@@ -152,7 +152,7 @@ void InputManager_::Left_Right_Release() {
 
 void InputManager_::SelectedCar() {
   for (mh::GameObject* car : AllCars) car->setActive(false);
-  int stored = mh::prefs(engine()).getInt("currentcarid");
+  int stored = Progress(engine()).get(keys::currentcarid);
   int count = static_cast<int>(AllCars.size());
   int shown = stored;
   if (stored < 0 || stored >= count) {
@@ -170,14 +170,14 @@ void InputManager_::Loading_On() {
 }
 
 void InputManager_::Restart_() {
-  mh::prefs(engine()).setInt("FromGame", 1);
+  Progress(engine()).set(keys::FromGame, 1);
   Loading_On();
 }
 
 void InputManager_::Next_() {
-  auto& store = mh::prefs(engine());
-  store.setInt("FromGame", 1);
-  store.setInt("CurLev", store.getInt("CurLev") + 1);
+  Progress store(engine());
+  store.set(keys::FromGame, 1);
+  store.set(keys::CurLev, store.get(keys::CurLev) + 1);
   Loading_On();
 }
 

@@ -1,7 +1,7 @@
 #include "game/level/Myval.h"
 
-#include "engine/prefs/prefs_system.h"
 #include "game/level/manager_Ui.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
@@ -17,20 +17,20 @@ std::string Myval::validate() const {
 
 void Myval::onEnable() {
   if (gameObject().transform().childCount() <= kLockChild) return;
-  bool locked = mh::prefs(engine()).getInt("HighLev") < MyLevNum;
+  bool locked = Progress(engine()).get(keys::HighLev) < MyLevNum;
   gameObject().transform().child(kLockChild).setActive(locked);
 }
 
 void Myval::Play_lev() {
-  auto& store = mh::prefs(engine());
-  if (store.getInt("HighLev") < MyLevNum) return;
+  Progress store(engine());
+  if (store.get(keys::HighLev) < MyLevNum) return;
   mh::GameObject* menu = engine().findWithTag("Main");
   if (auto* ui = mh::findComponentOn<manager_Ui>(menu)) {
     ui->Loading_();
   } else {
     engine().log().warning("Myval: no menu object tagged Main with a manager_Ui");
   }
-  store.setInt("CurLev", MyLevNum);
+  store.set(keys::CurLev, MyLevNum);
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/level/TotalCoinScript.h"
 
-#include "engine/prefs/prefs_system.h"
 #include "engine/ui/ui.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
@@ -14,7 +14,7 @@ std::string TotalCoinScript::validate() const {
 
 void TotalCoinScript::update() {
   if (auto* label = gameObject().getComponent<mh::Text>())
-    label->text = std::to_string(mh::prefs(engine()).getInt("TotalCoinsGame"));
+    label->text = std::to_string(Progress(engine()).get(keys::TotalCoinsGame));
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #include "game/level/finishScript.h"
 
 #include "engine/physics/colliders.h"
-#include "engine/prefs/prefs_system.h"
 #include "game/level/InputManager_.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
@@ -12,20 +12,20 @@ void finishScript::onTriggerEnter(mh::Collider& other) { arrived(other.gameObjec
 
 void finishScript::arrived(mh::GameObject& other) {
   if (other.tag != "Player") return;
-  auto& store = mh::prefs(engine());
+  Progress store(engine());
   InputManager_* im = InputManager_::im;
   if (!im) {
     engine().log().warning("finishScript: no level controller is running");
     return;
   }
   if (im->_Levelcmpt) im->_Levelcmpt->setActive(true);
-  engine().log().info("Level " + std::to_string(store.getInt("CurLev")));
-  if (store.getInt("CurLev") == kRateLevel) im->rateenabled();
+  engine().log().info("Level " + std::to_string(store.get(keys::CurLev)));
+  if (store.get(keys::CurLev) == kRateLevel) im->rateenabled();
   // The second ad network's video request joins here with the ad layer.
-  int cur = store.getInt("CurLev");
-  int high = store.getInt("HighLev");
-  if (cur == high && cur <= kLastUnlock - 1) store.setInt("HighLev", high + 1);
-  engine().log().info("Level " + std::to_string(store.getInt("CurLev")));
+  int cur = store.get(keys::CurLev);
+  int high = store.get(keys::HighLev);
+  if (cur == high && cur <= kLastUnlock - 1) store.set(keys::HighLev, high + 1);
+  engine().log().info("Level " + std::to_string(store.get(keys::CurLev)));
 }
 
 }  // namespace game

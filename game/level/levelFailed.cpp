@@ -1,8 +1,8 @@
 #include "game/level/levelFailed.h"
 
 #include "engine/physics/colliders.h"
-#include "engine/prefs/prefs_system.h"
 #include "game/level/InputManager_.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
@@ -18,7 +18,7 @@ void levelFailed::arrived(mh::GameObject& other) {
     return;
   }
   if (im->_Levelfailed) im->_Levelfailed->setActive(true);
-  engine().log().info("Level " + std::to_string(mh::prefs(engine()).getInt("CurLev")));
+  engine().log().info("Level " + std::to_string(Progress(engine()).get(keys::CurLev)));
 }
 
 }  // namespace game

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/prefs/prefs_system.h"
 #include "engine/ui/ui.h"
 #include "game/garage/Manager_Main.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
@@ -54,30 +54,30 @@ int manager_Ui::pageFor(int highLev, int pageCount) {
 }
 
 void manager_Ui::awake() {
-  auto& store = mh::prefs(engine());
-  int h = store.getInt("HighLev");
+  Progress store(engine());
+  int h = store.get(keys::HighLev);
   int p = pageFor(h, no_of_grids);
   if (p != h / kLevelsPerPage)
     engine().log().warning("HighLev " + std::to_string(h) + " is past the level grid; opening page " +
                            std::to_string(p));
   End_pos = End_pos - kPageWidth * static_cast<float>(p);
   i = p;
-  if (store.getInt("First") == 0) {
-    store.setInt("First", 1);
-    store.setFloat("Soundvolume", 1.0f);
+  if (store.get(keys::First) == 0) {
+    store.set(keys::First, 1);
+    store.set(keys::Soundvolume, 1.0f);
   }
 }
 
 void manager_Ui::start() {
-  auto& store = mh::prefs(engine());
-  if (store.getInt("Tuning") == 1) {
-    store.setInt("Tuning", 0);
+  Progress store(engine());
+  if (store.get(keys::Tuning) == 1) {
+    store.set(keys::Tuning, 0);
     Main_Play_winch();
     return;
   }
   hideDots();
   AllScreensOff();
-  if (store.getInt("FromGame") != 0 && store.getInt("FirstTime") != 1)
+  if (store.get(keys::FromGame) != 0 && store.get(keys::FirstTime) != 1)
     showScreen(0);
   else
     showScreen(1);
@@ -157,7 +157,7 @@ void manager_Ui::startgame() {
 }
 
 void manager_Ui::startmygame() {
-  mh::prefs(engine()).setInt("Tuning", 0);
+  Progress(engine()).set(keys::Tuning, 0);
   engine().loadScene("New Tuning");
 }
 

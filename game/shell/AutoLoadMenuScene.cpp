@@ -1,18 +1,17 @@
 #include "game/shell/AutoLoadMenuScene.h"
 
-#include "engine/prefs/prefs_system.h"
 #include "game/shell/progress.h"
 
 namespace game {
 
 void AutoLoadMenuScene::start() {
-  mh::PrefStore& p = mh::prefs(engine());
-  p.setInt("SharkLevelPopup", 0);
-  p.setInt("RatePopup", 0);
-  if (!p.hasKey("SceneLoadCount"))
-    p.setInt("SceneLoadCount", 1);
+  Progress p(engine());
+  p.set(keys::SharkLevelPopup, 0);
+  p.set(keys::RatePopup, 0);
+  if (!p.has(keys::SceneLoadCount))
+    p.set(keys::SceneLoadCount, 1);
   else
-    p.setInt("SceneLoadCount", addCapped(p.getInt("SceneLoadCount"), 1));
+    p.set(keys::SceneLoadCount, addCapped(p.get(keys::SceneLoadCount), 1));
   startRoutine(LoadMenuScene(10.0f));
 }
 

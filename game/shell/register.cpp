@@ -3,10 +3,13 @@
 #include "game/shell/LoadNext.h"
 #include "game/shell/NotificationExample.h"
 #include "game/shell/UIChecker.h"
+#include "game/shell/keys.h"
 
 namespace game {
 
 void registerShell(mh::Registry& r) {
+  // From here on every store of the program warns of a key the game does not keep.
+  mh::setKeyCatalogue(&keys::typeOf);
   r.add<AutoLoadMenuScene>("AutoLoadMenuScene");
   r.add<LoadNext>("LoadNext");
   r.add<UIChecker>("UIChecker");

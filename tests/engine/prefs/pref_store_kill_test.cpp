@@ -24,7 +24,7 @@ constexpr int kTrucks = 41;
 void writeFrame(PrefStore& store, int frame) {
   store.setInt("frame", frame);
   store.setInt("TotalCoinsGame", frame * 10);
-  for (int k = 0; k < kTrucks; ++k) store.setInt(carKey("Watchavideo", k), frame + k);
+  for (int k = 0; k < kTrucks; ++k) store.setInt("Watchavideo" + std::to_string(k), frame + k);
   store.setFloat("Soundvolume", static_cast<float>(frame) / 1024.0f);
   store.setString("CarName", "truck-" + std::to_string(frame));
   // Big enough to spill over several pages, so a kill can land inside the page writes.
@@ -33,7 +33,7 @@ void writeFrame(PrefStore& store, int frame) {
 
 void expectFrame(const PrefStore& store, int frame) {
   EXPECT_EQ(store.getInt("TotalCoinsGame"), frame * 10);
-  for (int k = 0; k < kTrucks; ++k) EXPECT_EQ(store.getInt(carKey("Watchavideo", k)), frame + k) << k;
+  for (int k = 0; k < kTrucks; ++k) EXPECT_EQ(store.getInt("Watchavideo" + std::to_string(k)), frame + k) << k;
   EXPECT_EQ(store.getFloat("Soundvolume"), static_cast<float>(frame) / 1024.0f);
   EXPECT_EQ(store.getString("CarName"), "truck-" + std::to_string(frame));
   EXPECT_EQ(store.getString("blob"), std::string(6000, static_cast<char>('a' + frame % 26)) + std::to_string(frame));

@@ -216,41 +216,6 @@ TEST(PrefStoreValues, SignOfZeroIsAChange) {
   EXPECT_TRUE(store.dirty());
 }
 
-TEST(PrefStoreKeys, TruckKeysUsePlainDecimal) {
-  struct Case {
-    std::string built;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {carKey("Car", 0), "Car0"},
-      {carKey("Car", 7), "Car7"},
-      {carKey("Car", 12), "Car12"},
-      {carKey("Car", 40), "Car40"},
-      {carKey("Car", 100), "Car100"},
-      {carKey("CarTuning", 12), "CarTuning12"},
-      {carKey("Watchavideo", 12), "Watchavideo12"},
-      {carKey("CAR", 12, "Upgrade"), "CAR12Upgrade"},
-      {carKey("CAR", 0, "Acceleration"), "CAR0Acceleration"},
-      {carKey("CAR", 10, "speed"), "CAR10speed"},
-      {carKey("Car", 2147483647), "Car2147483647"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.built, c.expected);
-}
-
-TEST(PrefStoreKeys, OwnershipAndUpgradeKeysAreUnrelated) {
-  PrefStore store;
-  store.setInt(carKey("Car", 12), 1);
-  store.setInt(carKey("CAR", 12, "Upgrade"), 5);
-  EXPECT_EQ(store.getInt("Car12"), 1);
-  EXPECT_EQ(store.getInt("CAR12Upgrade"), 5);
-  EXPECT_FALSE(store.hasKey("CAR12"));
-  EXPECT_FALSE(store.hasKey("car12"));
-  store.setInt(carKey("CAR", 12), 9);
-  EXPECT_EQ(store.getInt("Car12"), 1);
-  // Truck 1 and truck 12 must not collide through a missing or padded digit.
-  EXPECT_FALSE(store.hasKey(carKey("Car", 1)));
-}
-
 // Sets or clears an environment variable for one scope.
 class EnvVar {
  public:

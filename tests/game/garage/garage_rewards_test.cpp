@@ -2,6 +2,7 @@
 // and upgrades, and the panels and texts that show them.
 #include "game/ads/ParvoDemoScript.h"
 #include "game/garage/StatiticsScript.h"
+#include "game/shell/keys.h"
 #include "garage_fixture.h"
 
 namespace game::test {
@@ -188,8 +189,8 @@ TEST(GarageStatistics, DefaultsAreWrittenOnceForCarlengthTrucks) {
     ASSERT_TRUE(d.loadText("Main", s.text(), &err)) << err;
     d.frames(1);
     EXPECT_EQ(d.prefs().getInt("firststatics"), 1);
-    for (const char* stat : StatiticsScript::kStats) {
-      std::string key = mh::carKey("CAR", c.truck, stat);
+    for (const char* stat : {"Acceleration", "damage", "fuel", "speed"}) {
+      std::string key = game::carKey("CAR", c.truck, stat);
       if (c.value < 0)
         EXPECT_FALSE(d.prefs().hasKey(key)) << key;
       else
@@ -238,8 +239,8 @@ TEST_F(GarageTest, UpgradingTruckThreeOnceFromDefaults) {
   EXPECT_EQ(text("LevelLine"), "Level 1");
   EXPECT_EQ(text("UpgradeLine"), "Upgrade your Car to  Level 2. Upgrade your Car");
   garage().upgradedcar();
-  for (const char* stat : StatiticsScript::kStats)
-    EXPECT_NEAR(store().getFloat(mh::carKey("CAR", 3, stat)), 0.3f, 1e-5) << stat;
+  for (const char* stat : {"Acceleration", "damage", "fuel", "speed"})
+    EXPECT_NEAR(store().getFloat(game::carKey("CAR", 3, stat)), 0.3f, 1e-5) << stat;
   EXPECT_EQ(store().getInt("CAR3Upgrade"), 1);
   d.frames(1);
   EXPECT_EQ(text("LevelLine"), "Level 2");

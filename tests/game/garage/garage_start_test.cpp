@@ -1,5 +1,6 @@
 // The garage's first frame: the keys of an ordinary start, the visit rotation, the returns
 // from a level and from the tuning mode, and saves that name no truck of the list.
+#include "game/shell/keys.h"
 #include "garage_fixture.h"
 
 namespace game::test {
@@ -49,7 +50,7 @@ TEST(GarageVisitRotation, EveryThirdStartOpensOnTheFirstLockedTruck) {
     std::vector<int> owned = c.owned;
     if (std::string(c.name) == "trucks 1 to 29 owned")
       for (int k = 1; k <= 29; ++k) owned.push_back(k);
-    for (int k : owned) d.prefs().setInt(mh::carKey("Car", k), 1);
+    for (int k : owned) d.prefs().setInt(game::carKey("Car", k), 1);
     d.prefs().setInt("currentcarid", 2);
     GarageScene s;
     s.trucks = c.trucks;
@@ -70,7 +71,7 @@ TEST_F(GarageTest, LockcarnumberLooksAtTrucksOneToTwentyNineOnly) {
   GarageScene s;
   s.trucks = 35;
   open(s);
-  for (int k = 1; k <= 29; ++k) store().setInt(mh::carKey("Car", k), 1);
+  for (int k = 1; k <= 29; ++k) store().setInt(game::carKey("Car", k), 1);
   EXPECT_EQ(garage().lockcarnumber(), 0) << "truck 30 is locked but never offered";
   store().setInt("Car0", 0);
   EXPECT_EQ(garage().lockcarnumber(), 0) << "truck 0 is never locked";

@@ -3,6 +3,7 @@
 #include "game/garage/CarSelectionScript.h"
 #include "game/garage/ChainedTyreGameplay.h"
 #include "game/garage/mycarscript.h"
+#include "game/shell/keys.h"
 #include "garage_fixture.h"
 
 namespace game::test {
@@ -92,10 +93,10 @@ TEST(GarageVideoCounters, ATruckPastIndexFortyUnlocksOnItsFirstVideo) {
     d.frames(1);
     ASSERT_EQ(d.prefs().getInt("FirstTime"), 1);
     ASSERT_TRUE(d.call("Manager_Main", "watchedvideo"));
-    std::string counter = mh::carKey("Watchavideo", c.truck);
+    std::string counter = game::carKey("Watchavideo", c.truck);
     EXPECT_EQ(d.prefs().getInt(counter), c.counterAfter);
     EXPECT_EQ(d.prefs().hasKey(counter), c.truck <= 40);
-    EXPECT_EQ(d.prefs().getInt(mh::carKey("Car", c.truck)), c.owned);
+    EXPECT_EQ(d.prefs().getInt(game::carKey("Car", c.truck)), c.owned);
   }
 }
 

@@ -1,0 +1,83 @@
+// Every key the game keeps in the preference store: its text, the type it holds and what a read
+// gives while the key holds nothing. Components read and write the store only through these
+// (with Progress, game/shell/progress.h), so each text is written once, and a read cannot ask
+// for an integer where a float is kept. The texts are what players' saves hold: changing one
+// loses that part of everybody's progress.
+//
+// Flags are integers, 1 for yes and 0 for no. First-launch values are written by their owners,
+// each guarded by its own flag ("First", "FirstTime", "firststatics"), not here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/prefs/pref_store.h"
+
+namespace game {
+
+// A per-truck key's text: the prefix, the car index in decimal with no leading zeros, then the
+// suffix ("Car" and 12 give "Car12"; "CAR", 12 and "Upgrade" give "CAR12Upgrade"). Car indices
+// are never negative.
+std::string carKey(std::string_view prefix, int index, std::string_view suffix = {});
+
+template <class T>
+struct Key {
+  std::string text;
+  T absent{};  // what a read gives while the key holds no value
+};
+
+// A family of per-truck keys; keys::Car(3) is the key "Car3".
+template <class T>
+struct CarKey {
+  std::string_view prefix;
+  std::string_view suffix;
+  T absent{};
+  Key<T> operator()(int car) const { return {carKey(prefix, car, suffix), absent}; }
+};
+
+namespace keys {
+
+// ---- global keys ----
+inline const Key<int> currentcarid{"currentcarid"};      // car index of the truck on show and driven
+inline const Key<int> TotalCoinsGame{"TotalCoinsGame"};  // the player's coins, never below 0
+inline const Key<int> CurLev{"CurLev"};                  // level being played, zero-based
+inline const Key<int> HighLev{"HighLev"};                // highest open level, 0 to 100
+inline const Key<int> FromGame{"FromGame"};              // flag: the menu is entered on the way back into a level
+inline const Key<int> Tuning{"Tuning"};                  // flag: training opened (or just left) in tuning mode
+inline const Key<int> FreeRoam{"FreeRoam"};              // flag: free roam was chosen once
+inline const Key<int> FirstTime{"FirstTime"};            // flag: the video counters hold their first values
+inline const Key<int> First{"First"};                    // flag: the volume default is stored
+inline const Key<int> firststatics{"firststatics"};      // flag: the statistics defaults are stored
+inline const Key<float> Soundvolume{"Soundvolume"};      // master volume, 0.0 to 1.0
+inline const Key<int> playcount{"playcount"};            // garage visits in the rotation, 0 to 2
+inline const Key<int> ChainedCarSelected{"ChainedCarSelected"};  // flag: chained tyres equipped (all trucks)
+inline const Key<int> CarwinchSelected{"CarwinchSelected"};      // flag: winch equipped (all trucks)
+inline const Key<int> selectcarno{"selectcarno"};          // car index last chosen for a video in the training list
+inline const Key<std::string> CarName{"CarName"};          // name of the truck last chosen in the training list
+inline const Key<int> SceneLoadCount{"SceneLoadCount"};    // launches so far
+inline const Key<int> RatePopup{"RatePopup"};              // written 0 at every launch
+inline const Key<int> SharkLevelPopup{"SharkLevelPopup"};  // written 0 at every launch
+
+// ---- per-truck keys ("Car" and "CAR" are distinct prefixes) ----
+inline constexpr CarKey<int> Car{"Car", ""};                            // flag: truck owned
+inline constexpr CarKey<int> CarTuning{"CarTuning", ""};                // flag: tuning unlocked
+inline constexpr CarKey<int> CarChainedTyre{"CarChainedTyre", ""};      // flag: chained tyres owned
+inline constexpr CarKey<int> CarWinch{"CarWinch", ""};                  // flag: winch owned
+inline constexpr CarKey<int> Watchavideo{"Watchavideo", ""};            // videos still needed for the truck
+inline constexpr CarKey<int> WatchaTyrevideo{"WatchaTyrevideo", ""};    // ... for its chained tyres
+inline constexpr CarKey<int> WatchaWinchvideo{"WatchaWinchvideo", ""};  // ... for its winch
+inline constexpr CarKey<int> CARUpgrade{"CAR", "Upgrade"};              // upgrades done, 0 to 12
+inline constexpr CarKey<float> CARAcceleration{"CAR", "Acceleration"};  // statistics bars, 1.0 is full
+inline constexpr CarKey<float> CARdamage{"CAR", "damage"};
+inline constexpr CarKey<float> CARfuel{"CAR", "fuel"};
+inline constexpr CarKey<float> CARspeed{"CAR", "speed"};
+// The four statistics in the order of the garage's bars.
+inline constexpr CarKey<float> CARStatistics[4] = {CARAcceleration, CARdamage, CARfuel, CARspeed};
+
+// The type a key of the catalogue holds, or nothing for a text that is no key of the game. The
+// preference store asks this of every read and write (mh::setKeyCatalogue).
+std::optional<mh::PrefType> typeOf(std::string_view text);
+
+}  // namespace keys
+}  // namespace game
