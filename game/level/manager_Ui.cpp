@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/ui/ui.h"
-#include "game/garage/Manager_Main.h"
 #include "game/shell/progress.h"
 
 namespace game {
@@ -98,9 +97,11 @@ void manager_Ui::hideDots() {
     if (d) d->setActive(false);
 }
 
-void manager_Ui::callGarage(void (Manager_Main::*operation)()) {
-  if (auto* garage = gameObject().getComponent<Manager_Main>())
-    (garage->*operation)();
+void manager_Ui::callGarage(const char* operation) {
+  // By name, as the menu's buttons call it: the garage includes this class to scroll the grid,
+  // so the level menu does not include the garage back.
+  if (mh::Component* garage = gameObject().getComponent("Manager_Main"))
+    engine().callAction(*garage, operation);
   else
     engine().log().warning("manager_Ui: no Manager_Main beside it on " + gameObject().path());
 }
@@ -113,20 +114,20 @@ void manager_Ui::enableSS() {
 void manager_Ui::Main_Play() {
   AllScreensOff();
   showScreen(1);
-  callGarage(&Manager_Main::CarSelectedUIEnable);
+  callGarage("CarSelectedUIEnable");
 }
 
 void manager_Ui::Leve_Back() {
   AllScreensOff();
   showScreen(1);
-  callGarage(&Manager_Main::carchange);
-  callGarage(&Manager_Main::CarSelectedUIEnable);
+  callGarage("carchange");
+  callGarage("CarSelectedUIEnable");
 }
 
 void manager_Ui::backtocarselect() {
   AllScreensOff();
   showScreen(1);
-  callGarage(&Manager_Main::CarSelectUIEnable);
+  callGarage("CarSelectUIEnable");
 }
 
 void manager_Ui::modeUI_play() {

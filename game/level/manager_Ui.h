@@ -10,8 +10,6 @@
 
 namespace game {
 
-class Manager_Main;
-
 class manager_Ui : public mh::Component {
  public:
   mh::GameObject* LevelMain_Scroller = nullptr;
@@ -55,7 +53,8 @@ class manager_Ui : public mh::Component {
  private:
   void showScreen(int index);
   void hideDots();
-  void callGarage(void (Manager_Main::*operation)());
+  // One of the garage controller's operations, on this object.
+  void callGarage(const char* operation);
 };
 
 }  // namespace game

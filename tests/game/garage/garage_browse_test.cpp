@@ -1,4 +1,5 @@
 // Switching trucks behind the black screen, buying with coins, and what the panel shows.
+#include "game/level/manager_Ui.h"
 #include "garage_fixture.h"
 
 namespace game::test {
@@ -236,6 +237,39 @@ TEST_F(GarageTest, TheViewsSwitch) {
   garage().CarSelectUIEnable();
   EXPECT_TRUE(shown("/Menu/Browse"));
   EXPECT_FALSE(shown("/Menu/Chosen"));
+}
+
+TEST_F(GarageTest, TheMenuScreensSwitchTheGarageViewsBesideThem) {
+  // The level menu's controller on the garage's object, as in the menu scene.
+  GarageScene s;
+  nlohmann::json screens = nlohmann::json::array();
+  for (int k = 0; k < 6; ++k) {
+    s.extraObjects.push_back({{"name", "Screen" + std::to_string(k)}});
+    screens.push_back("/Menu/Screen" + std::to_string(k));
+  }
+  s.extraObjects.push_back({{"name", "Dot"}});
+  s.extraObjects.push_back({{"name", "Grid"}, {"components", {{{"type", "RectTransform"}}}}});
+  s.extraComponents.push_back({{"type", "manager_Ui"},
+                               {"fields",
+                                {{"LevelMain_Scroller", "/Menu/Grid"},
+                                 {"no_of_grids", 1},
+                                 {"circles_All", {"/Menu/Dot"}},
+                                 {"AllScreens", screens}}}});
+  open(s);
+  auto* ui = at("/Menu").getComponent<manager_Ui>();
+  ASSERT_NE(ui, nullptr);
+  ui->Main_Play();
+  EXPECT_FALSE(shown("/Menu/Browse"));
+  EXPECT_TRUE(shown("/Menu/Chosen"));
+  ui->backtocarselect();
+  EXPECT_TRUE(shown("/Menu/Browse"));
+  EXPECT_FALSE(shown("/Menu/Chosen"));
+  // Back from the levels: the garage shows its truck again, in the chosen view.
+  garage().PresentCar_ID = 2;
+  ui->Leve_Back();
+  EXPECT_EQ(shownTrucks(), std::vector<int>{2});
+  EXPECT_TRUE(shown("/Menu/Chosen"));
+  for (const mh::LogLine& l : d.log().lines()) EXPECT_NE(l.level, mh::LogLevel::Error) << l.text;
 }
 
 TEST_F(GarageTest, TheControllerIsUnpublishedWhenTheSceneGoes) {

@@ -221,6 +221,15 @@ TEST(MenuScreens, EachOperationShowsExactlyItsScreen) {
   EXPECT_EQ(s.shownScreen(), -1);
 }
 
+TEST(MenuScreens, WithoutAGarageBesideItTheGarageCallsWarnAndTheScreensStillSwitch) {
+  MenuScene s;
+  s.build();
+  s.frames(1);
+  s.ui->Main_Play();
+  EXPECT_EQ(s.shownScreen(), 1);
+  EXPECT_TRUE(s.engine.log().contains("manager_Ui: no Manager_Main beside it on /Menu"));
+}
+
 TEST(MenuScreens, AfterTheTuningReturnTheNextStartFollowsFromGame) {
   MenuScene s;
   s.store().setInt("Tuning", 1);
