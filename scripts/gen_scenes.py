@@ -3,6 +3,8 @@
 
 The written files are committed, so a fresh clone runs without this script; run it after
 changing a generator: python3 scripts/gen_scenes.py
+With --out DIR it writes into DIR instead (scripts/check-scenes.sh compares that with the
+committed files).
 """
 import json
 import os
@@ -11,26 +13,26 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from scenes import splash  # noqa: E402
+# Every scene of the build is required: a missing or broken generator module stops the script
+# with its error instead of leaving that scene out of the build list.
+from scenes import game, main as main_menu, new_tuning, splash  # noqa: E402
 
 # The build list: the start-up scene first. (name, file, module)
 BUILD = [
     ("Splash", "splash.json", splash),
+    ("Main", "main.json", main_menu),
+    ("Game", "game.json", game),
+    ("New Tuning", "new_tuning.json", new_tuning),
 ]
-
-optional = [("Main", "main.json", "main"), ("Game", "game.json", "game"), ("New Tuning", "new_tuning.json", "new_tuning")]
-for name, file, mod in optional:
-    try:
-        module = __import__("scenes." + mod, fromlist=["build"])
-    except ModuleNotFoundError as e:
-        if e.name != "scenes." + mod:
-            raise
-        continue
-    BUILD.append((name, file, module))
 
 
 def main():
     out_dir = os.path.join(HERE, "..", "assets", "scenes")
+    args = sys.argv[1:]
+    if args[:1] == ["--out"] and len(args) == 2:
+        out_dir = args[1]
+    elif args:
+        sys.exit("usage: gen_scenes.py [--out DIR]")
     os.makedirs(out_dir, exist_ok=True)
     for name, file, module in BUILD:
         scene = module.build()

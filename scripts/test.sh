@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds and runs every test (unit tests and scenarios).
-# With CI=true it also builds with warnings as errors, checks the formatting, and runs the
-# tests again in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# With CI=true it also builds with warnings as errors, checks the formatting, checks that the
+# committed scenes are what their generators write, and runs the tests again in an
+# AddressSanitizer + UndefinedBehaviorSanitizer build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -15,6 +16,7 @@ bash "$root/scripts/build.sh" "$root/build" -DMH_WERROR=$werror
 
 if [ "${CI:-}" = "true" ]; then
   bash "$root/scripts/check-format.sh"
+  bash "$root/scripts/check-scenes.sh"
   bash "$root/scripts/build.sh" "$root/build-asan" -DMH_WERROR=ON -DMH_SANITIZE=ON -DMH_BUILD_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
