@@ -128,8 +128,90 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"field_index_negative", "set field Board.score[-1] 3", 1, "bad index"},
         Case{"field_index_with_trailing_text", "expect shown Board.slots[1x]", 1, "bad index"},
         Case{"child_index_with_trailing_text", "expect shown /Root/Slots#1x", 1, "bad child index"},
-        Case{"wait_frames_past_32_bits", "wait 4294967296 frames", 1, "cannot parse"}),
+        Case{"wait_frames_past_32_bits", "wait 4294967296 frames", 1, "cannot parse"},
+        // Waits whose frame count is past the limit fail their line instead of wrapping into
+        // a count that ends at once (and passes).
+        Case{"wait_frames_past_limit", "wait 10000001 frames", 1, "more than 10000000"},
+        Case{"wait_steps_past_limit", "wait 10000001 steps", 1, "more than 10000000"},
+        Case{"wait_seconds_past_limit", "wait 1e10 s", 1, "more than 10000000"},
+        Case{"wait_until_past_limit", "wait until hidden Board within 1e30 s", 1, "more than 10000000"},
+        Case{"wait_at_tiny_frame_time", "frametime 1e-40\nwait 1 s", 2, "more than 10000000"},
+        // `not`s are counted: two cancel out.
+        Case{"not_not", "expect not not shown Board\nexpect not not hidden Board", 2, "is shown"}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// A long run of `not`s is read without recursion or copies (thousands used to overflow the
+// stack); an odd count negates, an even one does not, and what was seen is said once.
+TEST(ScenarioLines, ManyNotsAreCounted) {
+  auto nots = [](int n) {
+    std::string s = "expect";
+    for (int i = 0; i < n; ++i) s += " not";
+    return s + " shown Board";
+  };
+  EXPECT_TRUE(run(nots(3000)).ok);
+  mh::ScenarioResult odd = run(nots(3001));
+  EXPECT_FALSE(odd.ok);
+  EXPECT_EQ(odd.seen, "it holds: /Root is shown") << odd.seen.substr(0, 200);
+}
+
+// Every line is read before the first runs: a bad line fails the scenario at once, and the
+// parser needs no game.
+TEST(ScenarioParse, BadLineFailsBeforeAnyLineRuns) {
+  mh::AppOptions o;
+  o.registerGame = [](mh::Registry& r) { r.add<Board>("Board"); };
+  mh::HeadlessDriver d(o);
+  std::string err;
+  ASSERT_TRUE(d.loadText("Board", kScene, &err)) << err;
+  mh::ScenarioResult r = mh::ScenarioRunner(o).runOn(d, "call Board.Add\nwait 3 fortnights");
+  EXPECT_EQ(r.line, 2) << r.message();
+  EXPECT_EQ(static_cast<Board*>(d.component("Board"))->score, 0);
+
+  EXPECT_TRUE(mh::parseScenario("launch\n# c\n\f\nexpect not not scene X\nwait until log \"a\" within 2 s").ok);
+  mh::ScenarioResult bad = mh::parseScenario("launch\nexpect key A ==");
+  EXPECT_EQ(bad.line, 2);
+  EXPECT_NE(bad.seen.find("cannot parse: expect key KEY OP V"), std::string::npos) << bad.message();
+}
+
+class ScenarioFiles : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mudhaul-scn-" + std::to_string(::getpid()));
+  void SetUp() override { std::filesystem::create_directories(dir / "scenes"); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+  mh::AppOptions options() {
+    mh::AppOptions o;
+    o.registerGame = [](mh::Registry& r) { r.add<Board>("Board"); };
+    o.assetDir = dir.string();
+    return o;
+  }
+};
+
+// `open` names the file when the JSON library itself throws (a number past a double's range
+// used to abort the game).
+TEST_F(ScenarioFiles, OpenNamesTheFileOfAnUnreadableNumber) {
+  write("huge.json", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})");
+  write("s.scn", "open huge.json\n");
+  mh::ScenarioResult r = mh::ScenarioRunner(options()).runFile((dir / "s.scn").string());
+  EXPECT_EQ(r.line, 1);
+  EXPECT_NE(r.seen.find((dir / "huge.json").string() + ": "), std::string::npos) << r.message();
+  EXPECT_NE(r.seen.find("number overflow"), std::string::npos) << r.message();
+}
+
+// A scene opened from a file does not stand in for the build's scenes loaded after it.
+TEST_F(ScenarioFiles, LoadAfterOpenLoadsTheBuildsScene) {
+  std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": [{"name": "Start", "file": "start.json"}]})";
+  std::ofstream(dir / "scenes" / "start.json") << kScene;
+  write("other.json", R"({"objects": [{"name": "Other"}]})");
+  write("s.scn", "open other.json\nexpect shown /Other\nload Start\nexpect shown /Root/Go\nexpect scene Start\n");
+  mh::ScenarioResult r = mh::ScenarioRunner(options()).runFile((dir / "s.scn").string());
+  EXPECT_TRUE(r.ok) << r.message();
+}
+
+TEST_F(ScenarioFiles, AFolderIsNoScenario) {
+  mh::ScenarioResult r = mh::ScenarioRunner(options()).runFile(dir.string());
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.seen.find("is a folder"), std::string::npos) << r.seen;
+}
 
 TEST(ScenarioRestart, KeepsTheStoreAndResetsStatics) {
   static int statics = 0;

@@ -1,0 +1,81 @@
+// The command line: values that would wrap, vanish or fall back to the player's save are
+// refused, and a headless scenario run uses the save it is given.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/prefs/pref_store.h"
+
+namespace {
+
+bool parse(std::vector<std::string> args, mh::AppOptions& o, std::string& err) {
+  args.insert(args.begin(), "mudhaul");
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  return mh::parseCommandLine(static_cast<int>(argv.size()), argv.data(), o, err);
+}
+
+struct Refused {
+  std::vector<std::string> args;
+  const char* errorPart;
+};
+
+TEST(CommandLine, RefusesValuesThatWouldWrapOrFallBack) {
+  const Refused cases[] = {
+      {{"--frames", "4294967295"}, "--frames takes a whole number from 0 to 10000000"},
+      {{"--frames", "10000001"}, "--frames takes"},
+      {{"--frames", "-1"}, "--frames takes"},
+      {{"--frames", " 5"}, "--frames takes"},
+      {{"--frames", ""}, "--frames needs a value, not an empty one"},
+      {{"--seed", "-1"}, "--seed takes a whole number"},
+      {{"--seed", "18446744073709551616"}, "--seed takes a whole number"},
+      {{"--seed", "+3"}, "--seed takes a whole number"},
+      {{"--prefs", ""}, "--prefs needs a value, not an empty one"},
+      {{"--scenario", ""}, "--scenario needs a value"},
+      {{"--screenshot", ""}, "--screenshot needs a value"},
+      {{"--prefs"}, "--prefs needs a value"},
+  };
+  for (const auto& c : cases) {
+    mh::AppOptions o;
+    std::string err;
+    EXPECT_FALSE(parse(c.args, o, err)) << c.args[0];
+    EXPECT_NE(err.find(c.errorPart), std::string::npos) << err;
+  }
+}
+
+TEST(CommandLine, TakesTheLargestValues) {
+  mh::AppOptions o;
+  std::string err;
+  ASSERT_TRUE(parse({"--frames", "10000000", "--seed", "18446744073709551615", "--size", "320x200"}, o, err)) << err;
+  EXPECT_EQ(o.frames, mh::kFrameLimit);
+  EXPECT_EQ(o.seed, UINT64_MAX);
+  EXPECT_TRUE(o.seedGiven);
+  EXPECT_EQ(o.width, 320);
+  EXPECT_EQ(o.height, 200);
+}
+
+// `--scenario S --prefs P` plays S on P (it used to take a fresh store unless --screenshot
+// was given too), and a folder is no scenario (it used to pass with 0 lines).
+TEST(CommandLine, ScenarioRunsOnTheGivenSave) {
+  auto dir = std::filesystem::temp_directory_path() / ("mudhaul-cli-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string scn = (dir / "s.scn").string(), prefs = (dir / "p.db").string();
+  std::ofstream(scn) << "set int Coins 7\nexpect key Coins == 7\n";
+  auto run = [](std::vector<std::string> args) {
+    args.insert(args.begin(), "mudhaul");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return mh::appMain(static_cast<int>(argv.size()), argv.data(), mh::AppOptions{});
+  };
+  EXPECT_EQ(run({"--scenario", scn, "--prefs", prefs}), 0);
+  EXPECT_EQ(mh::PrefStore(prefs).getInt("Coins"), 7);
+  EXPECT_EQ(run({"--scenario", dir.string()}), 1);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
