@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/headless_driver.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/register_game.h"
 
@@ -89,6 +90,24 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["levels"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_LevelFrame)->Arg(12)->Arg(48)->Arg(192)->Unit(benchmark::kMicrosecond);
+
+// One frame of the menu scene, the garage's panels reading the store every frame. Arg 1: with
+// the key catalogue checking each read, as in the game; 0: without.
+void BM_MenuFrame(benchmark::State& state) {
+  mh::HeadlessDriver driver(options());
+  const mh::KeyCatalogue catalogue = mh::keyCatalogue();
+  if (!state.range(0)) mh::setKeyCatalogue(nullptr);
+  std::string error;
+  if (!driver.load("Main", &error)) {
+    mh::setKeyCatalogue(catalogue);
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  driver.frames(30);
+  for (auto _ : state) driver.frames(1);
+  mh::setKeyCatalogue(catalogue);
+}
+BENCHMARK(BM_MenuFrame)->ArgName("catalogue")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
