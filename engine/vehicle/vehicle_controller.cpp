@@ -138,7 +138,8 @@ void VehicleController::awake() {
 }
 
 void VehicleController::onEnable() {
-  engine().system<PhysicsWorld>().addParticipant(this);
+  world_ = &engine().system<PhysicsWorld>();
+  world_->addParticipant(this);
   registered_ = true;
 }
 
@@ -294,7 +295,7 @@ void VehicleController::showControls() {
   shown_ = controls_;
 }
 
-void VehicleController::stepBegin() { sampleFor(engine().system<PhysicsWorld>().stepCount() + 1); }
+void VehicleController::stepBegin() { sampleFor(world_->stepCount() + 1); }
 
 void VehicleController::refuseNonFinite(VehicleInputs& v, const VehicleInputs& before, const char* who) {
   auto check = [&](float& value, float kept, const char* channel) {
@@ -312,7 +313,7 @@ void VehicleController::refuseNonFinite(VehicleInputs& v, const VehicleInputs& b
 VehicleInputs VehicleController::layerInputs() {
   // Layers 1 and 2, taken at stepBegin unless the step began without it (a world stepped on
   // its own, or a truck enabled during fixedUpdate).
-  long long step = engine().system<PhysicsWorld>().stepCount();
+  long long step = world_->stepCount();
   if (controlsStep_ != step) sampleFor(step);
   VehicleInputs v = controls_;
   // Layer 3a: the fields components wrote.
@@ -341,7 +342,7 @@ VehicleInputs VehicleController::layerInputs() {
   return v;
 }
 
-float VehicleController::curveAt(float f) const {
+float VehicleTuning::curveAt(float f) const {
   if (engineCurve.empty()) return 1;
   if (f <= 0) return engineCurve.front();
   if (f >= 1) return engineCurve.back();
@@ -443,6 +444,11 @@ void VehicleController::afterStep(float) {
   speed = vf * 3.6f;
   int n = vehicle_->getNumWheels();
   wheelsOnGround = 0;
+  GameObject& me = gameObject();
+  Vec3 truckPos = transform().position();
+  Quat truckRot = transform().rotation();
+  Vec3 scale = transform().lossyScale();
+  bool unscaled = scale.x == 1 && scale.y == 1 && scale.z == 1;
   for (int i = 0; i < n; ++i) {
     Wheel& w = wheelInfo_[static_cast<size_t>(i)];
     const btWheelInfo& info = vehicle_->getWheelInfo(i);
@@ -450,12 +456,22 @@ void VehicleController::afterStep(float) {
     w.contactPoint = fromBt(info.m_raycastInfo.m_contactPointWS);
     w.contactNormal = fromBt(info.m_raycastInfo.m_contactNormalWS);
     if (w.contact) ++wheelsOnGround;
-    // Bullet's wheel transform is from before the step's move; bring it up to date.
-    vehicle_->updateWheelTransform(i, false);
     if (!w.object || w.object->destroyed()) continue;
-    const btTransform& wt = info.m_worldTransform;
-    w.object->transform().setPosition(fromBt(wt.getOrigin()));
-    w.object->transform().setRotation(fromBt(wt.getRotation()) * w.restRotation);
+    // Bullet's wheel transform is from before the step's move, so the pose is worked out
+    // here from the step's result, in the truck's own axes: the hub hangs the suspension's
+    // length below its mount, steered about the truck's up, spun about its axle.
+    Vec3 hub = w.restLocal + Vec3{0, suspensionRestLength - info.m_raycastInfo.m_suspensionLength, 0};
+    float steerHalf = info.m_steering * 0.5f, spinHalf = info.m_rotation * 0.5f;
+    Quat turn =
+        Quat{0, std::sin(steerHalf), 0, std::cos(steerHalf)} * Quat{std::sin(spinHalf), 0, 0, std::cos(spinHalf)};
+    Transform& wt = w.object->transform();
+    if (wt.parent() == &me && unscaled) {
+      wt.setLocalPosition(hub);
+      wt.setLocalRotation(turn * w.restRotation);
+    } else {
+      wt.setPosition(truckPos + truckRot * hub);
+      wt.setRotation(truckRot * turn * w.restRotation);
+    }
   }
   float top = topSpeedKmh / 3.6f;
   float frac = clamp01(std::fabs(vf) / top);

@@ -99,6 +99,9 @@ struct VehicleTuning {
   float idleRpm = 800;
   float maxRpm = 3200;
   int gears = 4;
+
+  // The engine curve's share of engineForce at this fraction of top speed.
+  float curveAt(float fraction) const;
 };
 
 class VehicleController : public Component, public VehicleTuning, public PhysicsParticipant {
@@ -187,6 +190,7 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   std::unique_ptr<btVehicleRaycaster> raycaster_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
   bool registered_ = false;
+  PhysicsWorld* world_ = nullptr;  // set while registered with it
   bool gasHeld_ = false, brakeHeld_ = false, leftHeld_ = false, rightHeld_ = false;
   float scriptThrottle_ = -1, scriptBrake_ = -1, scriptSteer_ = 0, scriptHandbrake_ = -1;
   VehicleInputs controls_;       // layers 1 and 2 of the current (or last) step
@@ -209,7 +213,6 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   VehicleInputs layerInputs();
   void refuseNonFinite(VehicleInputs& v, const VehicleInputs& before, const char* who);
   void settleModifiers();
-  float curveAt(float fraction) const;
   void applyResistance(float dt, float forwardSpeed);
   void holdOnSlope(float dt, float capacity);
 };
