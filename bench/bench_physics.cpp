@@ -1,6 +1,9 @@
 // What the physics layer costs over Bullet itself: one truck on a 257 x 257 heightfield with
 // 200 static rocks, stepped through the engine and as a bare Bullet world with the same
-// bodies; one ray cast against that scene; and how the step grows with the truck count.
+// bodies driven the same way (all wheels on the engine curve up to top speed, rolling
+// resistance and air drag); one ray cast against that scene; and how the step grows with
+// the truck count. BM_MatchedMotion drives both from the same start and fails unless they
+// end within a centimetre of each other, so the ratio compares the same motion.
 //
 // A truck left to drive runs off the 256 m ground within a thousand steps and then falls
 // for the rest of the run, which measures nothing a player sees. So every kLap steps the
@@ -13,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -123,8 +127,12 @@ struct SkipSelfRaycaster : btVehicleRaycaster {
   }
 };
 
-// The same bodies, made and stepped with Bullet's own calls only.
+// The same bodies, made and stepped with Bullet's own calls only, with the engine's
+// settings (friction, damping, roll influence, a shape per collider) and the engine
+// truck's drive written out.
 struct BareScene {
+  static constexpr float kThrottle = 0.7f;
+  VehicleTuning tune;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -133,14 +141,15 @@ struct BareScene {
   std::vector<float> heights;
   std::unique_ptr<btHeightfieldTerrainShape> groundShape;
   btCollisionObject groundObject;
-  btBoxShape rockShape{btVector3(0.75f, 0.5f, 0.75f)};
   std::vector<std::unique_ptr<btCollisionObject>> rockObjects;
+  std::vector<std::unique_ptr<btBoxShape>> rockShapes;  // one each, as every collider has its own
   btBoxShape chassisBox{btVector3(1.1f, 0.5f, 2.3f)};
-  btCompoundShape chassis;
+  btCompoundShape chassis{true, 4};
   std::unique_ptr<btRigidBody> body;
   SkipSelfRaycaster raycaster{&world};
   std::unique_ptr<btRaycastVehicle> vehicle;
   btTransform start;
+  int wheelsDown = 0;  // after the last step, as the engine truck counts them
 
   explicit BareScene(const Heightfield& source) {
     world.setGravity(btVector3(0, -9.81f, 0));
@@ -158,26 +167,30 @@ struct BareScene {
     groundShape->buildAccelerator();
     groundObject.setCollisionShape(groundShape.get());
     groundObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, (lo + hi) / 2, 0)));
+    groundObject.setFriction(0.8f);
     const int kStatic = btBroadphaseProxy::StaticFilter;
     const int kNotStatic = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
     world.addCollisionObject(&groundObject, kStatic, kNotStatic);
     for (const Rock& r : rocks()) {
       auto o = std::make_unique<btCollisionObject>();
-      o->setCollisionShape(&rockShape);
+      rockShapes.push_back(std::make_unique<btBoxShape>(btVector3(r.size.x, r.size.y, r.size.z) * 0.5f));
+      o->setCollisionShape(rockShapes.back().get());
       o->setWorldTransform(btTransform(btQuaternion::getIdentity(),
                                        btVector3(r.pos.x, source.heightAt(r.pos.x, r.pos.z) + 0.3f, r.pos.z)));
+      o->setFriction(0.8f);
       world.addCollisionObject(o.get(), kStatic, kNotStatic);
       rockObjects.push_back(std::move(o));
     }
-    VehicleTuning tune;
     chassis.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.35f, 0) - btVector3(0, -0.55f, 0.1f)),
                           &chassisBox);
-    btVector3 inertia;
-    chassis.calculateLocalInertia(tune.mass, inertia);
-    body = std::make_unique<btRigidBody>(tune.mass, nullptr, &chassis, inertia);
+    btVector3 unitInertia;
+    chassis.calculateLocalInertia(1, unitInertia);
+    body = std::make_unique<btRigidBody>(tune.mass, nullptr, &chassis, unitInertia * tune.mass);
     body->setWorldTransform(
         btTransform(btQuaternion::getIdentity(), btVector3(0, source.heightAt(0, -80) + 1.2f - 0.55f, -80 + 0.1f)));
     body->setActivationState(DISABLE_DEACTIVATION);
+    body->setFriction(0.6f);
+    body->setDamping(0, 1.0f - std::exp(-0.05f));
     world.addRigidBody(body.get());
     raycaster.self = body.get();
     btRaycastVehicle::btVehicleTuning t;
@@ -186,13 +199,14 @@ struct BareScene {
     t.m_suspensionDamping = tune.suspensionRelaxation;
     t.m_maxSuspensionTravelCm = tune.suspensionTravel * 100;
     t.m_frictionSlip = tune.wheelFriction;
-    t.m_maxSuspensionForce = 3 * tune.mass * 9.81f / 4;
+    t.m_maxSuspensionForce = 3 * (tune.mass * 9.81f / 4);
     vehicle = std::make_unique<btRaycastVehicle>(t, body.get(), &raycaster);
     vehicle->setCoordinateSystem(0, 1, 2);
     for (int w = 0; w < 4; ++w) {
       btVector3 conn(w % 2 ? 1.05f : -1.05f, -0.2f + tune.suspensionRestLength + 0.55f, (w < 2 ? 1.5f : -1.5f) - 0.1f);
-      vehicle->addWheel(conn, btVector3(0, -1, 0), btVector3(-1, 0, 0), tune.suspensionRestLength, tune.wheelRadius, t,
-                        w < 2);
+      btWheelInfo& info = vehicle->addWheel(conn, btVector3(0, -1, 0), btVector3(-1, 0, 0), tune.suspensionRestLength,
+                                            tune.wheelRadius, t, w < 2);
+      info.m_rollInfluence = tune.rollInfluence;
     }
     world.addAction(vehicle.get());
     for (int i = 0; i < 60; ++i) step();
@@ -210,9 +224,21 @@ struct BareScene {
     return down;
   }
   void step() {
-    // Rear-wheel drive at 0.7 throttle, as the engine truck drives at low speed.
-    for (int w = 0; w < 4; ++w) vehicle->applyEngineForce(w < 2 ? 0.0f : 0.7f * 16000 / 2, w);
+    // All four wheels drive with the engine curve up to top speed; rolling resistance fades
+    // in over the first half metre per second, air drag grows with the square of the speed.
+    btVector3 fwd = body->getWorldTransform().getBasis().getColumn(2);
+    float vf = static_cast<float>(body->getLinearVelocity().dot(fwd));
+    float top = tune.topSpeedKmh / 3.6f;
+    float force = tune.engineForce * kThrottle * (vf >= top ? 0.0f : tune.curveAt(std::max(0.0f, vf) / top));
+    for (int w = 0; w < 4; ++w) vehicle->applyEngineForce(force / 4, w);
+    float massNow = 1.0f / body->getInvMass();
+    float roll = wheelsDown > 0 ? tune.rollingResistance * massNow * 9.81f * clamp(vf / 0.5f, -1, 1) : 0;
+    btVector3 v = body->getLinearVelocity();
+    float drag = tune.airDrag * static_cast<float>(v.length());
+    body->applyCentralForce(-fwd * roll - v * drag);
     world.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f);
+    wheelsDown = 0;
+    for (int w = 0; w < 4; ++w) wheelsDown += vehicle->getWheelInfo(w).m_raycastInfo.m_isInContact ? 1 : 0;
   }
 };
 
@@ -246,6 +272,32 @@ void BM_BareBulletStep(benchmark::State& state) {
   laps(state, s, 1, [&] { s.step(); });
 }
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
+
+// Both trucks from their starts for one lap: where they end, and how far apart.
+void BM_MatchedMotion(benchmark::State& state) {
+  double gap = 0, kmh = 0, bareKmh = 0;
+  for (auto _ : state) {
+    EngineScene engineSide(1);
+    EngineScene source(0);
+    BareScene bare(*source.ground);
+    PhysicsWorld& w = engineSide.engine->system<PhysicsWorld>();
+    for (int i = 0; i < kLap; ++i) {
+      w.physicsStep(1.0f / 60.0f);
+      bare.step();
+    }
+    btVector3 a = engineSide.trucks[0]->body()->bulletBody()->getCenterOfMassPosition();
+    btVector3 b = bare.body->getCenterOfMassPosition();
+    gap = static_cast<double>((a - b).length());
+    kmh = engineSide.trucks[0]->speed;
+    btVector3 fwd = bare.body->getWorldTransform().getBasis().getColumn(2);
+    bareKmh = static_cast<double>(bare.body->getLinearVelocity().dot(fwd)) * 3.6;
+  }
+  state.counters["gap_cm"] = gap * 100;
+  state.counters["engine_kmh"] = kmh;
+  state.counters["bare_kmh"] = bareKmh;
+  if (gap > 0.01) state.SkipWithError("the bare Bullet truck does not move as the engine's does");
+}
+BENCHMARK(BM_MatchedMotion)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Raycast(benchmark::State& state) {
   EngineScene s(1);
