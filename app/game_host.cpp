@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/services/ad_networks.h"
 #include "engine/services/services.h"
 
 namespace mh {
@@ -36,6 +37,7 @@ GameHost::GameHost(AppOptions options) : options_(std::move(options)) {
   // Taps, the UI's layout and pictures see this screen until a window says otherwise.
   e.system<Input>().setScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
   addServices(e, options_.assetDir);
+  addAdNetworks(e, options_.assetDir);
   registerEngineComponents(e.registry());
   if (options_.registerGame) options_.registerGame(e.registry());
 

@@ -251,7 +251,7 @@ bool AudioSystem::openDevice(std::string* error) {
   if (!mixer->open(error)) return false;
   output_ = std::move(mixer);
   loaded_.clear();  // clips are loaded again into the mixer on first use
-  output_->setMaster(master_);
+  output_->setMaster(master_ * duck_);
   return true;
 }
 
@@ -259,7 +259,14 @@ void AudioSystem::setMasterVolume(float v) {
   v = clamp01(v);
   if (v == master_) return;
   master_ = v;
-  output_->setMaster(v);
+  output_->setMaster(master_ * duck_);
+}
+
+void AudioSystem::setDuck(float factor) {
+  factor = clamp01(factor);
+  if (factor == duck_) return;
+  duck_ = factor;
+  output_->setMaster(master_ * duck_);
 }
 
 bool AudioSystem::ensureLoaded(const std::string& clip) {

@@ -48,6 +48,11 @@ class AudioSystem : public EngineSystem {
   // The listener's volume, 0..1, scaling every sound.
   void setMasterVolume(float v);
   float masterVolume() const { return master_; }
+  // A factor on top of the master volume while something else has the player's ears (an ad
+  // on screen): 1 is no ducking. Kept apart so the game's volume setting never undoes it.
+  void setDuck(float factor);
+  float duck() const { return duck_; }
+  float outputVolume() const { return master_ * duck_; }
 
   // ---- for AudioSource and EngineSound ----
   int play(const std::string& clip, float volume, float pitch, bool loop);
@@ -68,6 +73,7 @@ class AudioSystem : public EngineSystem {
   std::unique_ptr<AudioOutput> output_;
   std::string assetDir_;
   float master_ = 1;
+  float duck_ = 1;
   std::unordered_map<std::string, bool> loaded_;  // clip -> loaded fine
   std::unordered_map<std::string, float> lengths_;
   std::vector<std::string> started_;

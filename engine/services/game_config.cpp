@@ -66,6 +66,14 @@ bool parseGameConfig(const std::string& jsonText, GameConfig& out, std::string& 
     if (!read(*a, "testMode", c.secondAdNetwork.testMode, error, "secondAdNetwork.")) return false;
   }
   if (!error.empty()) return false;
+  if (const json* a = section(doc, "ads", error)) {
+    if (!read(*a, "showTimeoutSeconds", c.adShowTimeoutSeconds, error, "ads.")) return false;
+    if (!(c.adShowTimeoutSeconds > 0)) {
+      error = "ads.showTimeoutSeconds: must be above 0";
+      return false;
+    }
+  }
+  if (!error.empty()) return false;
   out = std::move(c);
   return true;
 }

@@ -25,6 +25,8 @@ struct GameConfig {
     std::string gameId;
     bool testMode = false;
   } secondAdNetwork;
+  // A show whose network never answers closes after this many seconds, and the game goes on.
+  float adShowTimeoutSeconds = 60;
 };
 
 // Reads a configuration text. Keys that are absent keep their defaults; a key of the wrong

@@ -1,8 +1,21 @@
+#include "game/ads/AdOverlay.h"
+#include "game/ads/ParvoDemoScript.h"
+#include "game/ads/crosspromoScript.h"
+#include "game/ads/rateGamePopup.h"
+#include "game/ads/vantaadsdisplay1.h"
+#include "game/ads/vantaadsdisplay2.h"
 #include "game/register_game.h"
 
 namespace game {
 
-void registerAds(mh::Registry& /*r*/) {}
+void registerAds(mh::Registry& r) {
+  r.add<ParvoDemoScript>("ParvoDemoScript");
+  r.add<vantaadsdisplay1>("vantaadsdisplay1");
+  r.add<vantaadsdisplay2>("vantaadsdisplay2");
+  r.add<rateGamePopup>("rateGamePopup");
+  r.add<crosspromoScript>("crosspromoScript");
+  r.add<AdOverlay>("AdOverlay");
+}
 
 void resetAdsStatics() {}
 

@@ -1,5 +1,6 @@
 #include "game/garage/CarSelectionScript.h"
 
+#include "game/ads/ParvoDemoScript.h"
 #include "game/garage/mycarscript.h"
 #include "game/shell/progress.h"
 
@@ -36,9 +37,11 @@ void CarSelectionScript::update() {
 }
 
 void CarSelectionScript::watchavideomethod() {
-  mh::GameObject* ads = engine().findWithTag("ads");
+  ParvoDemoScript* ads = mh::findComponentOn<ParvoDemoScript>(engine().findWithTag("ads"));
   if (!ads) return;
-  // With the ad layer in: set its videoenable and oncefromtuning, then ShowInterstitial().
+  ads->videoenable = true;
+  ads->oncefromtuning = true;
+  ads->ShowInterstitial();
 }
 
 void CarSelectionScript::watchedvideo() {

@@ -305,9 +305,9 @@ namespace game {
 // ---- rewarded videos ----
 
 void Manager_Main::watchavideomethod() {
-  mh::GameObject* ads = engine().findWithTag("ads");
+  ParvoDemoScript* ads = mh::findComponentOn<ParvoDemoScript>(engine().findWithTag("ads"));
   if (!ads) return;  // no ad manager in this run: no video, nothing changes
-  // The ad manager's ShowRewardBasedVideo() is called here once the ad layer is in.
+  ads->ShowRewardBasedVideo();
 }
 
 void Manager_Main::wantcoins() { ParvoDemoScript::fromvideo = "coins"; }

@@ -1,12 +1,20 @@
 #include "game/level/finishScript.h"
 
 #include "engine/physics/colliders.h"
+#include "game/ads/ParvoDemoScript.h"
+#include "game/ads/vantaadsdisplay2.h"
 #include "game/level/InputManager_.h"
 #include "game/shell/progress.h"
 
 namespace game {
 
 void finishScript::describe(mh::TypeBuilder<finishScript>&) {}
+
+void finishScript::onEnable() {
+  // The level is about to be played: have the interstitials ready for when it ends.
+  if (ParvoDemoScript* ads = mh::findComponentOn<ParvoDemoScript>(engine().findWithTag("ads")))
+    ads->requestallinterstitials();
+}
 
 void finishScript::onTriggerEnter(mh::Collider& other) { arrived(other.gameObject()); }
 
@@ -21,7 +29,8 @@ void finishScript::arrived(mh::GameObject& other) {
   if (im->_Levelcmpt) im->_Levelcmpt->setActive(true);
   engine().log().info("Level " + std::to_string(store.get(keys::CurLev)));
   if (store.get(keys::CurLev) == kRateLevel) im->rateenabled();
-  // The second ad network's video request joins here with the ad layer.
+  if (vantaadsdisplay2* second = mh::findComponentOn<vantaadsdisplay2>(engine().findWithTag("vantaads")))
+    second->freecoins();
   int cur = store.get(keys::CurLev);
   int high = store.get(keys::HighLev);
   if (cur == high && cur <= kLastUnlock - 1) store.set(keys::HighLev, high + 1);

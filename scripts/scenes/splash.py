@@ -1,7 +1,8 @@
 """The start-up scene: the game's name on a splash while the menu loads. It writes the launch
 keys and loads "Main" ten seconds after it starts (AutoLoadMenuScene), and schedules the two
-reminders of every launch (NotificationExample)."""
+reminders of every launch (NotificationExample). It brings the kept ad objects of the run."""
 from .common import obj, comp, canvas, panel, label
+from . import ads
 
 
 def build():
@@ -24,5 +25,5 @@ def build():
                 label("Version", "mudhaul 0.1", pos=(-110, 24), anchor=(1, 0), size=(200, 30), font=18,
                       color=(1, 1, 1, 0.5), align="right"),
             ]),
-        ],
+        ] + ads.build_objects(),
     }

@@ -1,0 +1,52 @@
+"""The two kept ad objects of the run, brought by the start-up scene: the ad manager (tag "ads")
+with the full-screen card drawn while an ad plays, and the second network's two placements
+(tag "vantaads"). Both survive every later scene load."""
+from .common import obj, comp, ui, panel, label, button, call
+
+CARD = "/Ads/AdCanvas/Card"
+YELLOW = (1.0, 0.82, 0.2, 1)
+
+
+def overlay_call(op):
+    return [call("/Ads", "AdOverlay." + op)]
+
+
+def ad_card():
+    """The card: hidden until a show starts. A dim full screen under it takes every touch, so
+    nothing of the paused game can be pressed through it."""
+    return obj("AdCanvas", [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5,
+                                 screenMatchMode="expand", sortOrder=50)], [
+        panel("Card", color=(0.02, 0.02, 0.03, 0.94), active=False, children=[
+            panel("Frame", color=(0.13, 0.14, 0.18, 1), size=(820, 500), children=[
+                label("Sponsored", "SPONSORED", pos=(-250, 215), size=(300, 40), font=26, color=YELLOW, bold=True,
+                      align="left"),
+                label("Headline", "Advertisement", pos=(0, 160), size=(760, 50), font=34),
+                panel("Screen", color=(0.25, 0.42, 0.55, 1), pos=(0, 10), size=(740, 230), children=[
+                    label("Brand", "MUDHAUL PARTNER", pos=(0, 30), size=(700, 70), font=52, bold=True,
+                          color=(0.95, 0.95, 0.9, 1)),
+                    label("Tagline", "your sponsor's video plays here", pos=(0, -40), size=(700, 40), font=26,
+                          color=(0.9, 0.9, 0.9, 0.85)),
+                ]),
+                panel("ProgressBack", color=(0.3, 0.3, 0.32, 1), pos=(0, -135), size=(740, 16)),
+                ui("Progress", pos=(0, -135), size=(740, 16), components=[
+                    comp("Image", color=list(YELLOW), fillMethod="horizontal", fillAmount=0.0, raycastTarget=False)]),
+                ui("Countdown", pos=(290, 215), size=(100, 50), components=[
+                    comp("Text", text="0", fontSize=34, color=list(YELLOW), alignment="right", bold=True)]),
+                button("SkipButton", "SKIP >", overlay_call("skipvideo"), pos=(270, -200), size=(200, 64),
+                       color=(0.3, 0.32, 0.38, 1), font=28, active=False),
+                button("CloseButton", "X", overlay_call("closevideo"), pos=(372, 212), size=(56, 56),
+                       color=(0.3, 0.32, 0.38, 1), font=30),
+            ]),
+        ]),
+    ])
+
+
+def build_objects():
+    manager = obj("Ads", [
+        comp("ParvoDemoScript"),
+        comp("AdOverlay", card=CARD, headline=CARD + "/Frame/Headline", countdown=CARD + "/Frame/Countdown",
+             progress=CARD + "/Frame/Progress", skipButton=CARD + "/Frame/SkipButton",
+             closeButton=CARD + "/Frame/CloseButton"),
+    ], [ad_card()], tag="ads")
+    second = obj("VantaAds", [comp("vantaadsdisplay1"), comp("vantaadsdisplay2")], tag="vantaads")
+    return [manager, second]
