@@ -41,6 +41,9 @@ std::string commandLineHelp() {
          "  --notifications       list the reminders pending in the save (see --prefs)\n"
          "  --verbose             echo the debug log to stderr\n"
          "  --help                this text\n"
+         "\ncontrols in the window: touch or the left mouse button as the touch screen; arrows or WASD\n"
+         "  drive, space is the handbrake; \"Fire2\" (hold to pay out the winch cable) is the key q,\n"
+         "  the right mouse button or a gamepad's B button\n"
          "\nscenario lines (docs/scenarios.md):\n" +
          scenarioHelp();
 }

@@ -329,6 +329,17 @@ void AudioSource::playOneShot(const std::string& clipName) {
   audio().play(clipName, mute ? 0 : clamp01(volume), pitch, false);
 }
 
+void AudioSource::setVolume(float v) {
+  if (!isFinite(v)) return;
+  volume = v;
+  if (voice_ < 0) return;
+  float applied = mute ? 0 : clamp01(volume);
+  if (applied != appliedVolume_) {
+    audio().setVolume(voice_, applied);
+    appliedVolume_ = applied;
+  }
+}
+
 bool AudioSource::isPlaying() const { return voice_ >= 0 && audio().playing(voice_); }
 
 void AudioSource::onEnable() {

@@ -100,6 +100,9 @@ class AudioSource : public Component {
   void stop();
   void playOneShot(const std::string& clipName);  // over whatever plays, at this volume
   bool isPlaying() const;
+  // Sets `volume` and applies it to the playing voice at once (a motor whose loudness
+  // follows the throttle every physics step, not only at the next frame).
+  void setVolume(float v);
 
   void onEnable() override;
   void onDisable() override;

@@ -297,6 +297,15 @@ void cloneTree(Engine& e, const GameObject& src, GameObject* parent, bool isRoot
 }  // namespace
 
 GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
+  return instantiateImpl(original, parent, nullptr, nullptr);
+}
+
+GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+  return instantiateImpl(original, parent, &position, &rotation);
+}
+
+GameObject& Engine::instantiateImpl(const GameObject& original, GameObject* parent, const Vec3* position,
+                                    const Quat* rotation) {
   beginBuild();
   std::unordered_map<const GameObject*, GameObject*> map;
   std::vector<std::pair<const Component*, Component*>> comps;
@@ -312,6 +321,8 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
         log_.error("instantiate " + original.name + ": " + dst->className() + "." + f.name + ": " + err);
     }
   }
+  if (position) root.transform().setPosition(*position);
+  if (rotation) root.transform().setRotation(*rotation);
   endBuild({&root});
   return root;
 }

@@ -93,6 +93,9 @@ class Engine {
   // A deep copy of the original with its described fields; references into the copied
   // subtree point at the copies. Created and enabled at once when active.
   GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+  // The same, placed at a world pose before its components are created, so a body or a
+  // collider on the copy starts there (an anchor stake dropped where the player tapped).
+  GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
   void destroy(GameObject& obj);  // at the end of the frame
   void destroy(Component& c);
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
@@ -189,6 +192,8 @@ class Engine {
   bool scenePending_ = false;
   std::string sceneError_;
 
+  GameObject& instantiateImpl(const GameObject& original, GameObject* parent, const Vec3* position,
+                              const Quat* rotation);
   void activateTree(GameObject& obj);
   void deactivateTree(GameObject& obj);
   void enableComponent(Component& c);

@@ -153,7 +153,7 @@ float Input::axis(const std::string& name) const {
 bool Input::button(const std::string& name) const {
   if (buttons_.count(name)) return true;
   if (name == "Fire1") return held_.count(0) > 0;
-  if (name == "Fire2") return held_.count(1) > 0;
+  if (name == "Fire2") return held_.count(1) > 0 || keys_.count(kFire2Key) > 0;
   if (name == "Jump") return keys_.count("space") > 0;
   return false;
 }
@@ -161,7 +161,7 @@ bool Input::button(const std::string& name) const {
 bool Input::buttonDown(const std::string& name) const {
   if (buttonsDown_.count(name)) return true;
   if (name == "Fire1") return down_.count(0) > 0;
-  if (name == "Fire2") return down_.count(1) > 0;
+  if (name == "Fire2") return down_.count(1) > 0 || keysDown_.count(kFire2Key) > 0;
   if (name == "Jump") return keysDown_.count("space") > 0;
   return false;
 }
@@ -169,7 +169,7 @@ bool Input::buttonDown(const std::string& name) const {
 bool Input::buttonUp(const std::string& name) const {
   if (buttonsUp_.count(name)) return true;
   if (name == "Fire1") return up_.count(0) > 0;
-  if (name == "Fire2") return up_.count(1) > 0;
+  if (name == "Fire2") return up_.count(1) > 0 || keysUp_.count(kFire2Key) > 0;
   if (name == "Jump") return keysUp_.count("space") > 0;
   return false;
 }

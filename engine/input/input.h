@@ -37,7 +37,9 @@ class Input : public EngineSystem {
   Vec2 mousePosition() const { return pointer_; }
   // Named axes: "Vertical", "Horizontal", "Mouse X", "Mouse Y", "Mouse ScrollWheel".
   float axis(const std::string& name) const;
-  // Named buttons ("Fire1", "Fire2", "Jump").
+  // Named buttons: "Fire1" (pointer button 0), "Fire2" (pointer button 1, the key "q", the
+  // gamepad's B button: the window queues it as the button itself), "Jump" (key "space").
+  static constexpr const char* kFire2Key = "q";
   bool button(const std::string& name) const;
   bool buttonDown(const std::string& name) const;
   bool buttonUp(const std::string& name) const;

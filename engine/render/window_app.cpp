@@ -56,6 +56,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
     w->refreshHz_ = mode.refresh_rate;
   w->lastPresent_ = nowSeconds();
+  // A gamepad is optional: without the subsystem the game plays with touch and keys.
+  w->gamepadInit_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   return w;
 }
 
@@ -63,6 +65,21 @@ GameWindow::~GameWindow() {
   if (attached_) {
     if (Renderer* r = attached_->findSystem<Renderer>()) r->attachWindow(nullptr);
   }
+  for (void* g : gamepads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(g));
+  if (gamepadInit_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+int GameWindow::fingerSlot(long long sdlId, bool down) {
+  if (auto it = fingers_.find(sdlId); it != fingers_.end()) return it->second;
+  auto used = [&](int slot) {
+    for (const auto& entry : fingers_)
+      if (entry.second == slot) return true;
+    return false;
+  };
+  int slot = 0;
+  while (used(slot)) ++slot;
+  if (down) fingers_[sdlId] = slot;
+  return slot;
 }
 
 void GameWindow::attach(Engine& engine) {
@@ -150,9 +167,19 @@ void GameWindow::pumpEvents(Engine& engine) {
         TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                         : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                  : TouchPhase::Moved;
-        in.queueTouch(static_cast<int>(e.tfinger.fingerId % 1000000) + 1, ph, p);
+        auto sdlId = static_cast<long long>(e.tfinger.fingerId);
+        in.queueTouch(fingerSlot(sdlId, ph == TouchPhase::Began), ph, p);
+        if (ph == TouchPhase::Ended) fingers_.erase(sdlId);
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* g = SDL_GameControllerOpen(e.cdevice.which)) gamepads_.push_back(g);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        // B pays out the winch cable, as the key "q" and the right mouse button do.
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) in.queueButton("Fire2", e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (e.key.repeat) break;

@@ -15,8 +15,10 @@
 //   - resizing the window changes the Input's screen size; closing it asks the engine to quit.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 
@@ -54,6 +56,12 @@ class GameWindow {
   double refreshHz_ = 60;
   double lastPresent_ = 0;
   bool mouseDown_ = false;
+  bool gamepadInit_ = false;
+  std::vector<void*> gamepads_;  // SDL_GameController handles, closed with the window
+  // SDL's finger id -> the game's finger id: the lowest number free when the finger went
+  // down, as a phone numbers its touches (the winch takes a tap whose id is count - 1).
+  std::map<long long, int> fingers_;
+  int fingerSlot(long long sdlId, bool down);
 };
 
 // Plays the game in the window until it is closed or the game quits: each frame lasts the

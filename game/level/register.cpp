@@ -1,8 +1,11 @@
 #include "game/level/InputManager_.h"
 #include "game/level/Myval.h"
+#include "game/level/SelfDestroy.h"
+#include "game/level/Set_fallPos.h"
 #include "game/level/Timer_Script.h"
 #include "game/level/Timer_Script1.h"
 #include "game/level/TotalCoinScript.h"
+#include "game/level/Tutscript.h"
 #include "game/level/finishScript.h"
 #include "game/level/finishparticlescript.h"
 #include "game/level/levelFailed.h"
@@ -21,8 +24,14 @@ void registerLevel(mh::Registry& r) {
   r.add<TotalCoinScript>("TotalCoinScript");
   r.add<Timer_Script>("Timer_Script");
   r.add<Timer_Script1>("Timer_Script1");
+  r.add<Set_fallPos>("Set_fallPos");
+  r.add<SelfDestroy>("SelfDestroy");
+  r.add<Tutscript>("Tutscript");
 }
 
-void resetLevelStatics() { InputManager_::im = nullptr; }
+void resetLevelStatics() {
+  InputManager_::im = nullptr;
+  Tutscript::ts = nullptr;
+}
 
 }  // namespace game

@@ -1,9 +1,14 @@
 #include "game/register_game.h"
+#include "game/winch/Winch.h"
+#include "game/winch/WinchUI.h"
 
 namespace game {
 
-void registerWinch(mh::Registry& /*r*/) {}
+void registerWinch(mh::Registry& r) {
+  r.add<Winch>("Winch");
+  r.add<WinchUI>("WinchUI");
+}
 
-void resetWinchStatics() {}
+void resetWinchStatics() { WinchUI::wu = nullptr; }
 
 }  // namespace game

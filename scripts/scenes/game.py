@@ -102,8 +102,10 @@ def pools(lv):
             comp("BoxCollider", isTrigger=True, size=[POOL_WIDTH, 6.0, length]),
             comp("levelFailed"),
         ], position=(side * POOL_OFFSET, y + 1.5, zc), children=[
-            obj("Surface", [shape("box", (POOL_WIDTH, 0.1, length), color, texture="mud" if kind == "mud" else "")],
-                position=(0, -1.2, 0)),
+            # A tap on the pool must not anchor the winch in it.
+            obj("Surface", [shape("box", (POOL_WIDTH, 0.1, length), color, texture="mud" if kind == "mud" else ""),
+                            comp("BoxCollider", isTrigger=True, size=[POOL_WIDTH, 0.1, length])],
+                position=(0, -1.2, 0), tag="SceneCollider", layer="groundlayer"),
         ]))
     return out
 
@@ -123,8 +125,11 @@ def finish(lv, path):
                   position=(-4 + 2 * k, 4.5, 0)) for k in range(5)]
     return [
         obj("FinishGate", children=[
-            obj("PostL", [shape("box", (0.3, 4, 0.3), (0.9, 0.9, 0.9, 1))], position=(-5, 2, 0)),
-            obj("PostR", [shape("box", (0.3, 4, 0.3), (0.9, 0.9, 0.9, 1))], position=(5, 2, 0)),
+            # The posts stand in the way and refuse winch anchors.
+            obj("PostL", [shape("box", (0.3, 4, 0.3), (0.9, 0.9, 0.9, 1)), comp("BoxCollider", size=[0.3, 4.0, 0.3])],
+                position=(-5, 2, 0), tag="SceneCollider", layer="groundlayer"),
+            obj("PostR", [shape("box", (0.3, 4, 0.3), (0.9, 0.9, 0.9, 1)), comp("BoxCollider", size=[0.3, 4.0, 0.3])],
+                position=(5, 2, 0), tag="SceneCollider", layer="groundlayer"),
             obj("Banner", [shape("box", (10.3, 0.8, 0.1), (0.1, 0.1, 0.1, 1), texture="checker")], position=(0, 4, 0)),
         ], position=(0, y, z)),
         obj("Finish", [comp("BoxCollider", isTrigger=True, size=[10.0, 5.0, 2.0]), comp("finishScript")],
@@ -151,10 +156,18 @@ def clock(lv, path):
     ], sort=3)]
 
 
+def tutorial_trigger(lv):
+    if lv["tutorial"] is None:
+        return []
+    z = lv["tutorial"]
+    return [obj("TutorialTrigger", [comp("BoxCollider", isTrigger=True, size=[GROUND_WIDTH, 6.0, 2.0]),
+                                    comp("Tutscript")], position=(0, route_height(lv, z) + 2.0, z))]
+
+
 def level(n, lv):
     path = "/Levels/Level_%02d" % n
     children = ([ground(lv), obj("Start", position=(0, 0, 0))] + logs(lv) + rocks(lv) + ramps(lv) + pools(lv) +
-                [fall_zone(lv)] + finish(lv, path) + clock(lv, path))
+                [fall_zone(lv)] + finish(lv, path) + clock(lv, path) + tutorial_trigger(lv))
     return obj("Level_%02d" % n, children=children)
 
 
@@ -203,7 +216,90 @@ def truck(t):
             position=(0, body_y - body_h / 2, -length / 2 - 0.2)),
         obj("ChaseCam", [comp("Camera", isMain=True, fieldOfView=60.0, minAspect=1.6)], position=(0, 4.5, -10),
             rotation=(15, 0, 0)),
+        winch_child(t),
+        # A tap on the truck must not anchor the winch under it: the anchoring ray meets this
+        # box around body and cab first. A trigger, so it does not change how the truck drives.
+        obj("TapShield", [comp("BoxCollider", isTrigger=True, size=[w, body_h + h * 0.55, length],
+                               center=[0, body_y + h * 0.27, 0])],
+            tag="SceneCollider", layer="groundlayer"),
     ] + wheels)
+
+
+# ---- winch ----
+
+WINCH_UI = "/WinchControls"
+ANCHOR_TEMPLATE = "/WinchTemplates/Anchor"
+CABLE = (0.12, 0.11, 0.1, 1)
+
+
+def winch_child(t):
+    """The winch on the front bumper at hub height, low enough that the truck can come
+    within a metre of a stake on the ground: the cable polyline, the motor's looping sound
+    and the Winch."""
+    length = t["body_size"][2]
+    return obj("winch", [
+        comp("Polyline", enabled=False, startWidth=0.03, endWidth=0.03, color=list(CABLE)),
+        comp("AudioSource", enabled=False, clip="winch", loop=True, volume=0.0),
+        comp("Winch", AnchorObj=ANCHOR_TEMPLATE),
+    ], position=(0, 0.05, length / 2 + 0.08), children=[
+        obj("Drum", [shape("cylinder", (0.5, 0.22, 0.22), (0.2, 0.2, 0.22, 1))], position=(0, 0, -0.05),
+            rotation=(0, 0, 90)),
+        obj("Hook", [shape("box", (0.1, 0.1, 0.12), (0.85, 0.7, 0.1, 1))], position=(0, 0, 0.08)),
+    ])
+
+
+def winch_templates():
+    """The anchor stake the winch copies where the player taps: tagged "anchor", with a
+    collider the cable's ray meets. Its parent is off, so the template itself is never
+    taken for a placed anchor."""
+    return obj("WinchTemplates", active=False, children=[
+        obj("Anchor", [
+            comp("BoxCollider", size=[0.24, 0.9, 0.24], center=[0, 0.15, 0]),
+            shape("box", (0.14, 0.9, 0.14), (0.45, 0.3, 0.15, 1), offset=(0, 0.15, 0)),
+        ], tag="anchor", children=[
+            obj("Head", [shape("box", (0.3, 0.12, 0.3), (0.95, 0.75, 0.1, 1))], position=(0, 0.62, 0)),
+            obj("Ring", [shape("cylinder", (0.05, 0.34, 0.34), (0.85, 0.2, 0.1, 1))], position=(0, 0.5, 0),
+                rotation=(0, 0, 90)),
+        ]),
+    ])
+
+
+def winch_controls():
+    return obj("WinchControls", [comp(
+        "WinchUI",
+        HandObject=HUD + "/WinchHand",
+        hand3d=HUD + "/TapHint0",
+        hand3dv2=HUD + "/TapHint1",
+        hand3dv3=HUD + "/TapHint2",
+        tutrltrigger="/Levels/Level_00/TutorialTrigger",
+        accelratehand=HUD + "/AccelHand",
+        tutorialtext=HUD + "/WinchTutorial",
+    )])
+
+
+def winch_hud():
+    """The winch button at mid-height on the left edge, its hints and the tutorial line."""
+    yellow = (1.0, 0.85, 0.2, 1)
+
+    def tap_hint(name, x):
+        return ui(name, pos=(x, -60), size=(90, 90), active=False, components=[
+            comp("Image", color=list(yellow), sprite="arrow_down", raycastTarget=False),
+        ], children=[ui("Ring", pos=(0, -70), size=(70, 70), components=[
+            comp("Image", color=[1.0, 0.85, 0.2, 0.8], sprite="ring", raycastTarget=False)])])
+
+    return [
+        button("WinchTgl", "WINCH", [call(WINCH_UI, "WinchUI.winchcheck")], pos=(110, 0), anchor=(0, 0.5),
+               size=(160, 110), color=(0.2, 0.5, 0.75, 1), font=30),
+        ui("WinchHand", pos=(250, 0), anchor=(0, 0.5), size=(90, 70), active=False, components=[
+            comp("Image", color=list(yellow), sprite="arrow_left", raycastTarget=False)]),
+        ui("AccelHand", pos=(-110, 430), anchor=(1, 0), size=(80, 80), active=False, components=[
+            comp("Image", color=list(yellow), sprite="arrow_down", raycastTarget=False)]),
+        tap_hint("TapHint0", 0),
+        tap_hint("TapHint1", -180),
+        tap_hint("TapHint2", 180),
+        ui("WinchTutorial", pos=(0, -130), anchor=(0.5, 1), size=(1000, 70), components=[
+            comp("Text", text="", fontSize=44, color=list(yellow), alignment="center", bold=True)]),
+    ]
 
 
 # ---- interface ----
@@ -241,7 +337,7 @@ def hud():
                color=GREY, font=24),
         button("PauseHome", "HOME", ctl("HomeButton"), pos=(310, -45), anchor=(0, 1), size=(160, 60), color=GREY,
                font=24),
-    ], sort=1)
+    ] + winch_hud(), sort=1)
 
 
 def timed_clocks():
@@ -317,6 +413,8 @@ def build():
         obj("Sun", position=(0, 50, 0), rotation=(50, 30, 0)),
         obj("Levels", children=[level(n, lv) for n, lv in enumerate(LEVELS)]),
         obj("Trucks", children=[truck(t) for t in TRUCKS]),
+        winch_templates(),
+        winch_controls(),
         hud(),
         panels(),
     ] + overlays()}

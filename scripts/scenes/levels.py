@@ -19,18 +19,19 @@ Fields of a row:
     pools       (side, z, length, kind): water or mud beside the route, side -1 left, +1 right
     countdown   (minutes, seconds) of a Timer_Script, or None
     stopwatch   a Timer_Script1 on the level's clock
+    tutorial    z of the trigger that starts the winch hint (Tutscript), or None
 """
 
 
 def _level(name, length, hills, wave, climb, roughness, logs=(), rocks=(), ramps=(), pools=(), countdown=None,
-           stopwatch=False, seed=1):
+           stopwatch=False, seed=1, tutorial=None):
     return dict(name=name, length=float(length), hills=float(hills), wave=float(wave), climb=float(climb),
                 roughness=float(roughness), logs=list(logs), rocks=list(rocks), ramps=list(ramps), pools=list(pools),
-                countdown=countdown, stopwatch=stopwatch, seed=seed)
+                countdown=countdown, stopwatch=stopwatch, seed=seed, tutorial=tutorial)
 
 
 LEVELS = [
-    _level("First Tracks", 70, 0.6, 40, 0.0, 0.03, seed=11),
+    _level("First Tracks", 70, 0.6, 40, 0.0, 0.03, seed=11, tutorial=12),
     _level("Creek Road", 90, 1.0, 36, 1.0, 0.05, logs=[40], pools=[(-1, 30, 25, "water")], seed=12),
     _level("Pine Hollow", 110, 1.4, 34, 2.0, 0.07, logs=[35, 70], rocks=[(1.5, 55, 0.6)], seed=13),
     _level("Quarry Run", 120, 1.6, 32, 3.0, 0.08, rocks=[(-1.5, 40, 0.7), (1.2, 80, 0.7)],

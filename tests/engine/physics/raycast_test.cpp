@@ -96,5 +96,22 @@ TEST_F(RaycastTest, ChildColliderOfABodyIsHitOnItsOwnLayer) {
   EXPECT_EQ(hit.object, crate);
 }
 
+TEST_F(RaycastTest, ACopyPlacedAtAPointIsHitThereInTheSameFrameAndTheTemplateStaysPut) {
+  // A stake template under an inactive parent, copied where a tap hit the ground.
+  GameObject& shelf = engine->createObject("Templates");
+  shelf.setActive(false);
+  GameObject& stake = box("Stake", {0, 0, 0}, {0.3f, 1, 0.3f}, 0, false, &shelf);
+  stake.tag = "anchor";
+  GameObject& copy = engine->instantiate(stake, {6, 0.5f, 2}, Quat::fromEuler({0, 45, 0}));
+  EXPECT_TRUE(copy.activeInHierarchy());
+  EXPECT_EQ(copy.tag, "anchor");
+  EXPECT_LT(distance(copy.transform().position(), {6, 0.5f, 2}), 1e-5f);
+  RaycastHit hit;
+  ASSERT_TRUE(world().raycast({6, 0.5f, -5}, {0, 0, 1}, 100, hit));
+  EXPECT_EQ(hit.object, &copy);
+  EXPECT_EQ(engine->findObjectsWithTag("anchor"), std::vector<GameObject*>{&copy});
+  EXPECT_EQ(stake.transform().position(), (Vec3{0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace mh::test

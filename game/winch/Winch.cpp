@@ -1,0 +1,316 @@
+#include "game/winch/Winch.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/audio/audio.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/prefs/prefs_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/polyline.h"
+#include "engine/ui/layout.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "game/winch/WinchUI.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kCableWidth = 0.03f;
+
+std::weak_ptr<mh::LifeToken> tokenOf(mh::GameObject* obj) {
+  if (!obj) return {};
+  for (const auto& c : obj->components())
+    if (!c->destroyed()) return c->lifeToken();
+  return {};
+}
+
+}  // namespace
+
+Winch::Winch() : posLst(kPoints) {}
+
+void Winch::describe(mh::TypeBuilder<Winch>& t) {
+  t.field("winchForce", &Winch::winchForce);
+  t.field("liftSpeed", &Winch::liftSpeed);
+  t.field("lowerSpeed", &Winch::lowerSpeed);
+  t.field("anchor", &Winch::anchor).optional();
+  t.field("lastDistance", &Winch::lastDistance);
+  t.field("AnchorObj", &Winch::AnchorObj);
+  t.field("AccelerateWinch", &Winch::AccelerateWinch);
+  t.field("anchorPosition", &Winch::anchorPosition);
+  t.field("anchorOrigin", &Winch::anchorOrigin);
+  t.field("anchorAssignd", &Winch::anchorAssignd);
+  t.field("arrSize", &Winch::arrSize);
+  t.field("index", &Winch::index);
+  t.field("check", &Winch::check);
+  t.action("StartWinch", &Winch::StartWinch);
+  t.action("StopWinch", &Winch::StopWinch);
+  t.action("DestroyAnchor", &Winch::DestroyAnchor);
+}
+
+mh::AudioSource* Winch::audio() const { return gameObject().getComponent<mh::AudioSource>(); }
+
+mh::VehicleController* Winch::vehicle() const {
+  mh::GameObject* parent = gameObject().transform().parent();
+  return parent ? parent->getComponent<mh::VehicleController>() : nullptr;
+}
+
+void Winch::setAnchor(mh::GameObject* obj) {
+  anchor = obj;
+  anchorToken_ = tokenOf(obj);
+}
+
+mh::GameObject* Winch::liveAnchor() {
+  if (!anchor) return nullptr;
+  auto tok = anchorToken_.lock();
+  if (!tok || !tok->alive || anchor->destroyed()) {
+    anchor = nullptr;
+    anchorToken_.reset();
+  }
+  return anchor;
+}
+
+float Winch::anchorDistance() {
+  mh::GameObject* a = liveAnchor();
+  return a ? mh::distance(a->transform().position(), transform().position()) : 0.0f;
+}
+
+void Winch::StartWinch() {
+  AccelerateWinch = true;
+  if (mh::AudioSource* a = audio()) {
+    a->setEnabled(true);
+    a->play();
+  }
+}
+
+void Winch::StopWinch() {
+  check = false;
+  AccelerateWinch = false;
+  if (mh::AudioSource* a = audio()) {
+    a->stop();
+    a->setEnabled(false);
+  }
+}
+
+void Winch::DestroyAnchor() {
+  touchPosition = {};
+  anchorAssignd = false;
+  if (mh::GameObject* a = liveAnchor()) engine().destroy(*a);
+  setAnchor(nullptr);
+  posLst.assign(kPoints, mh::Vec3{});
+  if (lineRenderer) {
+    int last = std::min(arrSize, lineRenderer->positionCount() - 1);
+    for (int i = 0; i <= last; ++i) lineRenderer->setPosition(i, mh::Vec3{});
+  }
+  anchorPosition = {};
+  anchorOrigin = {};
+  arrSize = 0;
+  index = 0;
+}
+
+void Winch::onEnable() {
+  if (firstEnabled_) return;
+  firstEnabled_ = true;
+  lineRenderer = gameObject().getComponent<mh::Polyline>();
+  if (lineRenderer) lineRenderer->setWidth(kCableWidth, kCableWidth);
+  parentRigidbody = gameObject().getComponentInParent<mh::Rigidbody>();
+  WinchTglRect = engine().find("WinchTgl");
+}
+
+bool Winch::toggleRect(float& left, float& bottom, float& width, float& height) const {
+  if (!WinchTglRect) return false;
+  mh::Vec2 screen = engine().system<mh::Input>().screenSize();
+  mh::UiRect r;
+  if (!mh::screenRect(*WinchTglRect, screen, r)) return false;
+  float scale = 1;
+  if (mh::Canvas* c = mh::canvasOf(*WinchTglRect)) scale = mh::canvasScale(*c, screen);
+  if (!(scale > 0)) scale = 1;
+  // The rectangle's own size, in its canvas's units, around its on-screen centre.
+  width = r.w / scale;
+  height = r.h / scale;
+  mh::Vec2 centre = r.center();
+  left = centre.x - width * 0.5f;
+  bottom = centre.y - height * 0.5f;
+  return true;
+}
+
+void Winch::takeTouches() {
+  auto& in = engine().system<mh::Input>();
+  float left = 0, bottom = 0, width = 0, height = 0;
+  bool haveRect = toggleRect(left, bottom, width, height);
+  mh::Vec2 screen = in.screenSize();
+  int count = in.touchCount();
+  for (const mh::Touch& t : in.touches()) {
+    if (t.phase != mh::TouchPhase::Began) continue;
+    if (!mh::isFinite(t.position.x) || !mh::isFinite(t.position.y) || t.position.x < 0 || t.position.y < 0 ||
+        t.position.x > screen.x || t.position.y > screen.y) {
+      engine().log().warning("Winch: a touch outside the screen is ignored");
+      continue;
+    }
+    // The test point counts its height from the top edge.
+    mh::Vec2 p{t.position.x, screen.y - t.position.y};
+    bool inside = haveRect && left <= p.x && p.x < left + width && bottom <= p.y && p.y < bottom + height;
+    if (inside || t.fingerId != count - 1) continue;
+    touchPosition = t.position;
+    if (WinchUI::wu) WinchUI::wu->callonclick();
+  }
+}
+
+void Winch::placeAnchor() {
+  mh::Camera* cam = mh::Camera::main(engine());
+  if (!cam) return;
+  auto& in = engine().system<mh::Input>();
+  mh::Ray ray = cam->screenPointToRay(touchPosition, in.screenSize());
+  int layer = engine().layers().find("groundlayer");
+  if (layer < 0) return;
+  mh::RaycastHit hit;
+  if (!engine().system<mh::PhysicsWorld>().raycast(ray.origin, ray.direction, kAnchorRay, hit, 1u << layer,
+                                                   /*hitTriggers=*/true))
+    return;
+  // Water and mud surfaces are triggers on the ground layer: they refuse anchors too.
+  if (hit.object->tag == "SceneCollider") return;
+  if (!hit.point.finite()) {
+    engine().log().warning("Winch: the ground ray gave no usable point");
+    return;
+  }
+  if (!AnchorObj) {
+    if (!warnedTemplate_) engine().log().warning("Winch: no anchor template (AnchorObj) to place");
+    warnedTemplate_ = true;
+    return;
+  }
+  mh::GameObject& copy = engine().instantiate(*AnchorObj, hit.point, mh::Quat{});
+  if (!copy.activeSelf()) copy.setActive(true);
+  setAnchor(&copy);
+  if (lineRenderer) lineRenderer->setEnabled(true);
+  lastDistance = anchorDistance();
+}
+
+void Winch::update() {
+  if (!liveAnchor()) {
+    if (mh::GameObject* a = engine().findWithTag("anchor")) setAnchor(a);
+  }
+  if (!WinchTglRect) WinchTglRect = engine().find("WinchTgl");
+  if (!WinchUI::wu || !WinchUI::wu->check) return;
+  takeTouches();
+  if ((touchPosition.x == 0 && touchPosition.y == 0) || liveAnchor()) return;
+  placeAnchor();
+}
+
+void Winch::holdHandbrake(mh::VehicleController* v) {
+  if (v) v->handbrakeInput = 1;
+}
+
+void Winch::setVolume(float v) {
+  if (mh::AudioSource* a = audio()) a->setVolume(v);
+}
+
+bool Winch::SetPosistions() {
+  mh::GameObject* a = liveAnchor();
+  if (!a) return true;
+  mh::Vec3 winchPos = transform().position();
+  posLst[0] = winchPos;
+  mh::Vec3 from = posLst[static_cast<size_t>(index)];
+  mh::RaycastHit hit;
+  auto& physics = engine().system<mh::PhysicsWorld>();
+  if (!physics.raycast(from, anchorPosition - from, std::numeric_limits<float>::infinity(), hit)) return true;
+  if (hit.object->tag == "anchor") {
+    arrSize = index + 1;
+    index = 0;
+    return true;
+  }
+  mh::Vec3 anchorPos = a->transform().position();
+  if (mh::distance(winchPos, hit.point) > mh::distance(winchPos, anchorPos)) return true;
+  if (!hit.point.finite()) {
+    engine().log().warning("Winch: the cable ray gave no usable point");
+    return true;
+  }
+  anchorPosition = anchorPos;
+  if (index + 1 >= kPoints) return false;  // full: the wrap point is dropped
+  ++index;
+  // Lifted straight up, and a little off the surface along its normal: a point lifted up a
+  // steep face would lie on that face, and the next ray, starting there, would pass through.
+  mh::Vec3 off = hit.normal.finite() ? hit.normal * kWrapClearance : mh::Vec3{};
+  posLst[static_cast<size_t>(index)] = hit.point + mh::Vec3{0, kWrapLift, 0} + off;
+  return true;
+}
+
+void Winch::draw() {
+  if (!lineRenderer) return;
+  lineRenderer->setPositionCount(arrSize + 1);
+  for (int i = 0; i < arrSize; ++i) lineRenderer->setPosition(i, posLst[static_cast<size_t>(i)]);
+  lineRenderer->setPosition(arrSize, anchorOrigin);
+}
+
+void Winch::pull() {
+  mh::Vec3 winchPos = transform().position();
+  mh::Vec3 target = arrSize >= 3 ? posLst[2] : anchorOrigin;
+  mh::Vec3 dir = target - winchPos;
+  float len = dir.length();
+  dir = len > 1e-6f ? dir / len : mh::Vec3{};
+  mh::Vec3 force = dir * static_cast<float>(winchForce);
+  float d = anchorDistance();
+  mh::Rigidbody* body = parentRigidbody;
+  if (!body) return;
+  mh::Vec3 vel = body->velocity();
+  if (AccelerateWinch && vel.length() < static_cast<float>(liftSpeed)) {
+    body->addForceAtPosition(force, winchPos);
+    lastDistance = d;
+    return;
+  }
+  if (lastDistance < d) {
+    if (vel.y < 0) body->addForceAtPosition(force, winchPos);
+  } else if (lastDistance == d && d < kArrival) {
+    holdHandbrake(vehicle());
+    lastDistance = d;
+    engine().log().info("Break Applied");
+  }
+}
+
+void Winch::fixedUpdate() {
+  mh::GameObject* a = liveAnchor();
+  if (!a) {
+    setVolume(0);
+    return;
+  }
+  mh::VehicleController* v = vehicle();
+  mh::AudioSource* motor = audio();
+  float throttle = v ? v->throttleInput : 0.0f;
+  if (throttle > 0) {
+    check = true;
+    if (motor) {
+      float dt = engine().time().fixedDeltaTime();
+      motor->setVolume(mh::lerp(motor->volume, mh::clamp01(throttle), dt / 10.0f));
+    }
+  } else {
+    if (check) {
+      holdHandbrake(v);
+      lastDistance = anchorDistance();
+    }
+    setVolume(0);
+  }
+
+  float d = anchorDistance();
+  if (d < kArrival) {
+    holdHandbrake(v);
+    lastDistance = d;
+    int session = WinchUI::wu ? WinchUI::wu->session1 : -1;
+    if (WinchUI::wu && mh::prefs(engine()).getInt("CurLev") == 0 && session >= 0 && session <= 2)
+      WinchUI::wu->acaccelratehanddisable();
+  }
+
+  if (!anchorAssignd) {
+    anchorAssignd = true;
+    anchorOrigin = a->transform().position();
+    anchorPosition = anchorOrigin;
+  }
+
+  SetPosistions();  // a full point list only stops the chain from growing
+  draw();
+  pull();
+
+  if (engine().system<mh::Input>().button("Fire2")) lastDistance += lowerSpeed / 80.0f;
+}
+
+}  // namespace game

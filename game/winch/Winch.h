@@ -1,0 +1,84 @@
+// The ground winch on the child object "winch" of the player's truck. While the winch button
+// is on, a tap on the 3D view anchors a cable on "groundlayer" ground; every physics step
+// the cable is traced around obstacles (one ray per step, a chain of wrap points built from
+// the winch outwards), drawn as a thin polyline, and a force pulls the truck body toward
+// the anchor. The hooks: update() takes taps and places the anchor, fixedUpdate() pulls,
+// traces, draws and sets the motor's volume. Turning the button off releases the cable.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace mh {
+class AudioSource;
+class Polyline;
+class Rigidbody;
+class VehicleController;
+}  // namespace mh
+
+namespace game {
+
+class Winch : public mh::Component {
+ public:
+  static constexpr int kPoints = 1000;  // the cable's point list never grows past this
+  static constexpr float kArrival = 1.0f;
+  static constexpr float kAnchorRay = 500.0f;
+  static constexpr float kWrapLift = 0.1f;
+  static constexpr float kWrapClearance = 0.05f;  // off the surface the wrap point was found on
+
+  int winchForce = 2000;
+  int liftSpeed = 4;
+  float lowerSpeed = 4;
+  mh::GameObject* anchor = nullptr;
+  mh::Polyline* lineRenderer = nullptr;
+  float lastDistance = 0;
+  mh::GameObject* AnchorObj = nullptr;
+  mh::Rigidbody* parentRigidbody = nullptr;
+  bool AccelerateWinch = false;
+  mh::Vec3 anchorPosition;
+  mh::Vec3 anchorOrigin;
+  bool anchorAssignd = false;
+  std::vector<mh::Vec3> posLst;
+  int arrSize = 0;
+  int index = 0;
+  mh::GameObject* WinchTglRect = nullptr;
+  mh::Vec2 touchPosition;
+  bool check = false;
+
+  Winch();
+  static void describe(mh::TypeBuilder<Winch>& t);
+
+  void StartWinch();
+  void StopWinch();
+  void DestroyAnchor();
+  // One step of the cable trace; false when a wrap point was dropped (the list is full).
+  bool SetPosistions();
+
+  void onEnable() override;
+  void update() override;
+  void fixedUpdate() override;
+
+  // The anchor that is still there (a pre-placed one may have been destroyed by others).
+  mh::GameObject* liveAnchor();
+  float anchorDistance();
+  // The exclusion rectangle of the toggle as the touch test uses it: x, y, width, height.
+  bool toggleRect(float& left, float& bottom, float& width, float& height) const;
+
+ private:
+  bool firstEnabled_ = false;
+  std::weak_ptr<mh::LifeToken> anchorToken_;
+  bool warnedTemplate_ = false;
+  mh::AudioSource* audio() const;
+  mh::VehicleController* vehicle() const;
+  void setAnchor(mh::GameObject* obj);
+  void takeTouches();
+  void placeAnchor();
+  void holdHandbrake(mh::VehicleController* v);
+  void setVolume(float v);
+  void draw();
+  void pull();
+};
+
+}  // namespace game
