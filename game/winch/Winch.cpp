@@ -7,11 +7,11 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/prefs/prefs_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/polyline.h"
 #include "engine/ui/layout.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/shell/progress.h"
 #include "game/winch/WinchUI.h"
 
 namespace game {
@@ -296,7 +296,7 @@ void Winch::fixedUpdate() {
     holdHandbrake(v);
     lastDistance = d;
     int session = WinchUI::wu ? WinchUI::wu->session1 : -1;
-    if (WinchUI::wu && mh::prefs(engine()).getInt("CurLev") == 0 && session >= 0 && session <= 2)
+    if (WinchUI::wu && Progress(engine()).get(keys::CurLev) == 0 && session >= 0 && session <= 2)
       WinchUI::wu->acaccelratehanddisable();
   }
 

@@ -1,7 +1,7 @@
 #include "game/winch/WinchUI.h"
 
-#include "engine/prefs/prefs_system.h"
 #include "engine/ui/ui.h"
+#include "game/shell/progress.h"
 #include "game/winch/Winch.h"
 
 namespace game {
@@ -73,7 +73,7 @@ Winch* WinchUI::winch() {
   return winchGameobject->getComponent<Winch>();
 }
 
-bool WinchUI::firstLevel() { return mh::prefs(engine()).getInt("CurLev") == 0; }
+bool WinchUI::firstLevel() { return Progress(engine()).get(keys::CurLev) == 0; }
 
 void WinchUI::setText(const std::string& text) {
   if (tutorialtext) tutorialtext->text = text;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_components.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
-#include "engine/driver/engine_components.h"
 #include "engine/input/input.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_components.h"
