@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +134,20 @@ int run(sqlite3* db, const char* sql) {
   return run(db, sql, [](const char*) {});
 }
 
+// Switching a new file to WAL needs every other connection out of the way, and SQLite answers
+// "busy" at once instead of waiting: copies of the game launched together on a new save meet
+// exactly that. At start-up it is worth retrying for as long as the open may wait anyway.
+template <class F>
+int runRetrying(sqlite3* db, const char* sql, F&& onRow) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenBusyMs);
+  for (unsigned attempt = 0;; ++attempt) {
+    const int rc = run(db, sql, onRow);
+    if (primary(rc) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) return rc;
+    // Spread the copies out a little so they do not keep colliding in step.
+    ::usleep(500 + (static_cast<unsigned>(::getpid()) * 7919u + attempt * 104729u) % 2000u);
+  }
+}
+
 // Steps a prepared statement that returns no rows and readies it for the next use.
 int stepOnce(sqlite3_stmt* stmt) {
   const int rc = sqlite3_step(stmt);
@@ -187,6 +202,13 @@ void PrefStore::openFile() {
   switch (openDatabase(path_.c_str(), true, reason)) {
     case OpenResult::Ok:
       persistent_ = true;
+      if (entries_.empty()) recoverMovedAside();
+      return;
+    case OpenResult::Foreign:
+      closeDatabase();
+      error("prefs: " + path_ + " is not a preference file (" + reason +
+            "); leaving it untouched, progress made in this session will not be saved");
+      openMemory();
       return;
     case OpenResult::Unavailable:
       closeDatabase();
@@ -196,16 +218,43 @@ void PrefStore::openFile() {
     case OpenResult::Damaged:
       break;
   }
+  repair(reason);
+}
 
+// The repaired save is written whole beside the damaged one and renamed over it in one step, so
+// at every moment the file at path_ is either the damaged save or the repaired one: a kill
+// during repair can never leave a healthy but empty save that hides what could still be read.
+void PrefStore::repair(const std::string& reason) {
   std::vector<Row> rows;
-  salvageRows(rows);
+  salvageRows(db_, rows);
   closeDatabase();
 
-  std::string movedTo, moveReason;
-  if (!moveAside(movedTo, moveReason)) {
-    // Writing a fresh file over it would destroy what a person might still recover by hand.
-    error("prefs: " + path_ + " is damaged (" + reason + ") and could not be moved aside (" + moveReason +
+  const std::string temp = path_ + ".repair-" + std::to_string(::getpid());
+  std::string movedTo, why;
+  if (!writeSave(temp, rows, why)) {
+    ::unlink(temp.c_str());
+    error("prefs: " + path_ + " is damaged (" + reason + ") and no repaired copy could be written (" + why +
           "); leaving it untouched, progress made in this session will not be saved");
+    openMemory();
+    adopt(rows, false);
+    commit();
+    return;
+  }
+  if (!moveAside(movedTo, why, true)) {
+    ::unlink(temp.c_str());
+    // Writing a fresh file over it would destroy what a person might still recover by hand.
+    error("prefs: " + path_ + " is damaged (" + reason + ") and could not be moved aside (" + why +
+          "); leaving it untouched, progress made in this session will not be saved");
+    openMemory();
+    adopt(rows, false);
+    commit();
+    return;
+  }
+  if (::rename(temp.c_str(), path_.c_str()) != 0) {
+    why = errnoText();
+    ::unlink(temp.c_str());
+    error("prefs: cannot put the repaired " + path_ + " in place (" + why +
+          "); progress made in this session will not be saved");
     openMemory();
     adopt(rows, false);
     commit();
@@ -213,19 +262,91 @@ void PrefStore::openFile() {
   }
   error("prefs: " + path_ + " is damaged (" + reason + "); moved it to " + movedTo + " and starting from the " +
         std::to_string(rows.size()) + " values that could be read");
+  if (!rows.empty()) ++commitCount_;  // the repaired file was written in one transaction
 
   std::string freshReason;
-  if (!prepareFileMode(path_, freshReason) || openDatabase(path_.c_str(), true, freshReason) != OpenResult::Ok) {
+  if (openDatabase(path_.c_str(), true, freshReason) != OpenResult::Ok) {
     closeDatabase();
-    error("prefs: cannot create a new " + path_ + " (" + freshReason +
+    error("prefs: cannot open the repaired " + path_ + " (" + freshReason +
           "); progress made in this session will not be saved");
     openMemory();
-  } else {
-    persistent_ = true;
+    adopt(rows, false);
+    commit();
+    return;
   }
-  // The salvaged values go into the new file at once, so the next launch starts from them too.
+  persistent_ = true;
+}
+
+// Writes a complete save (table and rows, one transaction) into a new file.
+bool PrefStore::writeSave(const std::string& file, const std::vector<Row>& rows, std::string& reason) {
+  ::unlink(file.c_str());  // a leftover of a repair that was killed
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) {
+    reason = "cannot create " + file + ": " + errnoText();
+    return false;
+  }
+  ::fchmod(fd, 0600);
+  ::close(fd);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  if (rc == SQLITE_OK) rc = run(db, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) rc = run(db, kCreateTable);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1, &insert,
+                            nullptr);
+  for (const Row& row : rows) {
+    if (rc != SQLITE_OK) break;
+    bindRow(insert, row.key, row.value);
+    rc = stepOnce(insert);
+    sqlite3_clear_bindings(insert);
+  }
+  sqlite3_finalize(insert);
+  if (rc == SQLITE_OK) rc = run(db, "COMMIT");
+  // The save runs in WAL mode; switching now, while nobody else has the file, costs nothing.
+  if (rc == SQLITE_OK) rc = run(db, "PRAGMA journal_mode=WAL");
+  if (rc != SQLITE_OK) reason = describe(db, rc);
+  if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK) {
+    reason = "cannot close " + file;
+    rc = SQLITE_ERROR;
+  }
+  return rc == SQLITE_OK;
+}
+
+// A store that opens empty beside a moved-aside copy of a damaged save has lost something: an
+// older build emptied saves this way when it was killed while repairing one, and a person may
+// have deleted the file. What can be read from the newest copy comes back.
+void PrefStore::recoverMovedAside() {
+  const std::filesystem::path file(path_);
+  const std::string prefix = file.filename().string() + ".damaged-";
+  std::error_code ec;
+  std::filesystem::path newest;
+  std::filesystem::file_time_type newestTime{};
+  for (const auto& e : std::filesystem::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || !e.is_regular_file(ec)) continue;
+    if (name.ends_with("-wal") || name.ends_with("-journal") || name.ends_with("-shm")) continue;
+    const auto when = e.last_write_time(ec);
+    if (ec) continue;
+    if (newest.empty() || when > newestTime || (when == newestTime && e.path() > newest)) {
+      newest = e.path();
+      newestTime = when;
+    }
+  }
+  if (newest.empty()) return;
+
+  sqlite3* db = nullptr;
+  std::vector<Row> rows;
+  if (sqlite3_open_v2(newest.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    salvageRows(db, rows);
+  }
+  sqlite3_close(db);
+  if (rows.empty()) return;
+  const std::size_t count = rows.size();
   adopt(rows, false);
   commit();
+  warning("prefs: " + path_ + " was empty; recovered " + std::to_string(count) + " values from " + newest.string());
 }
 
 PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::string& reason) {
@@ -260,7 +381,7 @@ PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::
 
   if (file) {
     std::string mode;
-    rc = run(db_, "PRAGMA journal_mode=WAL", [&](const char* m) { mode = m; });
+    rc = runRetrying(db_, "PRAGMA journal_mode=WAL", [&](const char* m) { mode = m; });
     if (rc != SQLITE_OK) return fail(rc);
     if (mode != "wal")
       warning("prefs: " + path_ + " cannot use WAL mode (got \"" + mode +
@@ -272,7 +393,7 @@ PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::
   // on the main thread, and the volume slider changes a key every frame while dragged.
   rc = run(db_, "PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) return fail(rc);
-  rc = run(db_, kCreateTable);
+  rc = runRetrying(db_, kCreateTable, [](const char*) {});
   if (rc != SQLITE_OK) return fail(rc);
 
   if (!prepareStatements(reason)) return OpenResult::Unavailable;
@@ -334,9 +455,20 @@ PrefStore::OpenResult PrefStore::loadRows(std::vector<Row>& rows, std::string& r
     return foreign || isDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
   };
   bool haveTable = false;
-  int rc = run(db_, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
-               [&](const char*) { haveTable = true; });
+  int otherTables = 0;
+  int rc = run(db_, "SELECT name FROM sqlite_schema WHERE type = 'table'", [&](const char* name) {
+    if (std::strcmp(name, "prefs") == 0)
+      haveTable = true;
+    else
+      ++otherTables;
+  });
   if (rc != SQLITE_OK) return fail(rc, false);
+  if (!haveTable && otherTables > 0) {
+    // Someone else's database, passed by mistake: adding our table to it would be a write into
+    // a file that is not ours, and moving it aside would hide it from its owner.
+    reason = "it holds " + std::to_string(otherTables) + " other tables and no prefs table";
+    return OpenResult::Foreign;
+  }
   if (!haveTable) return OpenResult::Ok;  // a new save
 
   sqlite3_stmt* stmt = nullptr;
@@ -359,14 +491,14 @@ PrefStore::OpenResult PrefStore::loadRows(std::vector<Row>& rows, std::string& r
 // Reads what it can from a damaged file. writable_schema lets SQLite read a file shorter than
 // its header claims (a truncated save); a scan stops at the first bad page, so a second scan
 // from the other end collects the rows beyond it.
-void PrefStore::salvageRows(std::vector<Row>& rows) {
-  if (!db_) return;
-  run(db_, "PRAGMA writable_schema=ON");
+void PrefStore::salvageRows(sqlite3* db, std::vector<Row>& rows) {
+  if (!db) return;
+  run(db, "PRAGMA writable_schema=ON");
   std::map<std::string, Value> found;
   for (const char* sql :
        {"SELECT key, type, value FROM prefs ORDER BY key", "SELECT key, type, value FROM prefs ORDER BY key DESC"}) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
       sqlite3_finalize(stmt);
       break;
     }
@@ -379,11 +511,15 @@ void PrefStore::salvageRows(std::vector<Row>& rows) {
   for (auto& [key, value] : found) rows.push_back({key, std::move(value)});
 }
 
-bool PrefStore::moveAside(std::string& movedTo, std::string& reason) {
+bool PrefStore::moveAside(std::string& movedTo, std::string& reason, bool keepInPlace) {
   const std::string base = path_ + ".damaged-" + timestamp();
   movedTo = base;
   for (int n = 1; exists(movedTo) || exists(movedTo + "-wal"); ++n) movedTo = base + "-" + std::to_string(n);
-  if (::rename(path_.c_str(), movedTo.c_str()) != 0) {
+  // Kept in place, the file gets its second name by a hard link, and the repaired copy is
+  // renamed over the first: the save's name never points at nothing. Where links are not
+  // possible it is renamed, and a launch that then finds an empty save recovers from the copy.
+  const bool linked = keepInPlace && ::link(path_.c_str(), movedTo.c_str()) == 0;
+  if (!linked && ::rename(path_.c_str(), movedTo.c_str()) != 0) {
     reason = errnoText();
     return false;
   }
@@ -572,6 +708,21 @@ void PrefStore::checkKey(const std::string& key, std::optional<PrefType> type) c
 // ---------------------------------------------------------------------------------------------
 // Saving
 
+void PrefStore::bindRow(sqlite3_stmt* stmt, const std::string& key, const Value& value) {
+  sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (const auto* i = std::get_if<std::int32_t>(&value)) {
+    sqlite3_bind_text(stmt, 2, "int", 3, SQLITE_STATIC);
+    sqlite3_bind_int(stmt, 3, *i);
+  } else if (const auto* f = std::get_if<float>(&value)) {
+    sqlite3_bind_text(stmt, 2, "float", 5, SQLITE_STATIC);
+    sqlite3_bind_double(stmt, 3, *f);
+  } else {
+    const std::string& s = std::get<std::string>(value);
+    sqlite3_bind_text(stmt, 2, "string", 6, SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+  }
+}
+
 bool PrefStore::writePending(int& rc) {
   if (!db_ || !begin_) {
     rc = SQLITE_MISUSE;
@@ -583,19 +734,7 @@ bool PrefStore::writePending(int& rc) {
   for (const Node* node : pending_) {
     const Entry& e = node->second;
     if (sameValue(e.value, e.saved)) continue;  // changed, then set back within the frame
-    const std::string& key = node->first;
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (const auto* i = std::get_if<std::int32_t>(&e.value)) {
-      sqlite3_bind_text(upsert_, 2, "int", 3, SQLITE_STATIC);
-      sqlite3_bind_int(upsert_, 3, *i);
-    } else if (const auto* f = std::get_if<float>(&e.value)) {
-      sqlite3_bind_text(upsert_, 2, "float", 5, SQLITE_STATIC);
-      sqlite3_bind_double(upsert_, 3, *f);
-    } else {
-      const std::string& s = std::get<std::string>(e.value);
-      sqlite3_bind_text(upsert_, 2, "string", 6, SQLITE_STATIC);
-      sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-    }
+    bindRow(upsert_, node->first, e.value);
     rc = stepOnce(upsert_);
     sqlite3_clear_bindings(upsert_);
     if (rc != SQLITE_OK) return false;

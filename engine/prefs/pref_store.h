@@ -41,13 +41,16 @@ class PrefStore {
   // An empty path keeps everything in memory (tests, scenarios that bring their own store).
   // Otherwise the file is opened or created in WAL mode, owner-only (0600, as are its -wal and
   // -shm companions), creating missing parent directories as 0700. A file SQLite cannot read as
-  // ours is renamed to "<path>.damaged-<timestamp>", the reason goes to the log, and the store
-  // starts from whatever rows could still be read from it (possibly none), saved into a fresh
-  // file. A file that cannot be opened at all (locked out, unreadable) leaves the store working
-  // in memory only, with an error in the log. Never throws for a bad file.
+  // ours is repaired: the rows that can still be read are written whole into a new file beside
+  // it, the damaged file gets a second name "<path>.damaged-<timestamp>", and the new file is
+  // renamed over the old in one step, so a kill at any moment leaves either the damaged save or
+  // the repaired one. A save that opens empty beside such a copy takes back what it can read from
+  // the newest one. Another program's database (other tables, no prefs table) is left untouched.
+  // A file that cannot be opened at all (locked out, unreadable) leaves the store working in
+  // memory only, with an error in the log. Never throws for a bad file.
   // Several stores (or copies of the game) may share one file: each reads it once at start and
   // from then on writes only the keys it changed; while another holds the write lock, commits
-  // fail and retry on later frames.
+  // fail and retry on later frames. Copies launched together on a new file all get to use it.
   explicit PrefStore(std::string path = {}, Log* log = nullptr);
   // Writes whatever the last frame left uncommitted: quitting must not lose a purchase made in
   // the final frame.
@@ -101,7 +104,7 @@ class PrefStore {
   };
   using Node = std::unordered_map<std::string, Entry>::value_type;
 
-  enum class OpenResult { Ok, Damaged, Unavailable };
+  enum class OpenResult { Ok, Damaged, Unavailable, Foreign };
   struct Row {
     std::string key;
     Value value;
@@ -116,8 +119,12 @@ class PrefStore {
   void openMemory();
   OpenResult openDatabase(const char* name, bool file, std::string& reason);
   OpenResult loadRows(std::vector<Row>& rows, std::string& reason);
-  void salvageRows(std::vector<Row>& rows);
-  bool moveAside(std::string& movedTo, std::string& reason);
+  static void salvageRows(sqlite3* db, std::vector<Row>& rows);
+  void repair(const std::string& reason);
+  static bool writeSave(const std::string& file, const std::vector<Row>& rows, std::string& reason);
+  void recoverMovedAside();
+  bool moveAside(std::string& movedTo, std::string& reason, bool keepInPlace);
+  static void bindRow(sqlite3_stmt* stmt, const std::string& key, const Value& value);
   bool prepareStatements(std::string& reason);
   void closeDatabase();
   void adopt(std::vector<Row>& rows, bool alreadySaved);

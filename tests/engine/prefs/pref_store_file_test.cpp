@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -249,6 +250,60 @@ TEST(PrefStoreFile, RepeatedDamageKeepsEveryCopy) {
   std::vector<std::string> contents = {readFile(dir.file(copies[0])), readFile(dir.file(copies[1]))};
   std::sort(contents.begin(), contents.end());
   EXPECT_EQ(contents, (std::vector<std::string>{"first junk", "second junk"}));
+}
+
+// What an older build left when it was killed between its two repair transactions: a healthy,
+// empty save beside the moved-aside damaged one. The next launch takes back what it can read.
+TEST(PrefStoreFile, EmptySaveBesideAMovedAsideCopyRecoversFromIt) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  makeSave(dir.file("prefs.db.damaged-20250101-120000"), 50);
+  makeSave(dir.file("prefs.db.damaged-20240101-120000"), 3);
+  std::filesystem::last_write_time(dir.file("prefs.db.damaged-20240101-120000"),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+  {
+    RawDb empty(path);  // the healthy, empty file the older build committed first
+    ASSERT_EQ(empty.exec("PRAGMA journal_mode=WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
+                         "NULL CHECK (type IN ('int', 'float', 'string')), value) WITHOUT ROWID"),
+              SQLITE_OK);
+  }
+
+  Log log;
+  {
+    PrefStore store(path, &log);
+    EXPECT_EQ(store.size(), 50u) << "the newest copy is the one taken back";
+    EXPECT_EQ(store.getInt("key49"), 49);
+    EXPECT_FALSE(store.dirty()) << "the recovered values are saved at once";
+    EXPECT_TRUE(logHas(log, "recovered 50 values from " + path + ".damaged-20250101-120000"));
+    store.setInt("TotalCoinsGame", 5);
+  }
+  // Once the save holds something, the copies are left alone.
+  Log again;
+  PrefStore store(path, &again);
+  EXPECT_EQ(store.size(), 51u);
+  EXPECT_TRUE(again.lines().empty()) << again.lines().front().text;
+}
+
+// A database of another program passed as the save is neither written into nor moved aside.
+TEST(PrefStoreFile, AnotherProgramsDatabaseIsLeftUntouched) {
+  TempDir dir;
+  const std::string path = dir.file("other.db");
+  {
+    RawDb raw(path);
+    raw.exec("CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('x', 1)");
+  }
+  const std::string before = readFile(path);
+  Log log;
+  {
+    PrefStore store(path, &log);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_TRUE(logHas(log, path + " is not a preference file (it holds 1 other tables and no prefs table)"));
+    store.setInt("TotalCoinsGame", 9);
+    store.commit();
+    EXPECT_EQ(store.getInt("TotalCoinsGame"), 9) << "the game plays on in memory";
+  }
+  EXPECT_EQ(readFile(path), before);
+  EXPECT_TRUE(dir.filesStartingWith("other.db.damaged-").empty());
 }
 
 TEST(PrefStoreFile, EmptyFileIsAFreshSaveNotADamagedOne) {

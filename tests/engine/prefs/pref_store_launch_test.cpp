@@ -1,0 +1,160 @@
+// Launches as real processes: copies of the game started at once on a new save, and a launch
+// killed while it repairs a damaged save. Each child is a forked process working on the file
+// exactly as the game does; the parent looks at the file afterwards.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "prefs_test_support.h"
+
+namespace mh {
+namespace {
+
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+// Forks a child that runs `body` and leaves with its return value as exit status. Only
+// async-safe work is expected of the child after fork: no gtest.
+template <class F>
+pid_t spawn(F&& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  return pid;
+}
+
+int exitStatus(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Eight copies of the game launched at once on a save that does not exist yet: every copy opens
+// the file for real (not in memory), and every copy's progress is in it afterwards.
+TEST(PrefStoreLaunch, CopiesStartedAtOnceOnANewSaveAllKeepTheirProgress) {
+  constexpr int kCopies = 8;
+  constexpr int kRounds = 15;
+  int lost = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    TempDir dir;
+    const std::string path = dir.file("mudhaul/prefs.db");
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int copy = 0; copy < kCopies; ++copy) {
+      children.push_back(spawn([&] {
+        ::close(gate[1]);
+        char c;
+        (void)!::read(gate[0], &c, 1);  // every copy waits here until all are forked
+        Log log;
+        PrefStore store(path, &log);
+        if (!store.persistent()) return 10;
+        store.setInt("copy" + std::to_string(copy), copy + 1);
+        // The game retries a commit that met another copy's write lock on its next frame.
+        for (int frame = 0; frame < 500 && store.dirty(); ++frame) {
+          store.commit();
+          if (store.dirty()) ::usleep(2000);
+        }
+        return store.dirty() ? 11 : 0;
+      }));
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);  // opens the gate
+    for (int copy = 0; copy < kCopies; ++copy) {
+      const int status = exitStatus(children[copy]);
+      EXPECT_EQ(status, 0) << "round " << round << ", copy " << copy;
+      lost += status != 0;
+    }
+    PrefStore store(path);
+    for (int copy = 0; copy < kCopies; ++copy)
+      EXPECT_EQ(store.getInt("copy" + std::to_string(copy)), copy + 1) << "round " << round << ", copy " << copy;
+  }
+  EXPECT_EQ(lost, 0) << "of " << kCopies * kRounds << " copies";
+}
+
+// A 2,000-key save with a page of garbage in its middle: some rows can be read, some cannot.
+std::string damagedSave(const TempDir& dir) {
+  const std::string path = dir.file("template.db");
+  {
+    PrefStore store(path);
+    for (int i = 0; i < 2000; ++i) store.setInt("key" + std::to_string(i), i);
+  }
+  std::string bytes = readFile(path);
+  std::mt19937 rng(99);
+  for (std::size_t i = bytes.size() / 2 / 4096 * 4096, end = i + 4096; i < end && i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(rng() & 0xff);
+  return bytes;
+}
+
+// Keys of the damaged save that a store holds with their right value.
+std::size_t rightKeys(const PrefStore& store) {
+  std::size_t n = 0;
+  for (int i = 0; i < 2000; ++i)
+    n += store.hasKey("key" + std::to_string(i)) && store.getInt("key" + std::to_string(i)) == i;
+  return n;
+}
+
+// The launch that finds a damaged save is killed at random moments while it repairs it; the
+// next launch must start from no less than the repair could read.
+TEST(PrefStoreLaunch, KilledWhileRepairingADamagedSaveNeverLeavesItEmptier) {
+  TempDir scratch;
+  const std::string damaged = damagedSave(scratch);
+
+  // What an undisturbed repair reads, and how long it takes (to spread the kills over it).
+  std::size_t readable = 0;
+  std::chrono::microseconds repairTime{};
+  {
+    TempDir dir;
+    writeFile(dir.file("prefs.db"), damaged);
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+      PrefStore store(dir.file("prefs.db"));
+      repairTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+      readable = rightKeys(store);
+    }
+    ASSERT_GT(readable, 0u);
+    ASSERT_LT(readable, 2000u) << "the damage must cost some rows, or the repair is not exercised";
+  }
+
+  constexpr int kRounds = 100;
+  std::mt19937 rng(2024);
+  // Most kills land inside the repair, a few just after it (where the child may already be done).
+  std::uniform_int_distribution<long> delay(0, repairTime.count() * 5 / 4 + 200);
+  int killed = 0, emptier = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    writeFile(path, damaged);
+    const pid_t child = spawn([&] {
+      PrefStore store(path);
+      return store.persistent() ? 0 : 10;
+    });
+    ASSERT_GT(child, 0);
+    ::usleep(static_cast<useconds_t>(delay(rng)));
+    ::kill(child, SIGKILL);
+    const int status = exitStatus(child);
+    ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << "round " << round << ": status " << status;
+    killed += status == 128 + SIGKILL;
+
+    PrefStore store(path);
+    const std::size_t kept = rightKeys(store);
+    EXPECT_GE(kept, readable) << "round " << round << " (killed after " << status << ")";
+    emptier += kept < readable;
+  }
+  EXPECT_EQ(emptier, 0) << "of " << killed << " kills during repair";
+  // The kills must mostly land mid-repair to prove anything.
+  EXPECT_GT(killed, kRounds / 2);
+  RecordProperty("kills", killed);
+}
+
+}  // namespace
+}  // namespace mh
