@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -111,26 +112,27 @@ TEST(PrefStoreLaunch, KilledWhileRepairingADamagedSaveNeverLeavesItEmptier) {
 
   // What an undisturbed repair reads, and how long it takes (to spread the kills over it).
   std::size_t readable = 0;
-  std::chrono::microseconds repairTime{};
-  {
+  std::vector<long> times;
+  for (int run = 0; run < 3; ++run) {
     TempDir dir;
     writeFile(dir.file("prefs.db"), damaged);
     const auto t0 = std::chrono::steady_clock::now();
-    {
-      PrefStore store(dir.file("prefs.db"));
-      repairTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
-      readable = rightKeys(store);
-    }
-    ASSERT_GT(readable, 0u);
-    ASSERT_LT(readable, 2000u) << "the damage must cost some rows, or the repair is not exercised";
+    PrefStore store(dir.file("prefs.db"));
+    times.push_back(static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count()));
+    readable = rightKeys(store);
   }
+  ASSERT_GT(readable, 0u);
+  ASSERT_LT(readable, 2000u) << "the damage must cost some rows, or the repair is not exercised";
+  std::sort(times.begin(), times.end());
 
-  constexpr int kRounds = 100;
+  // Kills at random moments up to about the repair's length; a child that finished first is not
+  // a kill, and shortens the range, since a loaded machine makes the child slower to start.
+  constexpr int kKills = 100;
   std::mt19937 rng(2024);
-  // Most kills land inside the repair, a few just after it (where the child may already be done).
-  std::uniform_int_distribution<long> delay(0, repairTime.count() * 5 / 4 + 200);
-  int killed = 0, emptier = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  long range = times[1] + 200;
+  int killed = 0, finished = 0, emptier = 0;
+  while (killed < kKills && finished < 4 * kKills) {
     TempDir dir;
     const std::string path = dir.file("prefs.db");
     writeFile(path, damaged);
@@ -139,21 +141,26 @@ TEST(PrefStoreLaunch, KilledWhileRepairingADamagedSaveNeverLeavesItEmptier) {
       return store.persistent() ? 0 : 10;
     });
     ASSERT_GT(child, 0);
-    ::usleep(static_cast<useconds_t>(delay(rng)));
+    ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, range)(rng)));
     ::kill(child, SIGKILL);
     const int status = exitStatus(child);
-    ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << "round " << round << ": status " << status;
-    killed += status == 128 + SIGKILL;
+    ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << "status " << status;
+    if (status == 0) {
+      ++finished;
+      range = std::max(100L, range * 4 / 5);
+    } else {
+      ++killed;
+    }
 
     PrefStore store(path);
     const std::size_t kept = rightKeys(store);
-    EXPECT_GE(kept, readable) << "round " << round << " (killed after " << status << ")";
+    EXPECT_GE(kept, readable) << "after " << (status == 0 ? "a finished repair" : "a kill");
     emptier += kept < readable;
   }
-  EXPECT_EQ(emptier, 0) << "of " << killed << " kills during repair";
-  // The kills must mostly land mid-repair to prove anything.
-  EXPECT_GT(killed, kRounds / 2);
   RecordProperty("kills", killed);
+  RecordProperty("finished_repairs", finished);
+  EXPECT_EQ(killed, kKills) << "the kills must land while the repair runs to prove anything";
+  EXPECT_EQ(emptier, 0) << "of " << killed << " kills and " << finished << " finished repairs";
 }
 
 }  // namespace
