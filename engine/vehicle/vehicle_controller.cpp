@@ -127,6 +127,7 @@ void VehicleController::awake() {
     wi.object = w;
     wi.restLocal = inv * (w->transform().position() - tr.position());
     wi.restRotation = inv * w->transform().rotation();
+    wi.restStraight = wi.restRotation == Quat::identity();
     maxZ = std::max(maxZ, wi.restLocal.z);
     minZ = std::min(minZ, wi.restLocal.z);
     wheelInfo_.push_back(wi);
@@ -298,6 +299,7 @@ void VehicleController::showControls() {
 void VehicleController::stepBegin() { sampleFor(world_->stepCount() + 1); }
 
 void VehicleController::refuseNonFinite(VehicleInputs& v, const VehicleInputs& before, const char* who) {
+  if (std::isfinite(v.throttle + v.brake + v.steer + v.handbrake)) return;  // each one is, then
   auto check = [&](float& value, float kept, const char* channel) {
     if (isFinite(value)) return;
     engine().log().error(std::string("vehicle: refused a non-finite ") + channel + " input from " + who + " on " +
@@ -461,16 +463,20 @@ void VehicleController::afterStep(float) {
     // here from the step's result, in the truck's own axes: the hub hangs the suspension's
     // length below its mount, steered about the truck's up, spun about its axle.
     Vec3 hub = w.restLocal + Vec3{0, suspensionRestLength - info.m_raycastInfo.m_suspensionLength, 0};
-    float steerHalf = info.m_steering * 0.5f, spinHalf = info.m_rotation * 0.5f;
-    Quat turn =
-        Quat{0, std::sin(steerHalf), 0, std::cos(steerHalf)} * Quat{std::sin(spinHalf), 0, 0, std::cos(spinHalf)};
+    float spinHalf = info.m_rotation * 0.5f;
+    Quat turn{std::sin(spinHalf), 0, 0, std::cos(spinHalf)};
+    if (info.m_steering != 0) {
+      float steerHalf = info.m_steering * 0.5f;
+      turn = Quat{0, std::sin(steerHalf), 0, std::cos(steerHalf)} * turn;
+    }
+    if (!w.restStraight) turn = turn * w.restRotation;
     Transform& wt = w.object->transform();
     if (wt.parent() == &me && unscaled) {
       wt.setLocalPosition(hub);
-      wt.setLocalRotation(turn * w.restRotation);
+      wt.setLocalRotation(turn);
     } else {
       wt.setPosition(truckPos + truckRot * hub);
-      wt.setRotation(truckRot * turn * w.restRotation);
+      wt.setRotation(truckRot * turn);
     }
   }
   float top = topSpeedKmh / 3.6f;

@@ -180,8 +180,9 @@ class VehicleController : public Component, public VehicleTuning, public Physics
     GameObject* object = nullptr;
     bool contact = false;  // from the last step's wheel ray (Bullet clears its own copy)
     Vec3 contactPoint, contactNormal;
-    Vec3 restLocal;     // hub position in the truck's local axes at the scene pose
-    Quat restRotation;  // local rotation at the scene pose
+    Vec3 restLocal;            // hub position in the truck's local axes at the scene pose
+    Quat restRotation;         // local rotation at the scene pose
+    bool restStraight = true;  // restRotation is the identity
     bool front = false;
     bool driven = false;
   };
