@@ -11,6 +11,7 @@
 
 #include "app/world_view.h"
 #include "engine/input/input.h"
+#include "engine/services/ad_simulation.h"
 #include "engine/ui/ui.h"
 
 namespace mh {
@@ -457,6 +458,17 @@ Check parseLogCheck(const Words& e, std::string&) {
   };
 }
 
+// `ad UNIT`: an ad of that unit id or placement is on screen; `ad none`: no ad is.
+Check parseAdCheck(const Words& e, std::string&) {
+  if (e.size() != 2) return {};
+  std::string want = e[1];
+  return [want](Session& s, std::string& seen, bool) {
+    const AdShow* now = adNetworks(s.d.engine()).current();
+    seen = now ? "the ad on screen is " + now->unit : "no ad is on screen";
+    return verdict(want == "none" ? now == nullptr : now && now->unit == want);
+  };
+}
+
 struct Expectation {
   const char* word;
   const char* form;  // after `expect `: shown in --help and when a line cannot be parsed
@@ -467,10 +479,11 @@ struct Expectation {
 // write a CheckParser (it reads the words from WHAT on and returns the check, or an empty
 // one to refuse them), add its row here and its line to docs/scenarios.md.
 const Expectation kExpectations[] = {
-    {"key", "key KEY OP V", parseKeyCheck},        {"absent", "absent KEY", parseAbsentCheck},
-    {"shown", "shown REF", parseShownCheck},       {"hidden", "hidden REF", parseShownCheck},
-    {"text", "text REF == \"T\"", parseTextCheck}, {"field", "field Class.field OP V", parseFieldCheck},
-    {"scene", "scene NAME", parseSceneCheck},      {"log", "log \"T\"", parseLogCheck},
+    {"key", "key KEY OP V", parseKeyCheck},         {"absent", "absent KEY", parseAbsentCheck},
+    {"shown", "shown REF", parseShownCheck},        {"hidden", "hidden REF", parseShownCheck},
+    {"text", "text REF == \"T\"", parseTextCheck},  {"field", "field Class.field OP V", parseFieldCheck},
+    {"scene", "scene NAME", parseSceneCheck},       {"log", "log \"T\"", parseLogCheck},
+    {"ad", "ad UNIT|PLACEMENT|none", parseAdCheck},
 };
 
 std::string expectationWords() {
@@ -919,6 +932,54 @@ Runner parseScreenshot(const Words& w, std::string&) {
   };
 }
 
+// The simulated ad networks (engine/services/ad_simulation.h), for edge cases: fills, a
+// failing load, a network that is never ready, how shows end, repeated answers. What a line
+// sets holds until the game restarts.
+Runner parseAds(const Words& w, std::string& error) {
+  using Fn = std::function<bool(AdSimulation&, std::string&)>;
+  Fn fn;
+  if (w.size() == 4 && w[1] == "fill") {
+    float v;
+    if (!parseFloat(w[3], v) || v < 0 || v > 1) return refuse(error, "a fill is a number from 0 to 1");
+    std::string unit = w[2];
+    fn = [unit, v](AdSimulation& a, std::string&) {
+      a.setFill(unit, v);
+      return true;
+    };
+  } else if (w.size() == 5 && w[1] == "fail" && w[2] == "next" && w[3] == "load" && w.token(4).quoted) {
+    std::string message = w[4];
+    fn = [message](AdSimulation& a, std::string&) {
+      a.failNextLoad(message);
+      return true;
+    };
+  } else if (w.size() == 3 && (w[1] == "never" || w[1] == "always") && w[2] == "ready") {
+    bool never = w[1] == "never";
+    fn = [never](AdSimulation& a, std::string&) {
+      a.setNeverReady(never);
+      return true;
+    };
+  } else if (w.size() == 3 && (w[1] == "viewer" || w[1] == "show")) {
+    Viewer v;
+    if (!parseViewer(w[2], v)) return refuse(error, "finish, skip, close or never");
+    if (w[1] == "viewer")
+      fn = [v](AdSimulation& a, std::string&) {
+        a.setViewer(v);
+        return true;
+      };
+    else
+      fn = [v](AdSimulation& a, std::string& seen) { return a.endCurrentShow(v) || fail(seen, "no ad is on screen"); };
+  } else if (w.size() == 3 && w[1] == "repeat" && (w[2] == "on" || w[2] == "off")) {
+    bool on = w[2] == "on";
+    fn = [on](AdSimulation& a, std::string&) {
+      a.setRepeatAnswers(on);
+      return true;
+    };
+  } else {
+    return {};
+  }
+  return [fn](Session& s, std::string& seen) { return fn(adNetworks(s.d.engine()).simulation(), seen); };
+}
+
 struct Command {
   const char* word;
   const char* form;  // shown in --help and when a line cannot be parsed
@@ -956,6 +1017,10 @@ const Command kCommands[] = {
     {"wait", "wait N frames | N steps | T s | until EXPECTATION within T s", parseWait},
     {"expect", "expect [not] EXPECTATION", parseExpect},
     {"screenshot", "screenshot FILE", parseScreenshot},
+    {"ads",
+     "ads fill UNIT|PLACEMENT|* V | ads fail next load \"MESSAGE\" | ads never|always ready | "
+     "ads viewer|show finish|skip|close|never | ads repeat on|off",
+     parseAds},
 };
 
 struct ParsedLine {

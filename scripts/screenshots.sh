@@ -22,3 +22,5 @@ shot garage_portrait.png --scene Main --frames 60 --size 720x1280
 shot level_grid.png --scenario "$out/level_grid.scn"
 shot level.png --scene Game --frames 90
 shot level_complete.png --scenario "$out/level_complete.scn"
+shot ad_over_garage.png --scenario "$out/ad_over_garage.scn"
+shot rate_popup.png --scenario "$out/rate_popup.scn"

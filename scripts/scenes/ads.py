@@ -3,6 +3,9 @@ with the full-screen card drawn while an ad plays, and the second network's two 
 (tag "vantaads"). Both survive every later scene load."""
 from .common import obj, comp, ui, panel, label, button, call
 
+GREEN = (0.2, 0.7, 0.25, 1)
+GREY = (0.3, 0.3, 0.3, 0.9)
+
 CARD = "/Ads/AdCanvas/Card"
 YELLOW = (1.0, 0.82, 0.2, 1)
 
@@ -32,6 +35,8 @@ def ad_card():
                     comp("Image", color=list(YELLOW), fillMethod="horizontal", fillAmount=0.0, raycastTarget=False)]),
                 ui("Countdown", pos=(290, 215), size=(100, 50), components=[
                     comp("Text", text="0", fontSize=34, color=list(YELLOW), alignment="right", bold=True)]),
+                label("Paused", "The game is paused and goes on when the ad ends.", pos=(-110, -200), size=(560, 40),
+                      font=22, color=(0.75, 0.75, 0.78, 1), align="left"),
                 button("SkipButton", "SKIP >", overlay_call("skipvideo"), pos=(270, -200), size=(200, 64),
                        color=(0.3, 0.32, 0.38, 1), font=28, active=False),
                 button("CloseButton", "X", overlay_call("closevideo"), pos=(372, 212), size=(56, 56),
@@ -50,3 +55,30 @@ def build_objects():
     ], [ad_card()], tag="ads")
     second = obj("VantaAds", [comp("vantaadsdisplay1"), comp("vantaadsdisplay2")], tag="vantaads")
     return [manager, second]
+
+
+CROSS_PROMO = "/CrossPromo"
+
+
+def cross_promotion(garage):
+    """The image of the developer's next game, on a canvas of its own over the menu screens, with
+    a close button and one that opens the developer's store page (the garage's moregames)."""
+    def cp_call(op):
+        return [call(CROSS_PROMO, "crosspromoScript." + op)]
+    image = panel("Image", color=(0.1, 0.2, 0.35, 1), active=False, size=(720, 420), children=[
+        label("Kicker", "FROM THE MAKERS OF MUDHAUL", pos=(0, 160), size=(680, 40), font=24, color=YELLOW, bold=True),
+        label("Name", "SNOWHAUL", pos=(0, 90), size=(680, 100), font=84, bold=True, color=(0.92, 0.96, 1.0, 1)),
+        label("Line", "Chains on, winch out: the mountain pass is open.", pos=(0, 10), size=(680, 40), font=26),
+        button("GetButton", "SEE MORE GAMES", [call(garage, "Manager_Main.moregames")], pos=(0, -110),
+               size=(320, 80), color=GREEN),
+        button("CloseButton", "X", cp_call("disablecp"), pos=(320, 170), size=(56, 56), color=GREY),
+    ])
+    return obj("CrossPromo", [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5,
+                                   screenMatchMode="expand", sortOrder=15),
+                              comp("crosspromoScript", crosspromoimage=CROSS_PROMO + "/Image")], [image])
+
+
+def cross_promotion_opener():
+    """The top-bar button that opens the cross-promotion image."""
+    return button("CrossPromoButton", "NEW GAME!", [call(CROSS_PROMO, "crosspromoScript.enablecp")], pos=(-230, -45),
+                  anchor=(0.5, 1), size=(200, 64), color=(0.55, 0.3, 0.75, 1), font=24)

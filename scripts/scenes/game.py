@@ -369,12 +369,52 @@ def panels():
             button("RestartButton", "RESTART", ctl("Restart_"), pos=(-300, -150), size=(240, 80), color=ORANGE),
             button("HomeButton", "HOME", ctl("Home_"), pos=(300, -150), size=(240, 80), color=GREY),
         ]),
-        panel("RatePopup", color=(0, 0, 0, 0.8), active=False, children=[
-            label("Title", "Enjoying the haul? Rate us!", pos=(0, 80), size=(900, 80), font=48),
-            button("NoThanks", "NO THANKS", ctl("nothanks"), pos=(-200, -60), size=(260, 80), color=GREY),
-            button("Rate", "RATE", ctl("continuerate"), pos=(200, -60), size=(260, 80), color=GREEN),
-        ]),
+        rate_popup(),
     ], sort=5)
+
+
+STARS = 5
+POPUP = "/Panels/RatePopup"
+
+
+def rate_popup():
+    """Five stars; a press lights it and the ones before it (rateGamePopup). The fourth star or
+    a higher one offers the store page, a lower one thanks the player."""
+    stars = []
+    for k in range(STARS):
+        x = (k - (STARS - 1) / 2) * 110
+        stars.append(ui("Star%d" % k, pos=(x, 40), size=(96, 96), components=[
+            comp("Image", color=[0, 0, 0, 0]),
+            comp("Button", onClick=[call(POPUP, "rateGamePopup.clickonstar", int=k)]),
+        ], children=[
+            panel("Blank", color=(0.45, 0.45, 0.5, 1), size=(90, 90), sprite="star"),
+            panel("Glow", color=(1.0, 0.82, 0.15, 1), size=(90, 90), sprite="star", active=False),
+        ]))
+    store_offer = panel("ContinueRate", color=(0.1, 0.3, 0.15, 0.95), active=False, pos=(0, -150), size=(760, 160),
+                        children=[
+        label("Text", "Thanks! Would you rate us in the store?", pos=(0, 40), size=(720, 50), font=30),
+        button("RateButton", "RATE NOW", ctl("continuerate"), pos=(-140, -30), size=(240, 70), color=GREEN),
+        button("LaterButton", "LATER", ctl("nothanks"), pos=(140, -30), size=(200, 70), color=GREY),
+    ])
+    thanks = panel("OkThanks", color=(0.15, 0.15, 0.25, 0.95), active=False, pos=(0, -150), size=(760, 160),
+                   children=[
+        label("Text", "Thank you for your feedback!", pos=(0, 40), size=(720, 50), font=30),
+        button("OkButton", "OK", ctl("nothanks"), pos=(0, -30), size=(200, 70), color=BLUE),
+    ])
+    popup = panel("RatePopup", color=(0, 0, 0, 0.8), active=False, children=[
+        label("Title", "Enjoying the haul? Rate us!", pos=(0, 170), size=(900, 80), font=48, bold=True),
+        label("Hint", "Tap a star", pos=(0, 110), size=(600, 40), font=26, color=(0.85, 0.85, 0.85, 1)),
+    ] + stars + [
+        store_offer,
+        thanks,
+        button("MoreGames", "MORE GAMES", ctl("moregames"), pos=(-160, -290), size=(260, 64), color=GREY, font=24),
+        button("NoThanks", "NO THANKS", ctl("nothanks"), pos=(160, -290), size=(260, 64), color=GREY, font=24),
+    ])
+    popup["components"].append(comp("rateGamePopup",
+                                    stars_glow=[POPUP + "/Star%d/Glow" % k for k in range(STARS)],
+                                    Stars_blank=[POPUP + "/Star%d/Blank" % k for k in range(STARS)],
+                                    continuerate=POPUP + "/ContinueRate", okthanks=POPUP + "/OkThanks"))
+    return popup
 
 
 def overlays():

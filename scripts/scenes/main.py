@@ -28,6 +28,7 @@ import importlib
 from .common import obj, comp, call, canvas, ui, panel, label, button
 from .garage import garage_display
 from .trucks import TRUCKS
+from . import ads
 
 MENU = "/Menu"
 SCREEN = MENU + "/CarSelection"
@@ -153,6 +154,7 @@ def car_selection_screen(extra_children):
     children = [browse, chosen, truck_panel, top, upgrades_panel(), accessories_panel(), video_progress(), ui("Tips", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
                                                       children=tips)]
     children += extra_children
+    children.append(ads.cross_promotion_opener())
     return obj("CarSelection", [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0,
                                      matchWidthOrHeight=0.5, screenMatchMode="expand", sortOrder=0)], children)
 
@@ -223,4 +225,4 @@ def build():
     # menu controller's (see Manager_Main::start).
     menu = obj("Menu", [manager_main, statistics] + extra.get("components", []),
                [garage_display(TRUCKS), screen, black_screen()] + ([] if garage_menu else [welcome_back()]) + extra.get("children", []), tag="Main")
-    return {"scene": "Main", "objects": [menu] + extra.get("roots", [])}
+    return {"scene": "Main", "objects": [menu] + extra.get("roots", []) + [ads.cross_promotion(MENU)]}
