@@ -8,6 +8,7 @@
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/renderer.h"
 #include "engine/render/window_app.h"
 
 namespace mh {
@@ -32,7 +33,13 @@ bool start(HeadlessDriver& d, const AppOptions& o, std::string& err) {
   return d.engine().loadSceneNow(o.scene, &err);
 }
 
-int picture(const AppOptions& o) {
+int picture(const AppOptions& options) {
+  // The renderer from the start, so what it alone moves (particles) has run by the picture.
+  AppOptions o = options;
+  o.onHostMade = [previous = options.onHostMade](GameHost& h) {
+    if (previous) previous(h);
+    h.engine().system<Renderer>();
+  };
   HeadlessDriver d(o);
   std::string err;
   long long frames = o.frames;

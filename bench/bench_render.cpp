@@ -6,14 +6,18 @@
 
 #include <cmath>
 
+#include "engine/driver/headless_driver.h"
 #include "engine/input/input.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_renderer.h"
 #include "engine/render/polyline.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shape.h"
 #include "engine/ui/ui.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "game/register_game.h"
 
 namespace {
 
@@ -136,6 +140,72 @@ void BM_GatherDrawList(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(gatherDrawList(level.engine, {1280, 720}));
 }
 
+// The shipped "Game" on its busiest level (the last) with the biggest truck, driven for two
+// seconds so the spray, the smoke and the wheels are all in the picture, as a player sees it.
+// Each variant switches one part of the frame back to its older, dearer way (or off), so
+// the figures side by side say what each part costs.
+enum Variant { kShipped, kShadow3x3, kSkyFirst, kNoCulling, kNoDecor, kNoParticles, kReadBack };
+
+void shippedLevel(benchmark::State& state) {
+  auto variant = static_cast<Variant>(state.range(0));
+  mh::DriverOptions o;
+  o.registerGame = game::registerGameComponents;
+  o.resetStatics = game::resetGameStatics;
+  mh::HeadlessDriver driver(o);
+  driver.engine().system<Input>().setScreenSize({1280, 720});
+  Renderer& renderer = driver.engine().system<Renderer>();
+  renderer.setCaptureSamples(1);
+  GlSettings& set = renderer.settings();
+  set.shadowTaps = variant == kShadow3x3 ? 9 : 1;
+  set.skyLast = variant != kSkyFirst;
+  set.culling = variant != kNoCulling;
+  set.decor = variant != kNoDecor;
+  set.particles = variant != kNoParticles;
+  driver.prefs().setInt("CurLev", 11);
+  driver.prefs().setInt("currentcarid", 19);
+  std::string err;
+  if (!driver.load("Game", &err)) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  driver.frames(60);
+  if (auto* v = driver.engine().findObjectOfType<VehicleController>()) v->setScriptInput("throttle", 1);
+  driver.frames(120);
+  RgbaImage img;
+  if (!renderer.capture(1280, 720, img, &err)) {  // builds the meshes once
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  double gather = 0, draw = 0, finish = 0;
+  for (auto _ : state) {
+    bool ok = variant == kReadBack ? renderer.capture(1280, 720, img, &err) : renderer.drawOffscreen(1280, 720, &err);
+    if (!ok) {
+      state.SkipWithError(err.c_str());
+      return;
+    }
+    gather += renderer.lastTimings().gatherMs;
+    draw += renderer.lastTimings().drawMs;
+    finish += renderer.lastTimings().finishMs;
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["gather_ms"] = gather / n;
+  state.counters["gl_calls_ms"] = draw / n;
+  state.counters["driver_finish_ms"] = finish / n;
+  state.counters["instances"] = renderer.lastStats().meshes;
+  state.counters["culled"] = renderer.lastStats().culled;
+  state.counters["draw_calls"] = renderer.lastStats().drawCalls;
+  state.counters["particles"] = renderer.lastStats().particles;
+}
+
+void BM_ShippedLevelFrame1280x720(benchmark::State& state) { shippedLevel(state); }
+
+// Arguments: 0 as shipped, 1 a 3 by 3 shadow filter, 2 the sky drawn first, 3 no culling,
+// 4 no trees, rocks, tufts or horizon, 5 no particles, 6 as shipped and read back.
+BENCHMARK(BM_ShippedLevelFrame1280x720)
+    ->DenseRange(0, 6)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LevelFrame1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LevelFrame1280x720_Msaa4)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GatherDrawList)->Unit(benchmark::kMicrosecond);

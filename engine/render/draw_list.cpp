@@ -25,6 +25,7 @@ TexturePattern texturePattern(const std::string& name) {
   if (name == "mud") return TexturePattern::Mud;
   if (name == "tread") return TexturePattern::Tread;
   if (name == "ground") return TexturePattern::Ground;
+  if (name == "water") return TexturePattern::Water;
   return TexturePattern::None;
 }
 
@@ -68,6 +69,8 @@ DrawList gatherDrawList(const Engine& engine, Vec2 screen) {
   for (const auto& r : engine.roots()) gatherShapes(*r, d.meshes);
   gatherGrounds(engine, d.grounds);
   gatherLines(engine, d.lines);
+  gatherModels(engine, d.models);
+  d.time = const_cast<Engine&>(engine).time().time();
   d.ui = collectUi(engine, screen);
   return d;
 }

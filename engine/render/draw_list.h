@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/mesh_builder.h"
+#include "engine/render/model_builder.h"
 #include "engine/ui/layout.h"
 
 namespace mh {
@@ -24,7 +25,7 @@ struct ViewSetup {
 };
 
 // Procedural textures a Shape may name; the GPU computes them from the mesh's coordinates.
-enum class TexturePattern { None = 0, Checker, Stripes, Mud, Tread, Ground };
+enum class TexturePattern { None = 0, Checker, Stripes, Mud, Tread, Ground, Water };
 TexturePattern texturePattern(const std::string& name);
 
 struct DrawMesh {
@@ -39,9 +40,27 @@ struct DrawMesh {
 
 struct DrawGround {
   const void* key = nullptr;  // the heightfield, for the renderer's mesh cache
-  uint64_t revision = 0;      // changes when the heights or kinds do
+  uint64_t revision = 0;      // changes when the heights, kinds or the look do
   Mat4 model;
   std::function<GroundGrid()> grid;  // only called when the cache misses
+  bool decorated = false;            // a GroundLook beside it: ruts, trees, rocks, tufts, horizon
+  GroundStyle style;
+};
+
+// A mesh built once from data (a truck's body) and kept while the key's revision holds.
+struct DrawModel {
+  const void* key = nullptr;
+  uint64_t revision = 0;
+  Mat4 model;
+  std::function<ModelParts()> build;  // only called when the cache misses
+};
+
+struct DrawParticle {
+  Vec3 position;
+  float size = 0.2f;
+  Color color;
+  float spin = 0;  // radians
+  float glow = 0;  // 0 a soft puff, 1 a glowing spark, 2 a solid chip (confetti)
 };
 
 struct DrawLine {
@@ -55,7 +74,10 @@ struct DrawList {
   std::vector<DrawMesh> meshes;
   std::vector<DrawGround> grounds;
   std::vector<DrawLine> lines;
+  std::vector<DrawModel> models;
+  std::vector<DrawParticle> particles;
   std::vector<UiElement> ui;
+  float time = 0;  // seconds, for moving water
   Vec2 screen;
 };
 
@@ -66,5 +88,6 @@ DrawList gatherDrawList(const Engine& engine, Vec2 screen);
 bool findMainView(const Engine& engine, ViewSetup& view);
 void gatherGrounds(const Engine& engine, std::vector<DrawGround>& out);
 void gatherLines(const Engine& engine, std::vector<DrawLine>& out);
+void gatherModels(const Engine& engine, std::vector<DrawModel>& out);
 
 }  // namespace mh

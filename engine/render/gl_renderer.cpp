@@ -14,12 +14,19 @@ namespace {
 
 // ---------------------------------------------------------------- shaders
 
+// Every lit draw is instanced: the model matrix, tint and material ride per instance, so
+// trees, rocks, tufts and the wheels of a truck go in one call each.
 const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
 layout(location = 3) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iParams;  // texture offset xy, pattern, material
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
@@ -27,12 +34,25 @@ out vec3 vNormal;
 out vec3 vColor;
 out vec2 vUv;
 out vec4 vLight;
+out vec4 vTint;
+flat out int vPattern;
+flat out int vMaterial;
+out vec2 vTexOffset;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 w = model * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+  // The inverse transpose of rotation times scale is the rotation over the scale: divide by
+  // each axis's squared length instead of inverting a matrix per vertex.
+  mat3 m = mat3(model);
+  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vNormal = m * (aNormal / max(s2, vec3(1e-8)));
   vColor = aColor;
   vUv = aUv;
+  vTint = iColor;
+  vPattern = int(iParams.z + 0.5);
+  vMaterial = int(iParams.w + 0.5);
+  vTexOffset = iParams.xy;
   vLight = uLightViewProj * w;
   gl_Position = uViewProj * w;
 }
@@ -44,47 +64,63 @@ in vec3 vNormal;
 in vec3 vColor;
 in vec2 vUv;
 in vec4 vLight;
-uniform vec4 uTint;
-uniform int uPattern;
-uniform vec2 uTexOffset;
+in vec4 vTint;
+flat in int vPattern;
+flat in int vMaterial;
+in vec2 vTexOffset;
 uniform vec3 uToSun;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-uniform int uUnlit;
+uniform float uTime;
 uniform int uShadows;
+uniform int uShadowTaps;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2D uDetail;
 out vec4 fragColor;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  vec2 u = f * f * (3.0 - 2.0 * f);
-  return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
-}
+// The detail texture holds four grey noises (r: grass blades, g: soil grain, b: rock cracks,
+// a: soft blotches), tiling, made on the CPU at start-up.
+vec4 detail(vec2 p) { return texture(uDetail, p); }
 
-vec3 pattern(vec3 base) {
-  vec2 uv = vUv + uTexOffset;
-  if (uPattern == 1) {  // checker
-    float c = mod(floor(uv.x * 4.0) + floor(uv.y * 4.0), 2.0);
-    return base * mix(0.7, 1.0, c);
+vec3 pattern(vec3 base, out float gloss) {
+  gloss = 0.0;
+  vec2 uv = vUv + vTexOffset;
+  if (vPattern == 1) {  // checker
+    // In world cells, so a long banner gets square checks, not stretched ones.
+    vec3 q = floor(vWorld * 2.5);
+    float c = mod(q.x + q.y + q.z, 2.0);
+    return base * mix(0.1, 1.0, c);
   }
-  if (uPattern == 2) {  // hazard stripes
+  if (vPattern == 2) {  // hazard stripes
     float s = step(0.5, fract((uv.x + uv.y) * 3.0));
     return mix(base, vec3(0.08), s);
   }
-  if (uPattern == 3) {  // mud splashes
-    float n = noise(uv * 6.0) * 0.6 + noise(uv * 17.0) * 0.4;
-    return mix(base, vec3(0.30, 0.21, 0.13), smoothstep(0.45, 0.7, n));
+  if (vPattern == 3) {  // mud: dark, wet and glossy, with lighter drying crust
+    float n = detail(vWorld.xz * 0.11 + uv * 0.3).a;
+    float g = detail(vWorld.xz * 0.37).g;
+    gloss = mix(0.9, 0.3, smoothstep(0.45, 0.7, n));
+    return mix(base * 0.75, base * 1.25, smoothstep(0.45, 0.75, n)) * mix(0.85, 1.1, g);
   }
-  if (uPattern == 4) {  // tyre tread: blocks around, a groove across the middle
+  if (vPattern == 4) {  // tyre tread: blocks around, a groove across the middle
     float block = step(0.45, fract(uv.x * 6.0));
     float groove = 1.0 - (1.0 - step(0.06, abs(uv.y - 0.5))) * 0.5;
     return base * mix(0.55, 1.0, block) * groove;
   }
-  if (uPattern == 5) {  // ground grain
-    float n = noise(vWorld.xz * 1.7) * 0.5 + noise(vWorld.xz * 6.3) * 0.5;
-    return base * mix(0.85, 1.12, n);
+  if (vPattern == 5) {  // ground: vertex colours carry the blend, uv the rock and wet weights
+    vec4 near = detail(vWorld.xz * 0.23);
+    vec4 far = detail(vWorld.xz * 0.031);
+    float rock = clamp(vUv.x, 0.0, 1.0), wet = clamp(vUv.y, 0.0, 1.0);
+    float grain = mix(mix(near.r, near.g, wet), near.b, rock);
+    gloss = wet * 0.6;
+    return base * (0.72 + 0.56 * grain) * (0.85 + 0.3 * far.a);
+  }
+  if (vPattern == 6) {  // water: two scrolling ripple layers, tinted deeper where calm
+    vec2 p = vWorld.xz;
+    float a = detail(p * 0.07 + vec2(uTime * 0.021, uTime * 0.013)).a;
+    float b = detail(p * 0.11 - vec2(uTime * 0.017, -uTime * 0.019)).a;
+    gloss = 1.6;
+    return base * (0.8 + 0.45 * (a + b - 1.0));
   }
   return base;
 }
@@ -94,6 +130,8 @@ float shadowAt(vec3 n) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = 0.0015 + 0.003 * (1.0 - clamp(dot(n, uToSun), 0.0, 1.0));
+  // One lookup is already a 2 by 2 comparison blend (linear filtering of a depth texture).
+  if (uShadowTaps <= 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));
   float s = 0.0;
   vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
   for (int y = -1; y <= 1; ++y)
@@ -102,9 +140,11 @@ float shadowAt(vec3 n) {
 }
 
 void main() {
-  vec3 base = pattern(vColor * uTint.rgb);
+  float gloss;
+  vec3 base = pattern(vColor * vTint.rgb, gloss);
   vec3 color;
-  if (uUnlit == 1) {
+  float alpha = vTint.a;
+  if (vMaterial == 1) {  // unlit: lamps glow, cables read as lines
     color = base;
   } else {
     vec3 n = normalize(vNormal);
@@ -115,33 +155,45 @@ void main() {
     vec3 sun = vec3(1.0, 0.94, 0.82) * 0.95;
     vec3 v = normalize(uEye - vWorld);
     vec3 h = normalize(v + uToSun);
-    float shine = pow(max(dot(n, h), 0.0), 32.0) * 0.18 * ndl;
+    float shininess = vMaterial == 2 ? 90.0 : 32.0;
+    float spec = vMaterial == 2 ? 0.7 : 0.18 + gloss * 0.5;
+    float shine = pow(max(dot(n, h), 0.0), shininess) * spec * ndl;
     float sh = shadowAt(n);
     color = base * (ambient * 0.75 + sun * ndl * sh) + vec3(shine * sh);
+    if (vPattern == 6) {  // water: the sky in it at grazing angles, more see-through from above
+      float fres = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+      color = mix(color, vec3(0.62, 0.72, 0.85), fres * 0.6);
+      alpha = mix(alpha * 0.8, 0.95, fres);
+    }
   }
   float d = length(uEye - vWorld);
   float fog = 1.0 - exp(-pow(d * uFogDensity, 2.0));
-  fragColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), uTint.a);
+  fragColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), alpha);
 }
 )";
 
 const char* kDepthVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0); }
 )";
 
 const char* kDepthFs = R"(#version 330 core
 void main() {}
 )";
 
+// Drawn after the world where nothing has been drawn (the depth still clear), so the sky's
+// per-pixel work is spent only on the sky that shows.
 const char* kSkyVs = R"(#version 330 core
 out vec2 vNdc;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
   vNdc = p;
-  gl_Position = vec4(p, 0.9999, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -162,6 +214,52 @@ void main() {
   float s = max(dot(dir, uToSun), 0.0);
   c += vec3(1.0, 0.9, 0.7) * (pow(s, 900.0) * 1.5 + pow(s, 12.0) * 0.18);
   fragColor = vec4(c, 1.0);
+}
+)";
+
+// Particles: camera-facing quads, one instance each (centre and size, colour), a soft round
+// puff cut in the fragment shader; sparks (material 1) glow.
+const char* kParticleVs = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in vec2 iSpinGlow;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec2 vCorner;
+out vec4 vColor;
+flat out float vGlow;
+out float vFog;
+void main() {
+  float c = cos(iSpinGlow.x), s = sin(iSpinGlow.x);
+  vec2 q = vec2(aCorner.x * c - aCorner.y * s, aCorner.x * s + aCorner.y * c);
+  vec3 p = iPosSize.xyz + (uRight * q.x + uUp * q.y) * iPosSize.w;
+  vCorner = aCorner;
+  vColor = iColor;
+  vGlow = iSpinGlow.y;
+  float d = length(uEye - p);
+  vFog = clamp(1.0 - exp(-pow(d * uFogDensity, 2.0)), 0.0, 1.0);
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kParticleFs = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+flat in float vGlow;
+in float vFog;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner) * 2.0;
+  if (r >= 1.0) discard;
+  float a = vGlow > 1.5 ? 1.0 : (1.0 - r * r);  // confetti (2) is a solid chip
+  vec3 c = vColor.rgb * (vGlow > 0.5 && vGlow < 1.5 ? 1.0 + (1.0 - r) : 0.8 + 0.2 * (1.0 - r));
+  fragColor = vec4(mix(c, uFogColor, vFog), vColor.a * a);
 }
 )";
 
@@ -316,7 +414,16 @@ GLuint link(const char* vs, const char* fs, std::string& log) {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
+  Vec3 centre;  // of a sphere around every vertex, in the mesh's own axes
+  float radius = 0;
   void upload(const MeshData& m, GLenum usage = GL_STATIC_DRAW) {
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const Vertex& v : m.vertices) {
+      lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+      hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+    }
+    centre = m.vertices.empty() ? Vec3{} : (lo + hi) * 0.5f;
+    radius = m.vertices.empty() ? 0 : (hi - lo).length() * 0.5f;
     if (!vao) {
       glGenVertexArrays(1, &vao);
       glGenBuffers(1, &vbo);
@@ -345,6 +452,10 @@ struct GpuMesh {
   void draw() const {
     glBindVertexArray(vao);
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+  }
+  void drawInstanced(GLsizei instances) const {
+    glBindVertexArray(vao);
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, instances);
   }
   void release() {
     if (vao) glDeleteVertexArrays(1, &vao);
@@ -415,15 +526,66 @@ float zRotationDegrees(const GameObject& obj) {
 
 }  // namespace
 
+struct Vec4Sphere {
+  Vec3 centre;
+  float radius;
+};
+
+// Six planes from a view-projection matrix (each ax + by + cz + d >= 0 inside).
+struct Frustum {
+  float planes[6][4];
+  static Frustum of(const Mat4& m) {
+    Frustum f;
+    for (int i = 0; i < 6; ++i) {
+      int row = i / 2;
+      float sign = i % 2 ? -1.0f : 1.0f;
+      float len = 0;
+      for (int c = 0; c < 4; ++c) f.planes[i][c] = m.at(3, c) + sign * m.at(row, c);
+      len = std::sqrt(f.planes[i][0] * f.planes[i][0] + f.planes[i][1] * f.planes[i][1] +
+                      f.planes[i][2] * f.planes[i][2]);
+      if (len > 0)
+        for (float& c : f.planes[i]) c /= len;
+    }
+    return f;
+  }
+  bool sees(const Vec4Sphere& s) const {
+    for (const auto& p : planes)
+      if (p[0] * s.centre.x + p[1] * s.centre.y + p[2] * s.centre.z + p[3] < -s.radius) return false;
+    return true;
+  }
+};
+
+// One instance of a lit mesh, as the vertex shader reads it.
+struct Instance {
+  float model[16];
+  float color[4];
+  float params[4];  // texture offset xy, pattern, material
+};
+
+enum Material { kLit = 0, kUnlit = 1, kGlossy = 2 };
+
 struct GlRenderer::Impl {
-  GLuint lit = 0, depth = 0, sky = 0, ui = 0;
+  GLuint lit = 0, depth = 0, sky = 0, ui = 0, particle = 0;
   GpuMesh prims[static_cast<int>(PrimitiveKind::Count)];
   struct CachedGround {
-    GpuMesh mesh;
+    GpuMesh mesh, horizon;
+    std::vector<Mat4> trees, rocks, tufts;
     uint64_t revision = 0;
     bool used = false;
   };
   std::unordered_map<const void*, CachedGround> grounds;
+  struct CachedModel {
+    GpuMesh opaque, glass, glow;
+    uint64_t revision = 0;
+    bool used = false;
+  };
+  std::unordered_map<const void*, CachedModel> models;
+  GLuint instanceVbo = 0;
+  size_t instanceBytes = 0;
+  GLuint particleVao = 0, particleQuad = 0, particleVbo = 0;
+  size_t particleBytes = 0;
+  GLuint detailTex = 0;
+  std::vector<uint8_t> readback;  // kept between pictures of one size
   GpuMesh lineMesh;
   GLuint skyVao = 0;
   GLuint uiVao = 0, uiVbo = 0;
@@ -446,6 +608,21 @@ struct GlRenderer::Impl {
   }
   void setMat(GLuint p, const char* n, const Mat4& m) { glUniformMatrix4fv(loc(p, n), 1, GL_FALSE, m.m); }
   void setVec3(GLuint p, const char* n, Vec3 v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
+
+  // Points a mesh's instance attributes at `first` in the frame's instance buffer.
+  void bindInstances(const GpuMesh& mesh, size_t first) {
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    auto stride = static_cast<GLsizei>(sizeof(Instance));
+    size_t base = first * sizeof(Instance);
+    for (int i = 0; i < 6; ++i) {
+      GLuint a = static_cast<GLuint>(4 + i);
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + static_cast<size_t>(i) * 16));
+      glVertexAttribDivisor(a, 1);
+    }
+  }
 
   void releaseOffscreen() {
     GLuint fbs[2] = {msFbo, outFbo};
@@ -478,8 +655,22 @@ GlRenderer::~GlRenderer() {
   if (!impl_) return;
   Impl& d = *impl_;
   for (auto& p : d.prims) p.release();
-  for (auto& [k, g] : d.grounds) g.mesh.release();
+  for (auto& [k, g] : d.grounds) {
+    g.mesh.release();
+    g.horizon.release();
+  }
+  for (auto& [k, m] : d.models) {
+    m.opaque.release();
+    m.glass.release();
+    m.glow.release();
+  }
   d.lineMesh.release();
+  if (d.instanceVbo) glDeleteBuffers(1, &d.instanceVbo);
+  if (d.particleVao) glDeleteVertexArrays(1, &d.particleVao);
+  GLuint pbufs[2] = {d.particleQuad, d.particleVbo};
+  glDeleteBuffers(2, pbufs);
+  if (d.detailTex) glDeleteTextures(1, &d.detailTex);
+  if (d.particle) glDeleteProgram(d.particle);
   GLuint progs[4] = {d.lit, d.depth, d.sky, d.ui};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
@@ -499,13 +690,51 @@ bool GlRenderer::init(std::string* error) {
   d.depth = link(kDepthVs, kDepthFs, log);
   d.sky = link(kSkyVs, kSkyFs, log);
   d.ui = link(kUiVs, kUiFs, log);
-  if (!d.lit || !d.depth || !d.sky || !d.ui) {
+  d.particle = link(kParticleVs, kParticleFs, log);
+  if (!d.lit || !d.depth || !d.sky || !d.ui || !d.particle) {
     if (error) *error = "shader build failed: " + log;
     return false;
   }
   for (int k = 0; k < static_cast<int>(PrimitiveKind::Count); ++k)
     d.prims[k].upload(buildPrimitive(static_cast<PrimitiveKind>(k)));
   glGenVertexArrays(1, &d.skyVao);
+  glGenBuffers(1, &d.instanceVbo);
+
+  // Particles: one corner quad, and a buffer of centres, sizes and colours per instance.
+  glGenVertexArrays(1, &d.particleVao);
+  glGenBuffers(1, &d.particleQuad);
+  glGenBuffers(1, &d.particleVbo);
+  glBindVertexArray(d.particleVao);
+  const float corners[12] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glBindBuffer(GL_ARRAY_BUFFER, d.particleQuad);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, d.particleVbo);
+  auto pstride = static_cast<GLsizei>(sizeof(DrawParticle));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(offsetof(DrawParticle, position)));
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(offsetof(DrawParticle, color)));
+  glVertexAttribDivisor(2, 1);
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(offsetof(DrawParticle, spin)));
+  glVertexAttribDivisor(3, 1);
+
+  // The ground's detail: four tiling noises made here, so no picture files are needed.
+  {
+    DetailTexture t = buildDetailTexture(256);
+    glGenTextures(1, &d.detailTex);
+    glBindTexture(GL_TEXTURE_2D, d.detailTex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size, t.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
 
   glGenVertexArrays(1, &d.uiVao);
   glGenBuffers(1, &d.uiVbo);
@@ -608,13 +837,15 @@ void GlRenderer::readOffscreen(std::vector<uint8_t>& rgba) {
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, d.outFbo);
   auto w = static_cast<size_t>(d.offW), h = static_cast<size_t>(d.offH);
-  std::vector<uint8_t> raw(w * h * 4);
+  d.readback.resize(w * h * 4);  // allocates only when the size changes
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, d.offW, d.offH, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-  rgba.resize(raw.size());
-  for (size_t y = 0; y < h; ++y) std::memcpy(&rgba[y * w * 4], &raw[(h - 1 - y) * w * 4], w * 4);
+  glReadPixels(0, 0, d.offW, d.offH, GL_RGBA, GL_UNSIGNED_BYTE, d.readback.data());
+  rgba.resize(d.readback.size());
+  for (size_t y = 0; y < h; ++y) std::memcpy(&rgba[y * w * 4], &d.readback[(h - 1 - y) * w * 4], w * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
+
+void GlRenderer::finish() { glFinish(); }
 
 void GlRenderer::draw(const DrawList& list, int width, int height) {
   Impl& d = *impl_;
@@ -629,8 +860,138 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   const Vec3 fogColor{0.74f, 0.79f, 0.82f};
   float fogDensity = 1.6f / std::max(60.0f, std::min(v.farZ, 500.0f));
 
+  const GlSettings& set = settings_;
+
+  // ---- what is drawn this frame, as batches of instances of one mesh each
+  struct Batch {
+    const GpuMesh* mesh;
+    std::vector<Instance> items;
+    std::vector<Vec4Sphere> spheres;  // world bounds, for culling
+    bool shadow = true, blend = false, twoSided = false, mirrored = false;
+    int mainFirst = 0, mainCount = 0, shadowFirst = 0, shadowCount = 0;
+  };
+  std::vector<Batch> batches;
+  std::unordered_map<uint64_t, size_t> batchOf;
+  auto batchFor = [&](const GpuMesh* mesh, bool shadow, bool blend, bool twoSided, bool mirrored) -> Batch& {
+    uint64_t key = reinterpret_cast<uintptr_t>(mesh) * 16 + (shadow ? 1 : 0) + (blend ? 2 : 0) + (twoSided ? 4 : 0) +
+                   (mirrored ? 8 : 0);
+    auto it = batchOf.find(key);
+    if (it != batchOf.end()) return batches[it->second];
+    batchOf[key] = batches.size();
+    batches.push_back({mesh, {}, {}, shadow, blend, twoSided, mirrored});
+    return batches.back();
+  };
+  auto add = [&](Batch& b, const Mat4& model, Color c, Vec2 texOffset, int pattern, int material) {
+    Instance in;
+    std::memcpy(in.model, model.m, sizeof in.model);
+    in.color[0] = c.r;
+    in.color[1] = c.g;
+    in.color[2] = c.b;
+    in.color[3] = c.a;
+    in.params[0] = texOffset.x;
+    in.params[1] = texOffset.y;
+    in.params[2] = static_cast<float>(pattern);
+    in.params[3] = static_cast<float>(material);
+    b.items.push_back(in);
+    // A sphere around the mesh, scaled by the largest axis.
+    Vec3 centre = model.transformPoint(b.mesh->centre);
+    float sx = Vec3{model.m[0], model.m[1], model.m[2]}.length(),
+          sy = Vec3{model.m[4], model.m[5], model.m[6]}.length(),
+          sz = Vec3{model.m[8], model.m[9], model.m[10]}.length();
+    b.spheres.push_back({centre, b.mesh->radius * std::max(sx, std::max(sy, sz))});
+  };
+
+  for (const auto& m : list.meshes) {
+    const GpuMesh* mesh = &d.prims[static_cast<int>(m.kind)];
+    bool blend = m.color.a < 0.99f;
+    int material = m.texture == TexturePattern::Mud ? kGlossy : kLit;
+    Batch& b = batchFor(mesh, m.castShadow && !blend, blend, primitiveTwoSided(m.kind) || blend, m.mirrored);
+    add(b, m.model, m.color, m.textureOffset, static_cast<int>(m.texture), material);
+  }
+
+  // Truck bodies and other models built from data, cached while their data holds.
+  for (auto& [k, mc] : d.models) mc.used = false;
+  for (const auto& dm : list.models) {
+    auto& c = d.models[dm.key];
+    if (!c.opaque.vao || c.revision != dm.revision) {
+      ModelParts parts = dm.build();
+      c.opaque.upload(parts.opaque);
+      c.glass.upload(parts.glass);
+      c.glow.upload(parts.glow);
+      c.revision = dm.revision;
+    }
+    c.used = true;
+    add(batchFor(&c.opaque, true, false, false, false), dm.model, {1, 1, 1, 1}, {}, 0, kLit);
+    if (c.glow.count) add(batchFor(&c.glow, false, false, false, false), dm.model, {1, 1, 1, 1}, {}, 0, kUnlit);
+    if (c.glass.count) add(batchFor(&c.glass, false, true, true, false), dm.model, {1, 1, 1, 0.38f}, {}, 0, kGlossy);
+  }
+  for (auto it = d.models.begin(); it != d.models.end();) {
+    if (!it->second.used) {
+      it->second.opaque.release();
+      it->second.glass.release();
+      it->second.glow.release();
+      it = d.models.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  // Grounds, with what dresses them.
+  for (auto& [k, g] : d.grounds) g.used = false;
+  for (const auto& gr : list.grounds) {
+    auto& c = d.grounds[gr.key];
+    if (!c.mesh.vao || c.revision != gr.revision) {
+      GroundGrid grid = gr.grid();
+      c.mesh.upload(gr.decorated ? buildGround(grid, gr.style) : buildGround(grid));
+      c.trees.clear();
+      c.rocks.clear();
+      c.tufts.clear();
+      if (gr.decorated) {
+        GroundDecor decor = buildGroundDecor(grid, gr.style);
+        c.horizon.upload(decor.horizon);
+        c.trees = std::move(decor.trees);
+        c.rocks = std::move(decor.rocks);
+        c.tufts = std::move(decor.tufts);
+      } else {
+        c.horizon.upload(MeshData{});
+      }
+      c.revision = gr.revision;
+      ++stats_.groundBuilds;
+    }
+    c.used = true;
+    add(batchFor(&c.mesh, false, false, false, false), gr.model, {1, 1, 1, 1}, {},
+        static_cast<int>(TexturePattern::Ground), kLit);
+    ++stats_.grounds;
+    if (!set.decor) continue;
+    if (c.horizon.count)
+      add(batchFor(&c.horizon, false, false, false, false), gr.model, {1, 1, 1, 1}, {},
+          static_cast<int>(TexturePattern::Ground), kLit);
+    uint32_t vary = 1;
+    auto tint = [&vary](float lo, float hi) {
+      vary = vary * 1664525u + 1013904223u;
+      float t = static_cast<float>(vary >> 8) / 16777216.0f;
+      float k = lo + (hi - lo) * t;
+      return Color{k, k * (0.95f + 0.1f * t), k, 1};
+    };
+    Batch& trees = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Tree)], true, false, false, false);
+    for (const Mat4& m : c.trees) add(trees, gr.model * m, tint(0.8f, 1.15f), {}, 0, kLit);
+    Batch& rocks = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Rock)], true, false, false, false);
+    for (const Mat4& m : c.rocks) add(rocks, gr.model * m, tint(0.85f, 1.1f), {}, 0, kLit);
+    Batch& tufts = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Tuft)], false, false, true, false);
+    for (const Mat4& m : c.tufts) add(tufts, gr.model * m, tint(0.85f, 1.15f), {}, 0, kLit);
+  }
+  for (auto it = d.grounds.begin(); it != d.grounds.end();) {
+    if (!it->second.used) {
+      it->second.mesh.release();
+      it->second.horizon.release();
+      it = d.grounds.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
   // ---- the sun's shadow map, fitted around what the camera looks at
-  bool anyCaster = !list.meshes.empty();
+  bool anyCaster = set.shadows && (!list.meshes.empty() || !list.models.empty());
   Mat4 lightViewProj;
   if (anyCaster) {
     float reach = std::min(v.farZ, 60.0f);
@@ -639,6 +1000,41 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     Mat4 lightView =
         Mat4::lookAt(focus + toSun * 150, focus, std::fabs(toSun.y) > 0.99f ? Vec3::forward() : Vec3::up());
     lightViewProj = ortho(-radius, radius, -radius, radius, 1, 300) * lightView;
+  }
+
+  // ---- culling: by the view's frustum, and past where the fog hides everything; casters
+  // by the shadow map's box
+  Frustum view = Frustum::of(viewProj), light = Frustum::of(lightViewProj);
+  float fogReach = std::sqrt(-std::log(0.02f)) / fogDensity;  // the fog is 98% thick here
+  std::vector<Instance> frameInstances;
+  for (Batch& b : batches) {
+    b.mainFirst = static_cast<int>(frameInstances.size());
+    for (size_t i = 0; i < b.items.size(); ++i) {
+      const Vec4Sphere& sp = b.spheres[i];
+      if (set.culling && (!view.sees(sp) || (sp.centre - v.eye).length() - sp.radius > fogReach)) {
+        ++stats_.culled;
+        continue;
+      }
+      frameInstances.push_back(b.items[i]);
+    }
+    b.mainCount = static_cast<int>(frameInstances.size()) - b.mainFirst;
+    stats_.meshes += b.mainCount;
+    b.shadowFirst = static_cast<int>(frameInstances.size());
+    if (anyCaster && b.shadow)
+      for (size_t i = 0; i < b.items.size(); ++i)
+        if (!set.culling || light.sees(b.spheres[i])) frameInstances.push_back(b.items[i]);
+    b.shadowCount = static_cast<int>(frameInstances.size()) - b.shadowFirst;
+    stats_.shadowCasters += b.shadowCount;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+  size_t bytes = frameInstances.size() * sizeof(Instance);
+  if (bytes > d.instanceBytes) {
+    d.instanceBytes = std::max(bytes, d.instanceBytes * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceBytes), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frameInstances.data());
+
+  if (anyCaster) {
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
     glViewport(0, 0, d.shadowSize, d.shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -648,10 +1044,11 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(d.depth);
     d.setMat(d.depth, "uLightViewProj", lightViewProj);
-    for (const auto& m : list.meshes) {
-      if (!m.castShadow || m.color.a < 0.99f) continue;
-      d.setMat(d.depth, "uModel", m.model);
-      d.prims[static_cast<int>(m.kind)].draw();
+    for (const Batch& b : batches) {
+      if (!b.shadowCount) continue;
+      d.bindInstances(*b.mesh, static_cast<size_t>(b.shadowFirst));
+      b.mesh->drawInstanced(b.shadowCount);
+      ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
@@ -661,78 +1058,66 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   glClearColor(fogColor.x, fogColor.y, fogColor.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  // ---- sky
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_BLEND);
-  glUseProgram(d.sky);
-  d.setMat(d.sky, "uInvViewProj", viewProj.inverse());
-  d.setVec3(d.sky, "uToSun", toSun);
-  d.setVec3(d.sky, "uFogColor", fogColor);
-  glBindVertexArray(d.skyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  auto drawSky = [&] {
+    glUseProgram(d.sky);
+    d.setMat(d.sky, "uInvViewProj", viewProj.inverse());
+    d.setVec3(d.sky, "uToSun", toSun);
+    d.setVec3(d.sky, "uFogColor", fogColor);
+    glBindVertexArray(d.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+  };
+  if (!set.skyLast) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    drawSky();
+  }
 
   // ---- the world
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   GLuint p = d.lit;
-  glUseProgram(p);
-  d.setMat(p, "uViewProj", viewProj);
-  d.setMat(p, "uLightViewProj", lightViewProj);
-  d.setVec3(p, "uToSun", toSun);
-  d.setVec3(p, "uEye", v.eye);
-  d.setVec3(p, "uFogColor", fogColor);
-  glUniform1f(d.loc(p, "uFogDensity"), fogDensity);
-  glUniform1i(d.loc(p, "uShadows"), anyCaster ? 1 : 0);
-  glUniform1i(d.loc(p, "uShadowMap"), 0);
-  glUniform1i(d.loc(p, "uUnlit"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-  // The view flips Z, so outward faces wind clockwise on screen.
-  auto frontFace = [](bool mirrored) { glFrontFace(mirrored ? GL_CCW : GL_CW); };
-
-  for (auto& [k, g] : d.grounds) g.used = false;
-  for (const auto& gr : list.grounds) {
-    auto& c = d.grounds[gr.key];
-    if (!c.mesh.vao || c.revision != gr.revision) {
-      c.mesh.upload(buildGround(gr.grid()));
-      c.revision = gr.revision;
-      ++stats_.groundBuilds;
-    }
-    c.used = true;
-    frontFace(false);
-    d.setMat(p, "uModel", gr.model);
-    glUniform4f(d.loc(p, "uTint"), 1, 1, 1, 1);
-    glUniform1i(d.loc(p, "uPattern"), static_cast<int>(TexturePattern::Ground));
-    glUniform2f(d.loc(p, "uTexOffset"), 0, 0);
-    c.mesh.draw();
-    ++stats_.grounds;
-  }
-  for (auto it = d.grounds.begin(); it != d.grounds.end();) {
-    if (!it->second.used) {
-      it->second.mesh.release();
-      it = d.grounds.erase(it);
-    } else {
-      ++it;
-    }
-  }
-
-  auto drawMesh = [&](const DrawMesh& m) {
-    frontFace(m.mirrored);
-    d.setMat(p, "uModel", m.model);
-    glUniform4f(d.loc(p, "uTint"), m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform1i(d.loc(p, "uPattern"), static_cast<int>(m.texture));
-    glUniform2f(d.loc(p, "uTexOffset"), m.textureOffset.x, m.textureOffset.y);
-    d.prims[static_cast<int>(m.kind)].draw();
-    ++stats_.meshes;
+  auto useLit = [&] {
+    glUseProgram(p);
+    d.setMat(p, "uViewProj", viewProj);
+    d.setMat(p, "uLightViewProj", lightViewProj);
+    d.setVec3(p, "uToSun", toSun);
+    d.setVec3(p, "uEye", v.eye);
+    d.setVec3(p, "uFogColor", fogColor);
+    glUniform1f(d.loc(p, "uFogDensity"), fogDensity);
+    glUniform1f(d.loc(p, "uTime"), list.time);
+    glUniform1i(d.loc(p, "uShadows"), anyCaster ? 1 : 0);
+    glUniform1i(d.loc(p, "uShadowTaps"), set.shadowTaps);
+    glUniform1i(d.loc(p, "uShadowMap"), 0);
+    glUniform1i(d.loc(p, "uDetail"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, d.detailTex);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
   };
-  for (const auto& m : list.meshes)
-    if (m.color.a >= 0.99f) drawMesh(m);
+  useLit();
+  // The view flips Z, so outward faces wind clockwise on screen.
+  auto drawBatch = [&](const Batch& b) {
+    if (!b.mainCount) return;
+    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+    if (b.twoSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    d.bindInstances(*b.mesh, static_cast<size_t>(b.mainFirst));
+    b.mesh->drawInstanced(b.mainCount);
+    ++stats_.drawCalls;
+  };
+  for (const Batch& b : batches)
+    if (!b.blend) drawBatch(b);
+  glEnable(GL_CULL_FACE);
 
-  // ---- polylines: ribbons turned to face the camera, unlit so cables read as lines
+  // ---- polylines: ribbons turned to face the camera, shaded across so a cable reads round
   if (!list.lines.empty()) {
     MeshData rib;
     for (const auto& l : list.lines) {
@@ -745,32 +1130,97 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
         float t = static_cast<float>(i) / static_cast<float>(n - 1);
         float wdt = (l.startWidth + (l.endWidth - l.startWidth) * t) * 0.5f;
         auto base = static_cast<uint32_t>(rib.vertices.size());
-        Vec3 p0 = a - side * wdt, p1 = a + side * wdt;
-        rib.vertices.push_back({p0.x, p0.y, p0.z, 0, 1, 0, l.color.r, l.color.g, l.color.b, t, 0});
-        rib.vertices.push_back({p1.x, p1.y, p1.z, 0, 1, 0, l.color.r, l.color.g, l.color.b, t, 1});
-        if (i + 1 < n) rib.indices.insert(rib.indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+        Vec3 toEye = (v.eye - a).normalized();
+        // Three strips across: dark edges, a lit middle, as a round cable would be.
+        Color c = l.color;
+        float shade[3] = {0.55f, 1.35f, 0.55f};
+        float off[3] = {-1, 0, 1};
+        for (int k = 0; k < 3; ++k) {
+          Vec3 q = a + side * (wdt * off[k]) + toEye * 0.01f;
+          float s = shade[k];
+          rib.vertices.push_back({q.x, q.y, q.z, 0, 1, 0, std::min(1.0f, c.r * s + 0.05f * (s - 0.5f)),
+                                  std::min(1.0f, c.g * s + 0.05f * (s - 0.5f)),
+                                  std::min(1.0f, c.b * s + 0.05f * (s - 0.5f)), t, static_cast<float>(k) * 0.5f});
+        }
+        if (i + 1 < n)
+          for (uint32_t k = 0; k < 2; ++k)
+            rib.indices.insert(rib.indices.end(),
+                               {base + k, base + k + 1, base + k + 3, base + k + 1, base + k + 4, base + k + 3});
       }
       ++stats_.lines;
     }
     if (!rib.indices.empty()) {
       d.lineMesh.upload(rib, GL_STREAM_DRAW);
       glDisable(GL_CULL_FACE);
-      glUniform1i(d.loc(p, "uUnlit"), 1);
-      d.setMat(p, "uModel", Mat4::identity());
-      glUniform4f(d.loc(p, "uTint"), 1, 1, 1, 1);
-      glUniform1i(d.loc(p, "uPattern"), 0);
-      d.lineMesh.draw();
-      glUniform1i(d.loc(p, "uUnlit"), 0);
+      Instance one;
+      Mat4 id = Mat4::identity();
+      std::memcpy(one.model, id.m, sizeof one.model);
+      one.color[0] = one.color[1] = one.color[2] = one.color[3] = 1;
+      one.params[0] = one.params[1] = one.params[2] = 0;
+      one.params[3] = kUnlit;
+      glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+      size_t at = frameInstances.size();
+      if ((at + 1) * sizeof(Instance) > d.instanceBytes) {
+        // Grow, keeping what the batches already point at.
+        std::vector<Instance> all = frameInstances;
+        all.push_back(one);
+        d.instanceBytes = all.size() * sizeof(Instance) * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceBytes), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data());
+      } else {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(Instance)), sizeof(Instance), &one);
+      }
+      d.bindInstances(d.lineMesh, at);
+      d.lineMesh.drawInstanced(1);
+      ++stats_.drawCalls;
       glEnable(GL_CULL_FACE);
     }
+  }
+
+  if (set.skyLast) {
+    // Only where the depth is still clear: the far plane passes at LEQUAL.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    drawSky();
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
   }
 
   // ---- see-through meshes last, over everything solid
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const auto& m : list.meshes)
-    if (m.color.a < 0.99f) drawMesh(m);
+  useLit();
+  for (const Batch& b : batches)
+    if (b.blend) drawBatch(b);
+  glEnable(GL_CULL_FACE);
+
+  // ---- particles: soft puffs and sparks facing the camera, not writing depth
+  if (set.particles && !list.particles.empty()) {
+    glDisable(GL_CULL_FACE);
+    glUseProgram(d.particle);
+    GLuint q = d.particle;
+    d.setMat(q, "uViewProj", viewProj);
+    Vec3 right = v.rotation * Vec3::right(), up = v.rotation * Vec3::up();
+    d.setVec3(q, "uRight", right);
+    d.setVec3(q, "uUp", up);
+    d.setVec3(q, "uEye", v.eye);
+    d.setVec3(q, "uFogColor", fogColor);
+    glUniform1f(d.loc(q, "uFogDensity"), fogDensity);
+    glBindVertexArray(d.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.particleVbo);
+    size_t pbytes = list.particles.size() * sizeof(DrawParticle);
+    if (pbytes > d.particleBytes) {
+      d.particleBytes = std::max(pbytes, d.particleBytes * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.particleBytes), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(pbytes), list.particles.data());
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(list.particles.size()));
+    stats_.particles = static_cast<int>(list.particles.size());
+    ++stats_.drawCalls;
+    glEnable(GL_CULL_FACE);
+  }
   glDepthMask(GL_TRUE);
 
   // ---- UI

@@ -16,11 +16,25 @@
 namespace mh {
 
 struct GlStats {
-  int meshes = 0;
+  int meshes = 0;  // instances drawn in the main pass (primitives, models, decor)
+  int culled = 0;  // instances left out of the main pass, off screen or beyond the fog
+  int shadowCasters = 0;
+  int drawCalls = 0;
+  int particles = 0;
   int grounds = 0;
   int lines = 0;
   int uiDraws = 0;
   int groundBuilds = 0;  // ground meshes built (cache misses) this frame
+};
+
+// Switches for measuring what each part of a frame costs; the defaults are what ships.
+struct GlSettings {
+  bool shadows = true;
+  int shadowTaps = 1;   // 1: one filtered lookup (a 2 by 2 blend); 9: a 3 by 3 blend
+  bool skyLast = true;  // the sky after the world, only where nothing was drawn
+  bool culling = true;  // by the view's frustum and the fog's reach, in both passes
+  bool decor = true;    // trees, rocks, tufts and the country around the ground
+  bool particles = true;
 };
 
 class GlRenderer {
@@ -34,16 +48,20 @@ class GlRenderer {
   bool init(std::string* error);
   void draw(const DrawList& list, int width, int height);
   const GlStats& stats() const { return stats_; }
+  GlSettings& settings() { return settings_; }
 
   // An offscreen target of the given size (multisampled when samples > 1); bind it, draw,
   // then read it back resolved. Rows come top first, 4 bytes a pixel.
   bool bindOffscreen(int width, int height, int samples, std::string* error);
   void readOffscreen(std::vector<uint8_t>& rgba);
+  // Waits until the GPU has drawn everything (for timing frames that are not read back).
+  void finish();
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   GlStats stats_;
+  GlSettings settings_;
 };
 
 }  // namespace mh

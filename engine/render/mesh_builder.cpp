@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+
+#include "engine/render/mesh_writer.h"
 
 namespace mh {
 
@@ -10,6 +13,11 @@ PrimitiveKind primitiveKind(const std::string& name) {
   if (name == "sphere") return PrimitiveKind::Sphere;
   if (name == "capsule") return PrimitiveKind::Capsule;
   if (name == "ramp") return PrimitiveKind::Ramp;
+  if (name == "tyre") return PrimitiveKind::Tyre;
+  if (name == "chain") return PrimitiveKind::Chain;
+  if (name == "tree") return PrimitiveKind::Tree;
+  if (name == "rock") return PrimitiveKind::Rock;
+  if (name == "tuft") return PrimitiveKind::Tuft;
   return PrimitiveKind::Box;
 }
 
@@ -130,7 +138,203 @@ float hash01(int x, int z) {
   return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
 }
 
+MeshData tyre() {
+  MeshData m;
+  MeshWriter w{m};
+  const Color rubber{0.10f, 0.10f, 0.10f}, rim{0.74f, 0.73f, 0.70f}, hub{0.42f, 0.42f, 0.43f};
+  const int seg = 32;
+  const float carcass = 0.44f, rimR = 0.29f;
+  // The carcass, with a sidewall ring on each side down to the rim.
+  w.color = rubber;
+  w.tube({-0.47f, 0, 0}, {0.47f, 0, 0}, carcass, carcass, seg, false);
+  w.tube({-0.5f, 0, 0}, {-0.47f, 0, 0}, carcass - 0.03f, carcass, seg, false);
+  w.tube({0.47f, 0, 0}, {0.5f, 0, 0}, carcass, carcass - 0.03f, seg, false);
+  for (int side = -1; side <= 1; side += 2) {
+    Vec3 n{static_cast<float>(side), 0, 0};
+    float x = 0.5f * static_cast<float>(side);
+    for (int i = 0; i < seg; ++i) {
+      float a0 = 2 * kPi * static_cast<float>(i) / seg, a1 = 2 * kPi * static_cast<float>(i + 1) / seg;
+      float ro = carcass - 0.03f, ri = rimR;
+      w.quad({x, std::cos(a0) * ri, std::sin(a0) * ri}, {x, std::cos(a1) * ri, std::sin(a1) * ri},
+             {x, std::cos(a1) * ro, std::sin(a1) * ro}, {x, std::cos(a0) * ro, std::sin(a0) * ro}, n);
+    }
+  }
+  // Lugs in two staggered rows, so the tread reads as it turns.
+  const int lugs = 16;
+  for (int i = 0; i < lugs; ++i)
+    for (int row = 0; row < 2; ++row) {
+      float a = 2 * kPi * (static_cast<float>(i) + 0.5f * static_cast<float>(row)) / lugs;
+      Quat r = Quat::angleAxis(-a * kRad2Deg, Vec3::right());
+      float x = row ? 0.24f : -0.24f;
+      Vec3 c = r * Vec3{x, 0.468f, 0};
+      w.box(c, {0.44f, 0.064f, 0.1f}, r);
+    }
+  // The rim, set in, with a hub and five studs.
+  w.color = rim;
+  for (int side = -1; side <= 1; side += 2) {
+    float x = 0.5f * static_cast<float>(side), inset = 0.36f * static_cast<float>(side);
+    w.tube({inset, 0, 0}, {x, 0, 0}, rimR * 0.96f, rimR, seg, false);
+    Vec3 n{static_cast<float>(side), 0, 0};
+    for (int i = 0; i < seg; ++i) {
+      float a0 = 2 * kPi * static_cast<float>(i) / seg, a1 = 2 * kPi * static_cast<float>(i + 1) / seg;
+      float ro = rimR * 0.96f;
+      w.quad({inset, 0, 0}, {inset, 0, 0}, {inset, std::cos(a1) * ro, std::sin(a1) * ro},
+             {inset, std::cos(a0) * ro, std::sin(a0) * ro}, n);
+    }
+    w.color = hub;
+    w.tube({inset, 0, 0}, {inset + 0.08f * static_cast<float>(side), 0, 0}, 0.1f, 0.085f, 16);
+    for (int k = 0; k < 5; ++k) {
+      float a = 2 * kPi * static_cast<float>(k) / 5;
+      Vec3 c{inset + 0.02f * static_cast<float>(side), std::cos(a) * 0.17f, std::sin(a) * 0.17f};
+      w.box(c, {0.05f, 0.05f, 0.05f});
+    }
+    // Two dark holes between the studs, so the rim's turn shows even from afar.
+    w.color = rubber;
+    for (int k = 0; k < 2; ++k) {
+      float a = kPi * static_cast<float>(k) + 0.6f;
+      w.box({inset + 0.004f * static_cast<float>(side), std::cos(a) * 0.22f, std::sin(a) * 0.22f},
+            {0.01f, 0.07f, 0.07f});
+    }
+    w.color = rim;
+  }
+  return m;
+}
+
+MeshData chain() {
+  MeshData m;
+  MeshWriter w{m};
+  const int cross = 10;
+  const float r = 0.49f;
+  for (int i = 0; i < cross; ++i) {
+    float a = 2 * kPi * static_cast<float>(i) / cross;
+    Quat q = Quat::angleAxis(-a * kRad2Deg, Vec3::right());
+    // A cross chain in three links, zig-zagging over the tread.
+    for (int k = 0; k < 3; ++k) {
+      float x = -0.33f + 0.33f * static_cast<float>(k);
+      Quat twist = q * Quat::angleAxis(k % 2 ? 12.0f : -12.0f, Vec3::up());
+      w.box(q * Vec3{x, r, 0}, {0.34f, 0.035f, 0.05f}, twist);
+    }
+  }
+  // The side chains: a ring of links near each shoulder.
+  const int links = 24;
+  for (int side = -1; side <= 1; side += 2)
+    for (int i = 0; i < links; ++i) {
+      float a = 2 * kPi * (static_cast<float>(i) + 0.5f) / links;
+      Quat q = Quat::angleAxis(-a * kRad2Deg, Vec3::right());
+      w.box(q * Vec3{0.47f * static_cast<float>(side), r - 0.02f, 0}, {0.05f, 0.04f, 0.13f}, q);
+    }
+  return m;
+}
+
+MeshData tree() {
+  MeshData m;
+  MeshWriter w{m};
+  w.color = {0.36f, 0.25f, 0.16f};
+  w.tube({0, -0.3f, 0}, {0, 2.6f, 0}, 0.26f, 0.14f, 8, false);
+  const struct {
+    float y, r, h;
+    Color c;
+  } layers[] = {{1.4f, 2.1f, 3.4f, {0.15f, 0.30f, 0.13f}},
+                {3.0f, 1.65f, 3.0f, {0.17f, 0.34f, 0.15f}},
+                {4.6f, 1.15f, 3.3f, {0.20f, 0.38f, 0.17f}}};
+  for (const auto& l : layers) {
+    w.color = l.c;
+    w.tube({0, l.y, 0}, {0, l.y + l.h, 0}, l.r, 0, 10, true);
+  }
+  return m;
+}
+
+MeshData rock() {
+  // An icosahedron split twice, pushed in and out by a few lumps, then flattened a little.
+  MeshData m;
+  const float t = (1 + std::sqrt(5.0f)) / 2;
+  std::vector<Vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                         {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+  std::vector<uint32_t> f = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+                             4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+                             6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
+  for (auto& p : v) p = p.normalized();
+  for (int level = 0; level < 2; ++level) {
+    std::vector<uint32_t> next;
+    std::unordered_map<uint64_t, uint32_t> mid;
+    auto middle = [&](uint32_t a, uint32_t b) {
+      uint64_t key = a < b ? (uint64_t{a} << 32 | b) : (uint64_t{b} << 32 | a);
+      auto it = mid.find(key);
+      if (it != mid.end()) return it->second;
+      v.push_back(((v[a] + v[b]) * 0.5f).normalized());
+      auto i = static_cast<uint32_t>(v.size() - 1);
+      mid[key] = i;
+      return i;
+    };
+    for (size_t i = 0; i < f.size(); i += 3) {
+      uint32_t a = f[i], b = f[i + 1], c = f[i + 2];
+      uint32_t ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+      next.insert(next.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
+    }
+    f = std::move(next);
+  }
+  const Vec3 lumps[] = {{0.8f, 0.3f, 0.5f}, {-0.6f, 0.5f, -0.4f}, {0.1f, -0.2f, -0.9f}, {-0.3f, 0.9f, 0.3f}};
+  std::vector<Vec3> pos(v.size());
+  float maxR = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float r = 1;
+    for (int k = 0; k < 4; ++k)
+      r += 0.16f * std::max(0.0f, dot(v[i], lumps[k].normalized()) - 0.3f) * (k % 2 ? -1.0f : 1.5f);
+    // Flat facets: planes that cut the stone, as broken rock has.
+    for (int k = 0; k < 4; ++k) {
+      Vec3 pn = lumps[(k + 1) % 4].normalized();
+      float along = dot(v[i] * r, pn);
+      if (along > 0.78f) r *= 0.78f / along;
+    }
+    pos[i] = v[i] * r;
+    maxR = std::max(maxR, pos[i].length());
+  }
+  // Faceted: each face its own normal, so the rock reads as stone, not as a smooth ball.
+  Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  for (const auto& p : pos) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  Vec3 mid = (lo + hi) * 0.5f, ext = hi - lo;
+  auto fit = [&](Vec3 p) { return Vec3{(p.x - mid.x) / ext.x, (p.y - mid.y) / ext.y, (p.z - mid.z) / ext.z}; };
+  MeshWriter w{m};
+  for (size_t i = 0; i < f.size(); i += 3) {
+    Vec3 a = fit(pos[f[i]]), b = fit(pos[f[i + 1]]), c = fit(pos[f[i + 2]]);
+    Vec3 n = cross(b - a, c - a).normalized();
+    if (dot(n, a + b + c) < 0) n = -n;
+    float g = 0.85f + 0.3f * hash01(static_cast<int>(f[i]), static_cast<int>(f[i + 1]));
+    w.color = {0.50f * g, 0.48f * g, 0.45f * g};
+    uint32_t ia = w.vert(a, n), ib = w.vert(b, n), ic = w.vert(c, n);
+    w.tri(ia, ib, ic);
+  }
+  return m;
+}
+
+MeshData tuft() {
+  MeshData m;
+  MeshWriter w{m};
+  const int blades = 9;
+  for (int i = 0; i < blades; ++i) {
+    float a = 2 * kPi * (static_cast<float>(i) * 0.618f);
+    float lean = 0.12f + 0.18f * hash01(i, 3);
+    float h = 0.35f + 0.3f * hash01(i, 7);
+    Vec3 dir{std::cos(a), 0, std::sin(a)};
+    Vec3 side{-dir.z, 0, dir.x};
+    Vec3 base = dir * 0.04f;
+    Vec3 tip = base + dir * (lean * h * 2) + Vec3{0, h, 0};
+    Vec3 n = (Vec3::up() + dir * 0.3f).normalized();
+    w.color = {0.20f, 0.33f, 0.12f};
+    uint32_t b0 = w.vert(base - side * 0.035f, n), b1 = w.vert(base + side * 0.035f, n);
+    w.color = {0.52f, 0.62f, 0.28f};
+    uint32_t t0 = w.vert(tip, n);
+    w.tri(b0, b1, t0);
+  }
+  return m;
+}
+
 }  // namespace
+
+bool primitiveTwoSided(PrimitiveKind kind) { return kind == PrimitiveKind::Tuft; }
 
 MeshData buildPrimitive(PrimitiveKind kind) {
   switch (kind) {
@@ -143,6 +347,16 @@ MeshData buildPrimitive(PrimitiveKind kind) {
       return roundBody(0.25f, 0.25f);
     case PrimitiveKind::Ramp:
       return ramp();
+    case PrimitiveKind::Tyre:
+      return tyre();
+    case PrimitiveKind::Chain:
+      return chain();
+    case PrimitiveKind::Tree:
+      return tree();
+    case PrimitiveKind::Rock:
+      return rock();
+    case PrimitiveKind::Tuft:
+      return tuft();
     default:
       return box();
   }
@@ -157,53 +371,6 @@ Color groundColor(SurfaceKind kind) {
     default:
       return {0.33f, 0.47f, 0.20f};
   }
-}
-
-MeshData buildGround(const GroundGrid& g) {
-  MeshData m;
-  if (g.cols < 2 || g.rows < 2 || g.heights.size() < static_cast<size_t>(g.cols) * static_cast<size_t>(g.rows))
-    return m;
-  auto H = [&](int x, int z) {
-    x = std::clamp(x, 0, g.cols - 1);
-    z = std::clamp(z, 0, g.rows - 1);
-    return g.heights[static_cast<size_t>(z) * static_cast<size_t>(g.cols) + static_cast<size_t>(x)];
-  };
-  const int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
-  m.vertices.reserve(static_cast<size_t>(g.cols) * static_cast<size_t>(g.rows));
-  for (int z = 0; z < g.rows; ++z)
-    for (int x = 0; x < g.cols; ++x) {
-      float h = H(x, z);
-      Vec3 n = Vec3{(H(x - 1, z) - H(x + 1, z)) / (2 * g.spacingX), 1, (H(x, z - 1) - H(x, z + 1)) / (2 * g.spacingZ)}
-                   .normalized();
-      // Occlusion: the mean sine of the horizon's elevation over eight directions.
-      float occ = 0;
-      for (const auto& d : dirs) {
-        float best = 0;
-        for (int s = 1; s <= 4; ++s) {
-          float dx = static_cast<float>(d[0] * s) * g.spacingX, dz = static_cast<float>(d[1] * s) * g.spacingZ;
-          float dist = std::sqrt(dx * dx + dz * dz);
-          float rise = H(x + d[0] * s, z + d[1] * s) - h;
-          best = std::max(best, rise / std::sqrt(rise * rise + dist * dist));
-        }
-        occ += best;
-      }
-      float ao = 1 - 0.9f * occ / 8;
-      size_t i = static_cast<size_t>(z) * static_cast<size_t>(g.cols) + static_cast<size_t>(x);
-      auto kind = g.kinds.size() > i ? static_cast<SurfaceKind>(g.kinds[i]) : SurfaceKind::Grass;
-      Color c = groundColor(kind);
-      float vary = 0.9f + 0.2f * hash01(x, z);
-      float k = ao * vary;
-      float px = g.originX + static_cast<float>(x) * g.spacingX, pz = g.originZ + static_cast<float>(z) * g.spacingZ;
-      m.vertices.push_back({px, h, pz, n.x, n.y, n.z, c.r * k, c.g * k, c.b * k, px * 0.25f, pz * 0.25f});
-    }
-  for (int z = 0; z + 1 < g.rows; ++z)
-    for (int x = 0; x + 1 < g.cols; ++x) {
-      auto a = static_cast<uint32_t>(z * g.cols + x);
-      auto b = a + 1, c = a + static_cast<uint32_t>(g.cols), d = c + 1;
-      // Counter-clockwise seen from above (+Y).
-      m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
-    }
-  return m;
 }
 
 }  // namespace mh

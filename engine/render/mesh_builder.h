@@ -23,9 +23,10 @@ struct MeshData {
   std::vector<uint32_t> indices;
 };
 
-enum class PrimitiveKind { Box, Cylinder, Sphere, Capsule, Ramp, Count };
+enum class PrimitiveKind { Box, Cylinder, Sphere, Capsule, Ramp, Tyre, Chain, Tree, Rock, Tuft, Count };
 
-// "box", "cylinder", "sphere", "capsule", "ramp"; unknown names draw as a box.
+// "box", "cylinder", "sphere", "capsule", "ramp", "tyre", "chain", "tree", "rock", "tuft";
+// unknown names draw as a box.
 PrimitiveKind primitiveKind(const std::string& name);
 
 // Unit primitives, centred on the origin, 1 across in every axis:
@@ -34,7 +35,14 @@ PrimitiveKind primitiveKind(const std::string& name);
 //   sphere     diameter 1
 //   capsule    axis along Y, hemispherical ends inside the unit height
 //   ramp       a wedge: full base, rising from y -0.5 at z -0.5 to y 0.5 at z 0.5
+//   tyre       as the cylinder: a treaded tyre on a rim with a hub, coloured in its vertices
+//   chain      a tyre chain just outside the tyre's tread (cross links and side chains)
+//   rock       a lumpy stone inside the unit cube
+// and two that keep their own size, standing on y 0: a pine tree (about 8 m tall) and a
+// grass tuft (about 0.6 m). Those coloured in their vertices are drawn with a white tint.
 MeshData buildPrimitive(PrimitiveKind kind);
+// Whether a primitive is open (blades seen from both sides).
+bool primitiveTwoSided(PrimitiveKind kind);
 
 // How the ground looks at a vertex; the same numbering as the physics heightfield's kinds.
 enum class SurfaceKind : uint8_t { Grass = 0, Mud = 1, Rock = 2 };

@@ -72,7 +72,14 @@ GlRenderer* Renderer::rendererFor(GlContext& ctx, std::unique_ptr<GlRenderer>& s
   return slot.get();
 }
 
+DrawList Renderer::gather(Vec2 screen) {
+  DrawList list = gatherDrawList(engine_, screen);
+  if (settings_.particles) particles_.pool().appendDraws(list.particles);
+  return list;
+}
+
 void Renderer::render() {
+  particles_.update(engine_, engine_.time().deltaTime());
   if (!window_) return;
   std::string err;
   GlRenderer* gl = rendererFor(*window_, windowGl_, &err);
@@ -86,10 +93,11 @@ void Renderer::render() {
   auto t0 = std::chrono::steady_clock::now();
   Vec2 screen{static_cast<float>(w), static_cast<float>(h)};
   if (Input* in = engine_.findSystem<Input>()) screen = in->screenSize();
-  DrawList list = gatherDrawList(engine_, screen);
+  DrawList list = gather(screen);
   timings_.gatherMs = msSince(t0);
   auto t1 = std::chrono::steady_clock::now();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl->settings() = settings_;
   gl->draw(list, w, h);
   timings_.drawMs = msSince(t1);
   timings_.finishMs = 0;
@@ -102,28 +110,52 @@ bool Renderer::capture(int width, int height, RgbaImage& out, std::string* error
       *error = "a picture size of " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
     return false;
   }
-  GlRenderer* gl = nullptr;
-  if (window_) {
-    gl = rendererFor(*window_, windowGl_, error);
-  } else {
-    if (!offscreen_) {
-      offscreen_ = GlContext::createOffscreen(error);
-      if (!offscreen_) return false;
-    }
-    gl = rendererFor(*offscreen_, offscreenGl_, error);
-  }
+  GlRenderer* gl = offscreenRenderer(error);
   if (!gl) return false;
   auto t0 = std::chrono::steady_clock::now();
-  DrawList list = gatherDrawList(engine_, {static_cast<float>(width), static_cast<float>(height)});
+  DrawList list = gather({static_cast<float>(width), static_cast<float>(height)});
   timings_.gatherMs = msSince(t0);
   auto t1 = std::chrono::steady_clock::now();
   if (!gl->bindOffscreen(width, height, captureSamples_, error)) return false;
+  gl->settings() = settings_;
   gl->draw(list, width, height);
   timings_.drawMs = msSince(t1);
   auto t2 = std::chrono::steady_clock::now();
   out.width = width;
   out.height = height;
   gl->readOffscreen(out.pixels);
+  timings_.finishMs = msSince(t2);
+  lastUsed_ = gl;
+  if (window_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return true;
+}
+
+GlRenderer* Renderer::offscreenRenderer(std::string* error) {
+  if (window_) return rendererFor(*window_, windowGl_, error);
+  if (!offscreen_) {
+    offscreen_ = GlContext::createOffscreen(error);
+    if (!offscreen_) return nullptr;
+  }
+  return rendererFor(*offscreen_, offscreenGl_, error);
+}
+
+bool Renderer::drawOffscreen(int width, int height, std::string* error) {
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+    if (error) *error = "a frame size of " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
+    return false;
+  }
+  GlRenderer* gl = offscreenRenderer(error);
+  if (!gl) return false;
+  auto t0 = std::chrono::steady_clock::now();
+  DrawList list = gather({static_cast<float>(width), static_cast<float>(height)});
+  timings_.gatherMs = msSince(t0);
+  auto t1 = std::chrono::steady_clock::now();
+  if (!gl->bindOffscreen(width, height, captureSamples_, error)) return false;
+  gl->settings() = settings_;
+  gl->draw(list, width, height);
+  timings_.drawMs = msSince(t1);
+  auto t2 = std::chrono::steady_clock::now();
+  gl->finish();
   timings_.finishMs = msSince(t2);
   lastUsed_ = gl;
   if (window_) glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -12,12 +12,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/particles.h"
 
 namespace mh {
 
 class GlContext;
-class GlRenderer;
-struct GlStats;
 
 // An 8-bit RGBA picture, rows from the top.
 struct RgbaImage {
@@ -42,11 +42,18 @@ class Renderer : public EngineSystem {
 
   // Draws into this window from now on; null stops.
   void attachWindow(GlContext* window);
+  // Moves the particles (with or without a window: pictures show them too) and draws.
   void render() override;
+  void objectDestroyed(GameObject& obj) override { particles_.objectDestroyed(obj); }
 
   // Multisampling of offscreen pictures (1: none).
   void setCaptureSamples(int samples) { captureSamples_ = samples; }
   bool capture(int width, int height, RgbaImage& out, std::string* error);
+  // Draws a frame offscreen and waits for it, reading nothing back (for timing frames).
+  bool drawOffscreen(int width, int height, std::string* error);
+  // What the GL side may leave out, for measuring; applies to every context's renderer.
+  GlSettings& settings() { return settings_; }
+  ParticleSystem& particles() { return particles_; }
   const RenderTimings& lastTimings() const { return timings_; }
   const GlStats& lastStats() const;
   const std::string& glRendererName() const;
@@ -58,6 +65,10 @@ class Renderer : public EngineSystem {
   std::unique_ptr<GlContext> offscreen_;
   std::unique_ptr<GlRenderer> offscreenGl_;
   int captureSamples_ = 4;
+  GlSettings settings_;
+  ParticleSystem particles_;
+  DrawList gather(Vec2 screen);
+  GlRenderer* offscreenRenderer(std::string* error);
   RenderTimings timings_;
   GlRenderer* lastUsed_ = nullptr;
   GlRenderer* rendererFor(GlContext& ctx, std::unique_ptr<GlRenderer>& slot, std::string* error);

@@ -1,10 +1,14 @@
 // The scene's camera, ground and lines, read from the components that hold them.
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "engine/physics/colliders.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/looks.h"
 #include "engine/render/polyline.h"
+#include "engine/vehicle/vehicle_controller.h"
 
 namespace mh {
 
@@ -51,6 +55,27 @@ void gatherGrounds(const Engine& engine, std::vector<DrawGround>& out) {
     g.revision = revisionOf(*h);
     // The grid's corner sits at the object's position; rotation and scale do not apply.
     g.model = Mat4::trs(h->transform().position(), Quat::identity(), Vec3::one());
+    if (const GroundLook* look = h->gameObject().getComponent<GroundLook>(); look && look->enabled()) {
+      g.decorated = true;
+      GroundStyle& st = g.style;
+      // The grid's own axes start at its corner, so the route sits at the middle plus routeX.
+      st.routeX = h->size.x * 0.5f + look->routeX;
+      st.rutGauge = look->rutGauge;
+      st.clearance = look->clearance;
+      st.snowLine = look->snowLine;
+      st.trees = look->trees;
+      st.rocks = look->rocks;
+      st.tufts = look->tufts;
+      st.horizon = look->horizon;
+      st.seed = h->seed;
+      uint32_t bits;
+      for (float f : {st.routeX, st.rutGauge, st.clearance, st.snowLine}) {
+        std::memcpy(&bits, &f, 4);
+        g.revision = g.revision * 131 + bits;
+      }
+      g.revision = g.revision * 131 + static_cast<uint64_t>(st.trees * 7 + st.rocks * 11 + st.tufts * 13) +
+                   (st.horizon ? 1u : 0u);
+    }
     g.grid = [h, n] {
       GroundGrid grid;
       grid.cols = grid.rows = n;
@@ -62,6 +87,56 @@ void gatherGrounds(const Engine& engine, std::vector<DrawGround>& out) {
       return grid;
     };
     out.push_back(std::move(g));
+  }
+}
+
+void gatherModels(const Engine& engine, std::vector<DrawModel>& out) {
+  for (const TruckLook* look : engine.findObjectsOfType<TruckLook>()) {
+    const GameObject& obj = look->gameObject();
+    TruckSpec spec;
+    spec.style = look->style;
+    spec.size = look->size;
+    spec.bottom = look->bottom;
+    spec.wheelDiameter = look->wheelDiameter;
+    spec.wheelWidth = look->wheelWidth;
+    spec.body = look->bodyColor;
+    spec.cab = look->cabColor;
+    spec.winch = look->winch;
+    // The arches go where the truck's wheels are across and along it; their height moves
+    // with the springs, so the rest line (y 0) stands for it.
+    auto hub = [&spec](const GameObject& w) {
+      Vec3 p = w.transform().localPosition();
+      spec.wheels.push_back({std::round(p.x * 1000) / 1000, 0, std::round(p.z * 1000) / 1000});
+    };
+    if (const auto* v = obj.getComponent<VehicleController>()) {
+      for (const GameObject* w : v->wheels)
+        if (w && w->parentObject() == &obj) hub(*w);
+    } else {
+      for (const auto& ch : obj.childrenOwned())
+        if (ch->name.rfind("Wheel", 0) == 0) hub(*ch);
+    }
+    uint64_t r = std::hash<std::string>{}(spec.style);
+    auto mix = [&r](float f) {
+      uint32_t bits;
+      std::memcpy(&bits, &f, 4);
+      r = r * 1000003u + bits;
+    };
+    for (float f : {look->hubHeight, spec.size.x, spec.size.y, spec.size.z, spec.bottom, spec.wheelDiameter,
+                    spec.wheelWidth, spec.body.r, spec.body.g, spec.body.b, spec.cab.r, spec.cab.g, spec.cab.b})
+      mix(f);
+    for (const Vec3& w : spec.wheels) {
+      mix(w.x);
+      mix(w.z);
+    }
+    r = r * 2 + (spec.winch ? 1 : 0);
+    const Transform& t = obj.transform();
+    DrawModel m;
+    m.key = look;
+    m.revision = r;
+    m.model = Mat4::trs(t.position(), t.rotation(), t.lossyScale()) *
+              Mat4::trs({0, look->hubHeight, 0}, Quat::identity(), Vec3::one());
+    m.build = [spec] { return buildTruck(spec).parts; };
+    out.push_back(std::move(m));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/shape.h"
 
+#include "engine/render/looks.h"
+
 namespace mh {
 
 void Shape::describe(TypeBuilder<Shape>& t) {
@@ -12,6 +14,9 @@ void Shape::describe(TypeBuilder<Shape>& t) {
   t.field("castShadow", &Shape::castShadow);
 }
 
-void registerShapeComponents(Registry& r) { r.add<Shape>("Shape"); }
+void registerShapeComponents(Registry& r) {
+  r.add<Shape>("Shape");
+  registerLookComponents(r);
+}
 
 }  // namespace mh

@@ -10,16 +10,17 @@ namespace mh {
 
 class Shape : public Component {
  public:
-  std::string kind = "box";  // "box", "cylinder", "sphere", "capsule", "ramp"
+  std::string kind = "box";  // a primitive's name (mesh_builder.h): "box", "cylinder", "tyre", "rock"...
   Vec3 size{1, 1, 1};        // full extents; a cylinder's axis is its local X (a wheel)
   Vec3 offset;               // from the object's origin, in local axes
   Color color{0.8f, 0.8f, 0.8f, 1};
-  std::string texture;  // "", "checker", "stripes", "mud", "tread"
+  std::string texture;  // "", "checker", "stripes", "mud", "tread", "water"
   Vec3 textureOffset;   // scrolled by components (a material texture offset)
   bool castShadow = true;
   static void describe(TypeBuilder<Shape>& t);
 };
 
+// Registers the look components too (looks.h, particles.h).
 void registerShapeComponents(Registry& r);
 
 }  // namespace mh

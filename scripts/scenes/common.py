@@ -116,3 +116,59 @@ def shape(kind="box", size=(1, 1, 1), color=(0.8, 0.8, 0.8, 1), offset=(0, 0, 0)
     if texture:
         fields["texture"] = texture
     return comp("Shape", **fields)
+
+
+def particles(drive="", rate=20.0, burst=0, lifetime=1.2, speed=3.0, spread=0.5, direction=(0, 1, 0), size=0.3,
+              end_size=0.6, gravity=1.0, drag=0.5, color=(0.5, 0.4, 0.3, 0.9), end_color=(0.5, 0.4, 0.3, 0.0),
+              glow=0.0, area=None):
+    """A ParticleEmitter (drawn by the renderer only; see engine/render/particles.h)."""
+    fields = dict(drive=drive, rate=float(rate), burst=int(burst), lifetime=float(lifetime), speed=float(speed),
+                  spread=float(spread), direction=[float(v) for v in direction], size=float(size),
+                  endSize=float(end_size), gravity=float(gravity), drag=float(drag), color=list(color),
+                  endColor=list(end_color), glow=float(glow))
+    if area is not None:
+        fields["area"] = [float(v) for v in area]
+    return comp("ParticleEmitter", **fields)
+
+
+def truck_look(t, hub_height=0.0):
+    """A truck's body as look data for the renderer: its collider's box, wheels and style."""
+    w, h, length = t["body_size"]
+    d, ww = t["wheel_size"]
+    fields = dict(style=t["style"], size=[float(w), round(h * 0.6, 4), float(length)], bottom=0.25,
+                  wheelDiameter=float(d), wheelWidth=float(ww), bodyColor=list(t["body_color"]),
+                  cabColor=list(t["cab_color"]))
+    if hub_height:
+        fields["hubHeight"] = float(hub_height)
+    return comp("TruckLook", **fields)
+
+
+def truck_wheel_positions(t):
+    """(name, x, z) of each wheel's hub: a front axle and one rear axle, or two for a six-wheeler."""
+    w, _, _ = t["body_size"]
+    d, ww = t["wheel_size"]
+    base = t["wheel_base"]
+    axles = [("F", base / 2), ("B", -base / 2)]
+    if t["style"] == "sixwheel":
+        # A tandem a tyre's width apart, centred a little ahead of the wheel base's end.
+        axles = [("F", base / 2), ("M", -base / 2 + d * 0.85), ("B", -base / 2 - d * 0.25)]
+    out = []
+    for side, sx in (("L", -1), ("R", 1)):
+        for end, z in axles:
+            out.append(("Wheel_" + end + side, sx * (w / 2 - ww / 2 + 0.05), z))
+    return out
+
+
+def exhaust_top(t):
+    """Where the truck model's exhaust stack ends (engine/render/truck_model.cpp lays it out)."""
+    w, h, length = t["body_size"]
+    body_h = h * 0.6
+    belt = 0.25 + body_h
+    cab_len = min(max(length * 0.27, 1.3), 2.1)
+    cab_h = body_h * 0.92
+    if t["style"] in ("cabover", "sixwheel"):
+        z0 = length / 2 - 0.22 - cab_len
+        return (w / 2 - 0.16, belt + cab_h * 1.1 + 0.35, z0 - 0.07)
+    bonnet = length * (0.34 if t["style"] == "longnose" else 0.25)
+    cz0 = length / 2 - 0.22 - bonnet - cab_len
+    return (w / 2 - 0.16, belt + cab_h + (0.5 if t["style"] == "longnose" else 0.2), cz0 - 0.07)

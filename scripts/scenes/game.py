@@ -8,7 +8,8 @@ levels that are switched off are out of the physics world and cost nothing.
 """
 import math
 
-from .common import obj, comp, call, canvas, ui, panel, label, button, shape
+from .common import (obj, comp, call, canvas, ui, panel, label, button, shape, particles, truck_look,
+                     truck_wheel_positions, exhaust_top)
 from .garage import chain_object, chained_tyre_gameplay
 from .levels import LEVELS
 from .trucks import TRUCKS
@@ -52,6 +53,9 @@ def ground(lv):
     return obj("Ground", [
         comp("Heightfield", resolution=resolution, size=[GROUND_WIDTH, 1.0, size_z], seed=lv["seed"],
              roughness=lv["roughness"], featureSize=3.0, profile=profile),
+        # Ruts along the route, trees and rocks off it, and country out to the hills.
+        comp("GroundLook", routeX=0.0, trees=int(50 + length * 0.5), rocks=int(16 + length * 0.1),
+             tufts=int(120 + length * 1.5)),
     ], layer="groundlayer", position=(-GROUND_WIDTH / 2, 0, z0))
 
 
@@ -72,7 +76,7 @@ def rocks(lv):
         y = route_height(lv, z)
         out.append(obj("Rock_%d" % k, [
             comp("SphereCollider", radius=d / 2),
-            shape("sphere", (d, d, d), (0.5, 0.48, 0.45, 1)),
+            shape("rock", (d * 1.1, d, d * 1.05), (1, 1, 1, 1)),
         ], layer="groundlayer", tag="SceneCollider", position=(x, y - d * 0.25, z)))
     return out
 
@@ -96,14 +100,16 @@ def pools(lv):
     for k, (side, z, length, kind) in enumerate(lv["pools"]):
         zc = z + length / 2
         y = min(route_height(lv, z), route_height(lv, z + length), route_height(lv, zc))
-        color = (0.15, 0.35, 0.7, 0.85) if kind == "water" else (0.3, 0.22, 0.12, 0.95)
+        color = (0.16, 0.34, 0.46, 0.72) if kind == "water" else (0.24, 0.16, 0.09, 1)
+        comps = [comp("BoxCollider", isTrigger=True, size=[POOL_WIDTH, 6.0, length]), comp("levelFailed")]
+        if kind == "water":  # wheels that reach the water throw it up
+            comps.append(particles("splash", rate=90, lifetime=0.9, speed=4.5, spread=0.6, size=0.18, end_size=0.45,
+                                   gravity=1.2, drag=0.3, color=(0.85, 0.92, 1.0, 0.75), end_color=(0.9, 0.95, 1.0, 0),
+                                   area=(POOL_WIDTH, 4.0, length)))
         # The trigger reaches above the hills it lies on, so a truck that drives into it is caught.
-        out.append(obj("%s_%d" % (kind.capitalize(), k), [
-            comp("BoxCollider", isTrigger=True, size=[POOL_WIDTH, 6.0, length]),
-            comp("levelFailed"),
-        ], position=(side * POOL_OFFSET, y + 1.5, zc), children=[
+        out.append(obj("%s_%d" % (kind.capitalize(), k), comps, position=(side * POOL_OFFSET, y + 1.5, zc), children=[
             # A tap on the pool must not anchor the winch in it.
-            obj("Surface", [shape("box", (POOL_WIDTH, 0.1, length), color, texture="mud" if kind == "mud" else ""),
+            obj("Surface", [shape("box", (POOL_WIDTH, 0.1, length), color, texture=kind),
                             comp("BoxCollider", isTrigger=True, size=[POOL_WIDTH, 0.1, length])],
                 position=(0, -1.2, 0), tag="SceneCollider", layer="groundlayer"),
         ]))
@@ -121,8 +127,17 @@ def fall_zone(lv):
 def finish(lv, path):
     z = lv["length"]
     y = route_height(lv, z)
-    sparks = [obj("Spark_%d" % k, [shape("sphere", (0.4, 0.4, 0.4), (1.0, 0.85 - 0.1 * k, 0.2, 1))],
-                  position=(-4 + 2 * k, 4.5, 0)) for k in range(5)]
+    # Fireworks over the gate and confetti from its posts, each set off as the finish switches it on.
+    def spark(k):
+        if k in (0, 4):
+            return particles("burst", burst=160, lifetime=2.6, speed=7.0, spread=0.35, direction=(0.35 * (k - 2) / 2, 1, 0),
+                             size=0.14, end_size=0.12, gravity=0.35, drag=1.1, color=(1, 1, 1, 1), end_color=(1, 1, 1, 0.7),
+                             glow=2)
+        hue = [(1.0, 0.75, 0.2), (1.0, 0.35, 0.25), (0.45, 0.8, 1.0)][k - 1]
+        return particles("burst", burst=140, lifetime=1.8, speed=9.0, spread=1.0, size=0.22, end_size=0.08,
+                         gravity=0.25, drag=1.6, color=hue + (1,), end_color=(1.0, 0.9, 0.6, 0), glow=1)
+    sparks = [obj("Spark_%d" % k, [spark(k)], position=((-4.6, -2.5, 0.0, 2.5, 4.6)[k], 4.5 if k in (0, 4) else 8.0, 0))
+              for k in range(5)]
     return [
         obj("FinishGate", children=[
             # The posts stand in the way and refuse winch anchors.
@@ -130,7 +145,7 @@ def finish(lv, path):
                 position=(-5, 2, 0), tag="SceneCollider", layer="groundlayer"),
             obj("PostR", [shape("box", (0.3, 4, 0.3), (0.9, 0.9, 0.9, 1)), comp("BoxCollider", size=[0.3, 4.0, 0.3])],
                 position=(5, 2, 0), tag="SceneCollider", layer="groundlayer"),
-            obj("Banner", [shape("box", (10.3, 0.8, 0.1), (0.1, 0.1, 0.1, 1), texture="checker")], position=(0, 4, 0)),
+            obj("Banner", [shape("box", (10.3, 0.8, 0.1), (0.95, 0.95, 0.95, 1), texture="checker")], position=(0, 4, 0)),
         ], position=(0, y, z)),
         obj("Finish", [comp("BoxCollider", isTrigger=True, size=[10.0, 5.0, 2.0]), comp("finishScript")],
             position=(0, y + 2.5, z)),
@@ -186,18 +201,12 @@ def tuning(t):
 def truck(t):
     w, h, length = t["body_size"]
     d, ww = t["wheel_size"]
-    base = t["wheel_base"]
     name = "Truck_%02d" % t["index"]
     path = "/Trucks/" + name
     body_h = h * 0.6
     body_y = 0.25 + body_h / 2  # above the hubs
-    cab_len = length * 0.35
-    wheels = []
-    for side, sx in (("L", -1), ("R", 1)):
-        for end, sz in (("F", 1), ("B", -1)):
-            wheels.append(obj("Wheel_" + end + side, [shape("cylinder", (ww, d, d), (0.08, 0.08, 0.08, 1),
-                                                        texture="tread")],
-                              position=(sx * (w / 2 - ww / 2 + 0.05), 0, sz * base / 2)))
+    wheels = [obj(wname, [shape("tyre", (ww, d, d), (1, 1, 1, 1))], position=(x, 0, z))
+              for wname, x, z in truck_wheel_positions(t)]
     for wl in wheels:  # chained tyres: shown in play when owned and equipped
         wl["children"] = [chain_object(t)]
     controls = dict(gasPedal=CONTROLS + "/Gas", brakePedal=CONTROLS + "/Brake", leftButton=CONTROLS + "/Left",
@@ -207,10 +216,15 @@ def truck(t):
         comp("BoxCollider", size=[w, body_h, length], center=[0, body_y, 0]),
         comp("VehicleController", wheels=[path + "/" + wl["name"] for wl in wheels], **controls, **tuning(t)),
         chained_tyre_gameplay([path + "/" + wl["name"] for wl in wheels]),
+        # The body as drawn: frame, arches round the wheels, bonnet, cab, bed (engine/render/truck_model.cpp).
+        truck_look(t),
     ], tag="Player", active=t["index"] == 0, position=(0, d / 2 + 0.15, 0), children=[
-        obj("Body", [shape("box", (w, body_h, length), t["body_color"])], position=(0, body_y, 0)),
-        obj("Cab", [shape("box", (w * 0.95, h * 0.55, cab_len), t["cab_color"])],
-            position=(0, body_y + body_h / 2 + h * 0.27, length / 2 - cab_len / 2 - 0.1)),
+        # Mud, dirt or dust from spinning wheels, and smoke from the stack that thickens with the load.
+        obj("WheelSpray", [particles("wheels", rate=70, lifetime=0.9, speed=4.0, spread=0.45, size=0.16, end_size=0.3,
+                                     gravity=1.0, drag=0.4, color=(0.36, 0.27, 0.18, 1), end_color=(0.42, 0.34, 0.24, 0))]),
+        obj("Exhaust", [particles("exhaust", rate=16, lifetime=1.6, speed=1.2, spread=0.25, size=0.14, end_size=0.9,
+                                  gravity=-0.04, drag=1.2, color=(0.5, 0.5, 0.5, 0.5), end_color=(0.7, 0.7, 0.72, 0))],
+            position=exhaust_top(t)),
         # The hitch: the finish effects and the tow hitch know the truck by this collider's name.
         obj("COLL", [comp("BoxCollider", size=[0.5, 0.4, 0.5], center=[0, 0, 0])],
             position=(0, body_y - body_h / 2, -length / 2 - 0.2)),

@@ -7,30 +7,18 @@
   show in play only when the current truck owns chained tyres and they are equipped;
 - car_list(trucks, path): the training scene's car list, one mycarscript button per truck.
 """
-from .common import obj, comp, call, ui, label, button, panel, shape
+from .common import obj, comp, call, ui, label, button, panel, shape, truck_look, truck_wheel_positions
 
 STEEL = (0.72, 0.74, 0.78, 1)
 
 
 def display_truck(t):
-    """A truck of the garage as look data: body, cab and four wheels."""
-    w, h, length = t["body_size"]
+    """A truck of the garage as look data: the body drawn from its data, on its wheels, which
+    stand where the driveable truck's do."""
     d, ww = t["wheel_size"]
-    base = t["wheel_base"]
-    wheel_y = d / 2
-    body_y = d * 0.6 + h / 2
-    wheels = []
-    for side, sx in (("L", -1), ("R", 1)):
-        for end, sz in (("F", 1), ("B", -1)):
-            wheels.append(obj("Wheel_" + end + side, [shape("cylinder", (ww, d, d), (0.08, 0.08, 0.08, 1),
-                                                          texture="tread")],
-                              position=(sx * (w / 2 + ww / 2 - 0.05), wheel_y, sz * base / 2)))
-    cab_len = length * 0.35
-    return obj("Truck_%02d" % t["index"], active=False, children=[
-        obj("Body", [shape("box", (w, h * 0.6, length), t["body_color"])], position=(0, body_y - h * 0.2, 0)),
-        obj("Cab", [shape("box", (w * 0.95, h * 0.7, cab_len), t["cab_color"])],
-            position=(0, body_y + h * 0.45, length / 2 - cab_len / 2 - 0.1)),
-    ] + wheels)
+    wheels = [obj(name, [shape("tyre", (ww, d, d), (1, 1, 1, 1))], position=(x, d / 2, z))
+              for name, x, z in truck_wheel_positions(t)]
+    return obj("Truck_%02d" % t["index"], [truck_look(t, hub_height=d / 2)], active=False, children=wheels)
 
 
 def garage_display(trucks):

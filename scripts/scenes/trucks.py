@@ -3,10 +3,17 @@ drives them. Keep this file data only (no scene helpers), so any scene module ca
 
 Each truck: name, price in coins (truck 0 is free, the rest rise in a straight line),
 body and cab colours, body size (width along x, height, length along z, in metres),
-wheel size (diameter and width) and wheel base (front-to-rear axle distance).
+wheel size (diameter and width), wheel base (front-to-rear axle distance) and body style:
+"pickup", "flatbed", "cabover" (a short cab over the front axle, a box behind), "longnose"
+(a long bonnet) or "sixwheel" (a tipper on two rear axles: six wheels).
 """
 
 PRICE_STEP = 500
+
+
+STYLES = ["pickup", "longnose", "pickup", "flatbed", "pickup", "cabover", "flatbed", "longnose", "cabover", "flatbed",
+          "longnose", "pickup", "flatbed", "cabover", "longnose", "cabover", "sixwheel", "pickup", "sixwheel",
+          "sixwheel"]
 
 
 def _truck(index, name, body, cab, body_size, wheel_size, wheel_base):
@@ -19,6 +26,7 @@ def _truck(index, name, body, cab, body_size, wheel_size, wheel_base):
         "body_size": body_size,
         "wheel_size": wheel_size,
         "wheel_base": wheel_base,
+        "style": STYLES[index],
     }
 
 

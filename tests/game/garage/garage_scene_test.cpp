@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "engine/render/looks.h"
 #include "engine/render/shape.h"
 #include "garage_fixture.h"
 
@@ -43,15 +44,17 @@ TEST(ShippedMainScene, TheTruckListIsFreeFirstDearerEachStepAndDrawable) {
     EXPECT_GT(g.All_car_Prices[k], g.All_car_Prices[k - 1]) << "truck " << k;
   for (size_t k = 0; k < g.All_CarsUI.size(); ++k) {
     SCOPED_TRACE(g.All_CarsUI[k]->name);
-    int boxes = 0, wheels = 0;
+    int wheels = 0;
     for (const mh::Shape* sh : g.All_CarsUI[k]->getComponentsInChildren<mh::Shape>(true)) {
       EXPECT_GT(sh->size.x * sh->size.y * sh->size.z, 0.0f);
       EXPECT_GT(sh->color.a, 0.0f);
-      boxes += sh->kind == "box";
-      wheels += sh->kind == "cylinder";
+      wheels += sh->kind == "tyre";
     }
-    EXPECT_GE(boxes, 1);
-    EXPECT_EQ(wheels, 4);
+    // The body is drawn from its look data; a six-wheeler stands on two rear axles.
+    const auto* look = g.All_CarsUI[k]->getComponent<mh::TruckLook>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->validate(), "");
+    EXPECT_EQ(wheels, look->style == "sixwheel" ? 6 : 4);
   }
 }
 
