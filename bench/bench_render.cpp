@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "engine/driver/headless_driver.h"
+#include "app/headless_driver.h"
 #include "engine/input/input.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_components.h"
@@ -148,7 +148,7 @@ enum Variant { kShipped, kShadow3x3, kSkyFirst, kNoCulling, kNoDecor, kNoParticl
 
 void shippedLevel(benchmark::State& state) {
   auto variant = static_cast<Variant>(state.range(0));
-  mh::DriverOptions o;
+  mh::AppOptions o;
   o.registerGame = game::registerGameComponents;
   o.resetStatics = game::resetGameStatics;
   mh::HeadlessDriver driver(o);

@@ -2,7 +2,7 @@
 // where the raycast wheels are once the truck has settled on the ground.
 #include <gtest/gtest.h>
 
-#include "engine/driver/headless_driver.h"
+#include "app/headless_driver.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/looks.h"
 #include "engine/render/model_builder.h"
@@ -12,8 +12,8 @@
 
 namespace {
 
-mh::DriverOptions options() {
-  mh::DriverOptions o;
+mh::AppOptions options() {
+  mh::AppOptions o;
   o.registerGame = game::registerGameComponents;
   o.resetStatics = game::resetGameStatics;
   return o;
