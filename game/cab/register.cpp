@@ -1,8 +1,33 @@
+#include "game/cab/AnimFalse.h"
+#include "game/cab/Audioenable.h"
+#include "game/cab/CameraRotate.h"
+#include "game/cab/DriverController.h"
+#include "game/cab/InclinometerScript.h"
+#include "game/cab/MouseLook.h"
+#include "game/cab/Offset_.h"
+#include "game/cab/Springy.h"
+#include "game/cab/ThrottleLift.h"
+#include "game/cab/blowoffsoundscirpt.h"
+#include "game/cab/mudtextureScript.h"
+#include "game/cab/soundSettingsScript.h"
 #include "game/register_game.h"
 
 namespace game {
 
-void registerCab(mh::Registry& /*r*/) {}
+void registerCab(mh::Registry& r) {
+  r.add<DriverController>("DriverController");
+  r.add<InclinometerScript>("InclinometerScript");
+  r.add<soundSettingsScript>("soundSettingsScript");
+  r.add<Audioenable>("Audioenable");
+  r.add<blowoffsoundscirpt>("blowoffsoundscirpt");
+  r.add<ThrottleLift>("ThrottleLift");
+  r.add<CameraRotate>("CameraRotate");
+  r.add<Springy>("Springy");
+  r.add<Offset_>("Offset_");
+  r.add<AnimFalse>("AnimFalse");
+  r.add<mudtextureScript>("mudtextureScript");
+  r.add<MouseLook>("MouseLook");
+}
 
 void resetCabStatics() {}
 

@@ -1,0 +1,54 @@
+#include "game/cab/mudtextureScript.h"
+
+#include <cmath>
+
+#include "engine/render/shape.h"
+
+namespace game {
+
+void mudtextureScript::describe(mh::TypeBuilder<mudtextureScript>& t) {
+  t.field("mudtextures", &mudtextureScript::mudtextures);
+  t.field("mudvalue", &mudtextureScript::mudvalue);
+  t.field("body", &mudtextureScript::body).optional();
+  t.action("NormaltoMud", &mudtextureScript::NormaltoMud);
+  t.action("MudtoNormal", &mudtextureScript::MudtoNormal);
+  t.action("ResetMudvalue", &mudtextureScript::ResetMudvalue);
+  t.action("assignTexture", &mudtextureScript::assignTexture);
+}
+
+int mudtextureScript::textureStep(float level) {
+  float s = std::round(level / 25.0f);
+  if (!(s >= 0)) return 0;  // NaN too
+  return s > 4 ? 4 : static_cast<int>(s);
+}
+
+void mudtextureScript::start() {
+  mudvalue = 0;
+  invoke("assignTexture", 1.0f);
+}
+
+void mudtextureScript::NormaltoMud() {
+  if (mudvalue < 100) mudvalue += (100 - mudvalue) * (engine().time().deltaTime() / 10.0f);
+  assignTexture();
+}
+
+void mudtextureScript::MudtoNormal() {
+  if (mudvalue > 0) mudvalue -= mudvalue * (engine().time().deltaTime() / 10.0f);
+  assignTexture();
+}
+
+void mudtextureScript::ResetMudvalue() {
+  mudvalue = 0;
+  invoke("assignTexture", 1.0f);
+}
+
+void mudtextureScript::assignTexture() {
+  int step = textureStep(mudvalue);
+  if (step == shown_) return;
+  shown_ = step;
+  if (!body || mudtextures.empty()) return;
+  size_t k = static_cast<size_t>(step) < mudtextures.size() ? static_cast<size_t>(step) : mudtextures.size() - 1;
+  if (mh::Shape* s = body->getComponent<mh::Shape>()) s->texture = mudtextures[k];
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+// How muddy a truck is, 0 (clean) to 100: the level's mud calls NormaltoMud and water calls
+// MudtoNormal once a frame while the truck is in them, each moving the level a tenth of the
+// remaining way per second. assignTexture turns the level into one of five steps (level / 25,
+// rounded) and shows that step's texture on the truck's body.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace game {
+
+class mudtextureScript : public mh::Component {
+ public:
+  std::vector<std::string> mudtextures;  // the body's look at each step, clean first
+  float mudvalue = 0;
+  mh::GameObject* body = nullptr;  // whose look shows the step; none: the step is only kept
+
+  static void describe(mh::TypeBuilder<mudtextureScript>& t);
+  // 0..4: the step a mud level shows.
+  static int textureStep(float level);
+  int shownStep() const { return shown_; }
+
+  void start() override;
+  void NormaltoMud();
+  void MudtoNormal();
+  void ResetMudvalue();
+  void assignTexture();
+
+ private:
+  int shown_ = -1;
+};
+
+}  // namespace game
