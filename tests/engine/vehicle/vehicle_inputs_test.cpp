@@ -126,6 +126,39 @@ TEST(VehicleInputs, ModifiersRunAfterScriptAndFieldWritesInAscendingOrderTiesAsA
   EXPECT_EQ(tieSecond->seen, VehicleInputs{});
 }
 
+// Lets go of its truck on its first call and hands over to another, as a tow that
+// unhitches itself might.
+class HandOver : public Component, public VehicleInputModifier {
+ public:
+  SetChannel* next = nullptr;
+  int calls = 0;
+  void modifyInputs(VehicleInputs& in) override {
+    ++calls;
+    in.brake = 1;
+    VehicleController* truck = modifiedTruck();
+    truck->removeInputModifier(this);
+    truck->addInputModifier(next, -5);
+  }
+};
+
+TEST(VehicleInputs, AModifierMayRemoveItselfAndAddAnotherWhileTheyRun) {
+  auto e = makeVehicleEngine();
+  VehicleController& vc = flatTruck(*e);
+  auto* hand = vc.gameObject().addComponent<HandOver>();
+  auto* next = vc.gameObject().addComponent<SetChannel>();
+  next->channel = &VehicleInputs::handbrake;
+  next->value = 1;
+  hand->next = next;
+  vc.addInputModifier(hand);
+  steps(*e, 1);
+  EXPECT_EQ(vc.lastInputs(), (VehicleInputs{0, 1, 0, 0})) << "the added one joins from the next step";
+  steps(*e, 2);
+  EXPECT_EQ(hand->calls, 1);
+  EXPECT_EQ(hand->modifiedTruck(), nullptr);
+  EXPECT_EQ(next->modifiedTruck(), &vc);
+  EXPECT_EQ(vc.lastInputs(), (VehicleInputs{0, 0, 0, 1}));
+}
+
 // What the truck drives with is sampled once, when the step begins: a frame's new input
 // shows in that frame's fixedUpdate, and a change made during a step counts from the next.
 class PressMidStep : public Component {
