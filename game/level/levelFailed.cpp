@@ -2,6 +2,7 @@
 
 #include "engine/physics/colliders.h"
 #include "game/level/InputManager_.h"
+#include "game/level/TruckRecovery.h"
 #include "game/shell/progress.h"
 
 namespace game {
@@ -18,6 +19,8 @@ void levelFailed::arrived(mh::GameObject& other) {
     return;
   }
   if (im->_Levelfailed) im->_Levelfailed->setActive(true);
+  // The panel's continue must not leave the truck sunk or falling: it goes back on the route.
+  if (TruckRecovery::tr) TruckRecovery::tr->caught(other);
   engine().log().info("Level " + std::to_string(Progress(engine()).get(keys::CurLev)));
 }
 

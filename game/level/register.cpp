@@ -5,6 +5,7 @@
 #include "game/level/Timer_Script.h"
 #include "game/level/Timer_Script1.h"
 #include "game/level/TotalCoinScript.h"
+#include "game/level/TruckRecovery.h"
 #include "game/level/Tutscript.h"
 #include "game/level/finishScript.h"
 #include "game/level/finishparticlescript.h"
@@ -27,11 +28,14 @@ void registerLevel(mh::Registry& r) {
   r.add<Set_fallPos>("Set_fallPos");
   r.add<SelfDestroy>("SelfDestroy");
   r.add<Tutscript>("Tutscript");
+  r.add<TruckRecovery>("TruckRecovery");
+  r.add<RouteCheckpoint>("RouteCheckpoint");
 }
 
 void resetLevelStatics() {
   InputManager_::im = nullptr;
   Tutscript::ts = nullptr;
+  TruckRecovery::tr = nullptr;
 }
 
 }  // namespace game

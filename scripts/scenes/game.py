@@ -21,6 +21,7 @@ GROUND_WIDTH = 24.0  # metres across the route
 GROUND_BEFORE = 20.0  # ground behind the start line
 GROUND_AFTER = 30.0  # ground past the finish line
 GROUND_STEP = 2.0  # metres between heightfield rows
+BARRIER_BEHIND = 4.5  # the wall behind the start line, from the line
 POOL_WIDTH = 6.0
 POOL_OFFSET = 7.0  # pool centre from the route's centre line
 
@@ -179,9 +180,42 @@ def tutorial_trigger(lv):
                                     comp("Tutscript")], position=(0, route_height(lv, z) + 2.0, z))]
 
 
+def start_barrier(lv):
+    """A wall across the ground a few metres behind the start line, as high as a bumper and
+    below the chase camera's view of the truck: reversing from the start stops there instead
+    of falling off the end of the world."""
+    y = route_height(lv, 0)
+    return obj("StartBarrier", [
+        comp("BoxCollider", size=[GROUND_WIDTH, 1.0, 0.6]),
+        shape("box", (GROUND_WIDTH, 1.0, 0.6), (0.45, 0.32, 0.2, 1), texture="checker"),
+    ], layer="groundlayer", tag="SceneCollider", position=(0, y + 0.5, -BARRIER_BEHIND))
+
+
+CHECKPOINT_EVERY = 25.0  # metres of route between checkpoints
+
+
+def checkpoints(lv):
+    """Trigger walls across the route every CHECKPOINT_EVERY metres: a continue after a fall
+    or a fail zone puts the truck back at the last one it passed, at this pose (on the
+    ground, facing the finish, tilted with the route)."""
+    out = []
+    z = CHECKPOINT_EVERY
+    k = 0
+    while z < lv["length"] - 5:
+        y = route_height(lv, z)
+        slope = math.degrees(math.atan2(route_height(lv, z + 1) - route_height(lv, z - 1), 2.0))
+        out.append(obj("Checkpoint_%d" % k, [
+            comp("BoxCollider", isTrigger=True, size=[GROUND_WIDTH, 8.0, 1.0], center=[0, 3.5, 0]),
+            comp("RouteCheckpoint"),
+        ], position=(0, y + 0.5, z), rotation=(-slope, 0, 0)))
+        z += CHECKPOINT_EVERY
+        k += 1
+    return out
+
+
 def level(n, lv):
     path = "/Levels/Level_%02d" % n
-    children = ([ground(lv), obj("Start", position=(0, 0, 0))] + logs(lv) + rocks(lv) + ramps(lv) + pools(lv) +
+    children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv)] + checkpoints(lv) + logs(lv) + rocks(lv) + ramps(lv) + pools(lv) +
                 [fall_zone(lv)] + finish(lv, path) + clock(lv, path) + tutorial_trigger(lv))
     return obj("Level_%02d" % n, children=children)
 
@@ -246,6 +280,15 @@ ANCHOR_TEMPLATE = "/WinchTemplates/Anchor"
 CABLE = (0.12, 0.11, 0.1, 1)
 
 
+WINCH_FORCE = 2000  # N on the lightest truck: the winch's own default
+
+
+def winch_force(t):
+    """The pull in newtons: WINCH_FORCE on the lightest truck and as much per kilogram on the
+    heavier ones, so every truck climbs what the first one climbs."""
+    return int(round(WINCH_FORCE * tuning(t)["mass"] / tuning(TRUCKS[0])["mass"]))
+
+
 def winch_child(t):
     """The winch on the front bumper at hub height, low enough that the truck can come
     within a metre of a stake on the ground: the cable polyline, the motor's looping sound
@@ -254,7 +297,7 @@ def winch_child(t):
     return obj("winch", [
         comp("Polyline", enabled=False, startWidth=0.03, endWidth=0.03, color=list(CABLE)),
         comp("AudioSource", enabled=False, clip="winch", loop=True, volume=0.0),
-        comp("Winch", AnchorObj=ANCHOR_TEMPLATE),
+        comp("Winch", AnchorObj=ANCHOR_TEMPLATE, winchForce=winch_force(t)),
     ], position=(0, 0.05, length / 2 + 0.08), children=[
         obj("Drum", [shape("cylinder", (0.5, 0.22, 0.22), (0.2, 0.2, 0.22, 1))], position=(0, 0, -0.05),
             rotation=(0, 0, 90)),
@@ -267,12 +310,14 @@ def winch_templates():
     collider the cable's ray meets. Its parent is off, so the template itself is never
     taken for a placed anchor."""
     return obj("WinchTemplates", active=False, children=[
+        # Low, so the truck's front can run over it: the winch only comes within a metre of a
+        # stake that is under the bumper.
         obj("Anchor", [
-            comp("BoxCollider", size=[0.24, 0.9, 0.24], center=[0, 0.15, 0]),
-            shape("box", (0.14, 0.9, 0.14), (0.45, 0.3, 0.15, 1), offset=(0, 0.15, 0)),
+            comp("BoxCollider", size=[0.3, 0.6, 0.3], center=[0, 0.1, 0]),
+            shape("box", (0.14, 0.55, 0.14), (0.45, 0.3, 0.15, 1), offset=(0, 0.08, 0)),
         ], tag="anchor", children=[
-            obj("Head", [shape("box", (0.3, 0.12, 0.3), (0.95, 0.75, 0.1, 1))], position=(0, 0.62, 0)),
-            obj("Ring", [shape("cylinder", (0.05, 0.34, 0.34), (0.85, 0.2, 0.1, 1))], position=(0, 0.5, 0),
+            obj("Head", [shape("box", (0.32, 0.1, 0.32), (0.95, 0.75, 0.1, 1))], position=(0, 0.38, 0)),
+            obj("Ring", [shape("cylinder", (0.05, 0.3, 0.3), (0.85, 0.2, 0.1, 1))], position=(0, 0.28, 0),
                 rotation=(0, 0, 90)),
         ]),
     ])
@@ -362,6 +407,7 @@ def panels():
     # The continue closes the panel too, so the ten seconds can be driven.
     cont = [call(p, "Timer_Script.Continue_afterwatchvideo") for p in timed_clocks()]
     cont.append(call("/Panels/LevelFailed", "GameObject.SetActive", bool=False))
+    cont.append(call("/Recovery", "TruckRecovery.Continue"))
     # The tutorial hint comes first, so the end-of-level panels draw over it.
     return canvas("Panels", [
         panel("Tutorial", color=(0, 0, 0, 0.55), active=False, pos=(0, 120), size=(900, 200), children=[
@@ -467,6 +513,7 @@ def build():
         obj("Sun", position=(0, 50, 0), rotation=(50, 30, 0)),
         obj("Levels", children=[level(n, lv) for n, lv in enumerate(LEVELS)]),
         obj("Trucks", children=[truck(t) for t in TRUCKS]),
+        obj("Recovery", [comp("TruckRecovery")]),
         winch_templates(),
         winch_controls(),
         hud(),
