@@ -1,5 +1,6 @@
 #include "engine/render/font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -131,6 +132,40 @@ std::vector<std::string> Font::wrap(const std::string& text, float pixelSize, fl
     start = nl + 1;
   }
   return lines;
+}
+
+Vec2 Font::measure(const std::string& text, float pixelSize, float boxWidth) const {
+  if (text.empty() || pixelSize <= 0) return {0, 0};
+  float k = pixelSize / kBakeSize;
+  float lineH = (impl_->ascent - impl_->descent + impl_->lineGap) * k;
+  auto lines = wrap(text, pixelSize, boxWidth);
+  float widest = 0;
+  for (const auto& l : lines) widest = std::max(widest, lineWidth(l, pixelSize));
+  return {widest, lineH * static_cast<float>(lines.size())};
+}
+
+float Font::fitSize(const std::string& text, float pixelSize, float w, float h, float minSize) const {
+  auto fits = [&](float px) {
+    Vec2 m = measure(text, px, w);
+    return m.x <= w + 0.5f && m.y <= h + 0.5f;
+  };
+  if (pixelSize <= minSize || fits(pixelSize)) return pixelSize;
+  if (!fits(minSize)) return minSize;
+  // Wrapping makes the fit jump as words move between lines, so search rather than scale:
+  // fits(lo) holds throughout, and a tenth of a pixel is finer than anyone can see.
+  float lo = minSize, hi = pixelSize;
+  while (hi - lo > 0.1f) {
+    float mid = (lo + hi) * 0.5f;
+    (fits(mid) ? lo : hi) = mid;
+  }
+  return lo;
+}
+
+float labelPixelSize(const Font& font, const std::string& text, int fontSize, bool bestFit, int minFontSize, float unit,
+                     float w, float h) {
+  float px = static_cast<float>(fontSize) * unit;
+  if (!bestFit) return px;
+  return font.fitSize(text, px, w, h, std::min(px, static_cast<float>(minFontSize) * unit));
 }
 
 std::vector<GlyphQuad> Font::layout(const std::string& text, float pixelSize, float x, float y, float w, float h,

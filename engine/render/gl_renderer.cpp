@@ -320,6 +320,42 @@ float sdStar(vec2 p, float r, float rf) {
   return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
 
+float sdSegment(vec2 p, vec2 a, vec2 b) {
+  vec2 pa = p - a, ba = b - a;
+  float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+  return length(pa - ba * h);
+}
+// Icons, all in a square of half-size m about the centre (y up).
+float sdLock(vec2 p, float m) {
+  float body = sdBox(p - vec2(0.0, -0.3 * m), vec2(0.62 * m, 0.48 * m), 0.14 * m);
+  vec2 q = p - vec2(0.0, 0.18 * m);
+  float shackle = q.y > 0.0 ? abs(length(q) - 0.36 * m) - 0.1 * m
+                            : max(abs(abs(q.x) - 0.36 * m) - 0.1 * m, -q.y - 0.2 * m);
+  float d = min(body, shackle);
+  float hole = min(length(p - vec2(0.0, -0.22 * m)) - 0.11 * m,
+                   sdBox(p - vec2(0.0, -0.42 * m), vec2(0.05 * m, 0.16 * m), 0.0));
+  return max(d, -hole);
+}
+float sdTick(vec2 p, float m) {
+  vec2 a = vec2(-0.58, 0.02) * m, b = vec2(-0.18, -0.42) * m, c = vec2(0.62, 0.48) * m;
+  return min(sdSegment(p, a, b), sdSegment(p, b, c)) - 0.14 * m;
+}
+float sdHome(vec2 p, float m) {
+  float roof = sdTriangle(p, vec2(0.0, 0.85 * m), vec2(0.92 * m, 0.02 * m), vec2(-0.92 * m, 0.02 * m));
+  float walls = sdBox(p - vec2(0.0, -0.42 * m), vec2(0.6 * m, 0.46 * m), 0.04 * m);
+  float door = sdBox(p - vec2(0.0, -0.6 * m), vec2(0.16 * m, 0.3 * m), 0.03 * m);
+  return max(min(roof, walls), -door);
+}
+float sdRestart(vec2 p, float m) {
+  float a = atan(p.x, p.y);  // 0 at the top, clockwise
+  if (a < 0.0) a += 6.2831853;
+  float ring = abs(length(p) - 0.6 * m) - 0.13 * m;
+  if (a < 1.0) ring = 1e5;
+  // The head at the top end of the arc, pointing along it (clockwise, to the right).
+  float head = sdTriangle(p, vec2(0.34 * m, 0.6 * m), vec2(-0.1 * m, 0.98 * m), vec2(-0.1 * m, 0.22 * m));
+  return min(ring, head);
+}
+
 void main() {
   if (uFill == 1 && vLocal.x > uFillAmount) discard;
   if (uFill == 2 && vLocal.y > uFillAmount) discard;
@@ -363,6 +399,18 @@ void main() {
     float r = length(p / h) * m;
     d = r - m;
     shade = (r > m * 0.72 && r < m * 0.82) ? 0.75 : 1.0;
+  } else if (uShape == 12) {
+    d = sdLock(p, m);
+  } else if (uShape == 13) {
+    d = sdTick(p, m);
+  } else if (uShape == 14) {
+    d = sdHome(p, m);
+  } else if (uShape == 15) {
+    d = sdRestart(p, m);
+  } else if (uShape == 16) {
+    // A panel: rounded, lit from above, with a thin light rim that sets it off what is behind.
+    d = sdBox(p, h, min(uRadius, m));
+    shade = d > -max(1.5, m * 0.02) ? 1.45 : mix(0.9, 1.04, vLocal.y);
   } else if (uShape == 11) {  // text: the atlas holds coverage
     float cov = texture(uFont, vUv).r;
     fragColor = vec4(uColor.rgb, uColor.a * cov);
@@ -482,7 +530,12 @@ enum UiShape {
   kPedal,
   kStar,
   kCoin,
-  kText
+  kText,
+  kLock,
+  kTick,
+  kHome,
+  kRestart,
+  kPanel
 };
 
 int spriteShape(const std::string& sprite, bool isButton) {
@@ -497,7 +550,12 @@ int spriteShape(const std::string& sprite, bool isButton) {
   if (sprite == "pedal") return kPedal;
   if (sprite == "star") return kStar;
   if (sprite == "coin") return kCoin;
-  return kRounded;  // "rounded", "panel", "button" and names this renderer does not know
+  if (sprite == "lock" || sprite == "padlock") return kLock;
+  if (sprite == "tick" || sprite == "check") return kTick;
+  if (sprite == "home") return kHome;
+  if (sprite == "restart") return kRestart;
+  if (sprite == "panel") return kPanel;
+  return kRounded;  // "rounded", "button" and names this renderer does not know
 }
 
 int fillCode(const std::string& m) {
@@ -1276,7 +1334,8 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
       int fill = fillCode(im->fillMethod);
       float amount = clamp01(im->fillAmount);
       if (!(fill && amount <= 0)) {
-        setShape(spriteShape(im->sprite, button != nullptr), c, e.rect, 12 * e.scale, fill, amount);
+        int shape = spriteShape(im->sprite, button != nullptr);
+        setShape(shape, c, e.rect, (shape == kPanel ? 18.0f : 12.0f) * e.scale, fill, amount);
         d.uiQuad(e.rect, angle, pivot);
       }
     }
@@ -1310,7 +1369,8 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     }
     if (const Text* t = o.getComponent<Text>(); t && t->enabled() && !t->text.empty() && t->color.a > 0) {
       int b = t->bold ? 1 : 0;
-      float px = static_cast<float>(t->fontSize) * e.scale;
+      float px =
+          labelPixelSize(*d.fonts[b], t->text, t->fontSize, t->bestFit, t->minFontSize, e.scale, e.rect.w, e.rect.h);
       int align = t->alignment == "left" ? -1 : t->alignment == "right" ? 1 : 0;
       auto quads = d.fonts[b]->layout(t->text, px, e.rect.x, e.rect.y, e.rect.w, e.rect.h, align);
       if (quads.empty()) continue;

@@ -11,6 +11,13 @@ float canvasScale(const Canvas& canvas, Vec2 screen) {
   float sw = std::max(screen.x, 1.0f) / rw;
   float sh = std::max(screen.y, 1.0f) / rh;
   if (canvas.screenMatchMode == "expand") return std::min(sw, sh);
+  if (canvas.screenMatchMode == "orient") {
+    // The reference rectangle turned to the screen's orientation: its long side along the
+    // screen's long side.
+    float refLong = std::max(rw, rh), refShort = std::min(rw, rh);
+    float sLong = std::max(screen.x, screen.y), sShort = std::min(screen.x, screen.y);
+    return std::min(std::max(sLong, 1.0f) / refLong, std::max(sShort, 1.0f) / refShort);
+  }
   if (canvas.screenMatchMode == "shrink") return std::max(sw, sh);
   float m = clamp01(canvas.matchWidthOrHeight);
   // Blend in log space, so a screen twice as wide and half as tall stays at scale 1.
@@ -30,25 +37,35 @@ namespace {
 // pixels one of the parent's local units is (the canvas scale times the ancestors' scales);
 // it comes back as the object's own, after its scale. The offset (the transform's local
 // x, y) is measured from the anchors' point under the pivot; scale grows it about the pivot.
-UiRect place(const GameObject& obj, const RectTransform& rt, UiRect p, Vec2& unit) {
-  float ax0 = p.x + rt.anchorMin.x * p.w, ax1 = p.x + rt.anchorMax.x * p.w;
-  float ay0 = p.y + rt.anchorMin.y * p.h, ay1 = p.y + rt.anchorMax.y * p.h;
+// With `portrait` (a screen taller than wide) a transform that has a portrait placement
+// uses it.
+UiRect place(const GameObject& obj, const RectTransform& rt, UiRect p, Vec2& unit, bool portrait) {
+  bool alt = portrait && rt.portrait;
+  const Vec3& amin = alt ? rt.portraitAnchorMin : rt.anchorMin;
+  const Vec3& amax = alt ? rt.portraitAnchorMax : rt.anchorMax;
+  const Vec3& pivot = alt ? rt.portraitPivot : rt.pivot;
+  const Vec3& size = alt ? rt.portraitSizeDelta : rt.sizeDelta;
+  float ax0 = p.x + amin.x * p.w, ax1 = p.x + amax.x * p.w;
+  float ay0 = p.y + amin.y * p.h, ay1 = p.y + amax.y * p.h;
   Vec3 local = obj.transform().localPosition();
+  if (alt) local = local + rt.portraitShift;
   Vec3 ls = obj.transform().localScale();
-  float w = std::max(0.0f, (ax1 - ax0) + rt.sizeDelta.x * unit.x) * std::fabs(ls.x);
-  float h = std::max(0.0f, (ay1 - ay0) + rt.sizeDelta.y * unit.y) * std::fabs(ls.y);
-  float px = ax0 + (ax1 - ax0) * rt.pivot.x + local.x * unit.x;
-  float py = ay0 + (ay1 - ay0) * rt.pivot.y + local.y * unit.y;
+  float w = std::max(0.0f, (ax1 - ax0) + size.x * unit.x) * std::fabs(ls.x);
+  float h = std::max(0.0f, (ay1 - ay0) + size.y * unit.y) * std::fabs(ls.y);
+  float px = ax0 + (ax1 - ax0) * pivot.x + local.x * unit.x;
+  float py = ay0 + (ay1 - ay0) * pivot.y + local.y * unit.y;
   unit = {unit.x * std::fabs(ls.x), unit.y * std::fabs(ls.y)};
-  return {px - w * rt.pivot.x, py - h * rt.pivot.y, w, h};
+  return {px - w * pivot.x, py - h * pivot.y, w, h};
 }
+
+bool isPortrait(Vec2 screen) { return screen.y > screen.x; }
 
 // The rectangle of `obj` under its root canvas; the root canvas fills the screen.
 UiRect rectIn(const GameObject& obj, const GameObject& root, Vec2 screen, Vec2& unit) {
   if (&obj == &root || !obj.parentObject()) return {0, 0, screen.x, screen.y};
   UiRect p = rectIn(*obj.parentObject(), root, screen, unit);
   const RectTransform* rt = obj.getComponent<RectTransform>();
-  return rt ? place(obj, *rt, p, unit) : p;
+  return rt ? place(obj, *rt, p, unit, isPortrait(screen)) : p;
 }
 
 const GameObject* rootCanvasObject(const GameObject& obj) {
@@ -65,11 +82,11 @@ UiRect intersect(const UiRect& a, const UiRect& b) {
 }
 
 void collectTree(GameObject& obj, const GameObject& root, Vec2 unit, int order, UiRect parent, bool masked, UiRect clip,
-                 std::vector<UiElement>& out) {
+                 bool portrait, std::vector<UiElement>& out) {
   if (!obj.activeInHierarchy() || obj.destroyed()) return;
   UiRect r = parent;
   if (&obj != &root)
-    if (const RectTransform* rt = obj.getComponent<RectTransform>()) r = place(obj, *rt, parent, unit);
+    if (const RectTransform* rt = obj.getComponent<RectTransform>()) r = place(obj, *rt, parent, unit, portrait);
   if (const RectMask* m = obj.getComponent<RectMask>(); m && m->enabled()) {
     clip = masked ? intersect(clip, r) : r;
     masked = true;
@@ -82,7 +99,7 @@ void collectTree(GameObject& obj, const GameObject& root, Vec2 unit, int order, 
   e.masked = masked;
   e.clip = clip;
   out.push_back(e);
-  for (const auto& ch : obj.childrenOwned()) collectTree(*ch, root, unit, order, r, masked, clip, out);
+  for (const auto& ch : obj.childrenOwned()) collectTree(*ch, root, unit, order, r, masked, clip, portrait, out);
 }
 
 void findCanvases(GameObject& obj, std::vector<GameObject*>& out) {
@@ -123,7 +140,7 @@ std::vector<UiElement> collectUi(const Engine& engine, Vec2 screen) {
   for (GameObject* c : canvases) {
     const Canvas* cv = c->getComponent<Canvas>();
     float s = canvasScale(*cv, screen);
-    collectTree(*c, *c, {s, s}, cv->sortOrder, {0, 0, screen.x, screen.y}, false, {}, out);
+    collectTree(*c, *c, {s, s}, cv->sortOrder, {0, 0, screen.x, screen.y}, false, {}, isPortrait(screen), out);
   }
   return out;
 }

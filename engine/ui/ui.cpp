@@ -15,6 +15,12 @@ void RectTransform::describe(TypeBuilder<RectTransform>& t) {
   t.field("anchorMax", &RectTransform::anchorMax);
   t.field("pivot", &RectTransform::pivot);
   t.field("sizeDelta", &RectTransform::sizeDelta);
+  t.field("portrait", &RectTransform::portrait);
+  t.field("portraitAnchorMin", &RectTransform::portraitAnchorMin);
+  t.field("portraitAnchorMax", &RectTransform::portraitAnchorMax);
+  t.field("portraitPivot", &RectTransform::portraitPivot);
+  t.field("portraitSizeDelta", &RectTransform::portraitSizeDelta);
+  t.field("portraitShift", &RectTransform::portraitShift);
 }
 
 void Image::describe(TypeBuilder<Image>& t) {
@@ -31,6 +37,8 @@ void Text::describe(TypeBuilder<Text>& t) {
   t.field("color", &Text::color);
   t.field("alignment", &Text::alignment);
   t.field("bold", &Text::bold);
+  t.field("bestFit", &Text::bestFit);
+  t.field("minFontSize", &Text::minFontSize);
 }
 
 void Button::describe(TypeBuilder<Button>& t) {

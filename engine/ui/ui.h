@@ -23,7 +23,10 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0.5f;
   // "blend": the scale above; "expand": the whole reference rectangle fits the screen (a
   // landscape layout on a portrait phone shrinks instead of spilling over the edges);
-  // "shrink": the reference rectangle covers the screen.
+  // "shrink": the reference rectangle covers the screen; "orient": as "expand" with the
+  // reference rectangle turned to the screen's orientation, so a 1280 x 720 canvas lays out
+  // a 720 x 1280 portrait screen at scale 1 and text keeps its size whichever way the phone
+  // is held (the rectangles say where things go in portrait: RectTransform::portrait).
   std::string screenMatchMode = "blend";
   int sortOrder = 0;
   static void describe(TypeBuilder<Canvas>& t);
@@ -35,6 +38,15 @@ class RectTransform : public Component {
   Vec3 anchorMax{0.5f, 0.5f, 0};
   Vec3 pivot{0.5f, 0.5f, 0};
   Vec3 sizeDelta{100, 100, 0};  // size in reference pixels beyond the anchors' span
+  // A second placement for screens taller than wide: with `portrait` set, those screens use
+  // the portrait anchors, pivot and size, and the offset is the transform's local position
+  // plus `portraitShift` (so a component that moves the transform still moves the rectangle).
+  bool portrait = false;
+  Vec3 portraitAnchorMin{0.5f, 0.5f, 0};
+  Vec3 portraitAnchorMax{0.5f, 0.5f, 0};
+  Vec3 portraitPivot{0.5f, 0.5f, 0};
+  Vec3 portraitSizeDelta{100, 100, 0};
+  Vec3 portraitShift{0, 0, 0};
   static void describe(TypeBuilder<RectTransform>& t);
 };
 
@@ -55,6 +67,10 @@ class Text : public Component {
   Color color{1, 1, 1, 1};
   std::string alignment = "center";  // "left", "center", "right"
   bool bold = false;
+  // Shrinks the text until its wrapped lines fit the rectangle, down to minFontSize (in the
+  // same units as fontSize).
+  bool bestFit = true;
+  int minFontSize = 14;
   static void describe(TypeBuilder<Text>& t);
 };
 

@@ -49,9 +49,37 @@ def call(target, method, **arg):
 
 # ---- UI ----
 
+# One palette for every screen: dark slate panels with a light rim, amber for the main way on,
+# green to go, red to stop, blue for anything that plays a video, slate for the rest, gold for
+# coins. Text is warm white; dim text is for hints. Buttons and panels are rounded.
+PANEL = (0.09, 0.10, 0.13, 0.84)       # a card over the 3D view
+PANEL_SOLID = (0.12, 0.13, 0.17, 0.97)  # a full screen's backdrop
+SHADE = (0.0, 0.0, 0.0, 0.55)          # dims what is behind a popup
+ACCENT = (0.97, 0.60, 0.12, 1)
+GO = (0.20, 0.66, 0.28, 1)
+STOP = (0.80, 0.22, 0.16, 1)
+VIDEO = (0.24, 0.46, 0.90, 1)
+NEUTRAL = (0.30, 0.33, 0.39, 0.96)
+GOLD = (1.0, 0.80, 0.20, 1)
+TEXT = (0.98, 0.97, 0.94, 1)
+TEXT_DIM = (0.82, 0.80, 0.74, 1)
+TITLE = (0.99, 0.74, 0.22, 1)
+# Older names the scene modules use.
+ORANGE, GREEN, GREY, BLUE, RED = ACCENT, GO, NEUTRAL, VIDEO, STOP
+
+# Canvases lay out a 1280 x 720 reference turned to the screen ("orient"): text keeps its size
+# in portrait, and rectangles that must move in portrait say where (portrait() below).
+CANVAS_MODE = "expand"  # "orient" once every screen has its portrait placements
+MIN_TEXT = 14  # no label is drawn smaller, in reference pixels
+
+
+def canvas_component(sort=0, ref=(1280, 720), match=0.5):
+    return comp("Canvas", referenceWidth=float(ref[0]), referenceHeight=float(ref[1]),
+                matchWidthOrHeight=float(match), screenMatchMode=CANVAS_MODE, sortOrder=sort)
+
+
 def canvas(name, children, ref=(1280, 720), match=0.5, sort=0, active=True):
-    return obj(name, [comp("Canvas", referenceWidth=float(ref[0]), referenceHeight=float(ref[1]),
-                           matchWidthOrHeight=float(match), screenMatchMode="expand", sortOrder=sort)], children, active=active)
+    return obj(name, [canvas_component(sort, ref, match)], children, active=active)
 
 
 def rect(anchor_min=(0.5, 0.5), anchor_max=None, size=(100, 100), pivot=(0.5, 0.5)):
@@ -74,23 +102,42 @@ def ui(name, pos=(0, 0), anchor=(0.5, 0.5), size=(100, 100), components=None, ch
 
 
 def panel(name, color=(0, 0, 0, 0.6), children=None, active=True, pos=(0, 0), anchor=(0.5, 0.5),
-          size=None, sprite=""):
+          size=None, sprite="", touch=True):
     comps = [comp("Image", color=list(color), sprite=sprite)]
+    if not touch:
+        comps[0]["fields"]["raycastTarget"] = False
     if size is None:
         return obj(name, [stretch()] + comps, children, active=active)
     return ui(name, pos, anchor, size, comps, children, active)
 
 
-def label(name, text, pos=(0, 0), anchor=(0.5, 0.5), size=(400, 60), font=32, color=(1, 1, 1, 1),
-          align="center", active=True, bold=False):
-    return ui(name, pos, anchor, size,
-              [comp("Text", text=text, fontSize=font, color=list(color), alignment=align, bold=bold)],
+def card(name, pos=(0, 0), anchor=(0.5, 0.5), size=(400, 300), children=None, color=PANEL, active=True):
+    """A rounded panel with a light rim: the box a group of controls sits in."""
+    return panel(name, color=color, children=children, active=active, pos=pos, anchor=anchor, size=size,
+                 sprite="panel", touch=False)
+
+
+def icon(name, sprite, pos=(0, 0), anchor=(0.5, 0.5), size=(40, 40), color=TEXT, active=True):
+    """A drawn shape ("coin", "lock", "tick", "home", "restart", "star", "arrow_left" ...) that
+    lets touches through to whatever is under it."""
+    return ui(name, pos, anchor, size, [comp("Image", color=list(color), sprite=sprite, raycastTarget=False)],
               active=active)
 
 
+def label(name, text, pos=(0, 0), anchor=(0.5, 0.5), size=(400, 60), font=32, color=TEXT,
+          align="center", active=True, bold=False, min_font=MIN_TEXT):
+    fields = dict(text=text, fontSize=font, color=list(color), alignment=align, bold=bold)
+    if min_font != MIN_TEXT:
+        fields["minFontSize"] = min_font
+    return ui(name, pos, anchor, size, [comp("Text", **fields)], active=active)
+
+
 def button(name, text, on_click=None, pos=(0, 0), anchor=(0.5, 0.5), size=(220, 80),
-           color=(0.95, 0.55, 0.1, 1), text_color=(1, 1, 1, 1), font=30, active=True,
-           on_press=None, on_release=None, sprite="", children=None):
+           color=ORANGE, text_color=TEXT, font=30, active=True,
+           on_press=None, on_release=None, sprite="", children=None, icon_sprite=None, bold=True):
+    """A rounded button. Its first child is the label (the garage writes the price into it);
+    with an icon the label moves right to make room for it, and an icon without text stands
+    alone in the middle."""
     fields = {}
     if on_click:
         fields["onClick"] = on_click
@@ -98,13 +145,61 @@ def button(name, text, on_click=None, pos=(0, 0), anchor=(0.5, 0.5), size=(220, 
         fields["onPress"] = on_press
     if on_release:
         fields["onRelease"] = on_release
+    w, h = size
     kids = []
+    isz = min(h * 0.55, 48)
     if text:
-        kids.append(label("Label", text, size=(size[0], size[1]), font=font, color=text_color))
+        pad = 16
+        if icon_sprite:
+            kids.append(label("Label", text, pos=(isz / 2 + 4, 0), size=(w - isz - 2 * pad - 8, h - 10), font=font,
+                              color=text_color, bold=bold))
+        else:
+            kids.append(label("Label", text, size=(w - 2 * pad, h - 10), font=font, color=text_color, bold=bold))
+    if icon_sprite:
+        x = -(w / 2) + pad + isz / 2 if text else 0
+        s = isz if text else min(w, h) * 0.6
+        kids.append(icon("Icon", icon_sprite, pos=(x, 0), size=(s, s), color=text_color))
     kids += children or []
     return ui(name, pos, anchor, size,
               [comp("Image", color=list(color), sprite=sprite), comp("Button", **fields)],
               kids, active=active)
+
+
+def coin_counter(name, pos=(0, 0), anchor=(0.5, 0.5), size=(200, 60), font=32, components=None):
+    """A pill with a coin and the amount; the amount is the child "Amount", whose components
+    (the coin label's script) come from the caller."""
+    w, h = size
+    c = h * 0.62
+    return card(name, pos, anchor, size, color=(0.06, 0.06, 0.08, 0.8), children=[
+        icon("Coin", "coin", pos=(-w / 2 + h / 2 + 2, 0), size=(c, c), color=GOLD),
+        ui("Amount", pos=(h * 0.45, 0), size=(w - h - 24, h - 8), components=[
+            comp("Text", text="0", fontSize=font, color=list(GOLD), alignment="center", bold=True)] +
+           (components or [])),
+    ])
+
+
+def portrait(o, pos=None, anchor=None, anchor_max=None, size=None, pivot=None):
+    """Gives a UI object a second placement for portrait screens. Unset parts repeat the
+    landscape ones; pos is where the object sits in portrait (its landscape position plus the
+    shift the engine adds)."""
+    rt = next(c for c in o["components"] if c["type"] == "RectTransform")["fields"]
+    lpos = o.get("position", [0, 0, 0])
+    f = rt
+    amin = list(anchor) + [0] if anchor is not None else f["anchorMin"]
+    if anchor_max is not None:
+        amax = list(anchor_max) + [0]
+    elif anchor is not None:
+        amax = amin
+    else:
+        amax = f["anchorMax"]
+    rt["portrait"] = True
+    rt["portraitAnchorMin"] = [float(v) for v in amin]
+    rt["portraitAnchorMax"] = [float(v) for v in amax]
+    rt["portraitPivot"] = [float(v) for v in (list(pivot) + [0] if pivot is not None else f["pivot"])]
+    rt["portraitSizeDelta"] = [float(v) for v in ([size[0], size[1], 0] if size is not None else f["sizeDelta"])]
+    if pos is not None:
+        rt["portraitShift"] = [round(float(pos[0] - lpos[0]), 4), round(float(pos[1] - lpos[1]), 4), 0.0]
+    return o
 
 
 # ---- 3D looks ----

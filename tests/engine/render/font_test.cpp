@@ -74,6 +74,48 @@ TEST_F(FontTest, LongTextWrapsAtTheBoxWidthAndNewlinesBreak) {
   EXPECT_TRUE(font->layout("   ", 20, 0, 0, 100, 100, 0).empty());  // spaces have no ink
 }
 
+// Best fit: a label keeps its size when it fits, shrinks (wrapping as it goes) until the
+// block fits its box, and stops at its minimum; the drawn glyphs then stay inside the box.
+TEST_F(FontTest, BestFitShrinksUntilTheWrappedBlockFitsAndStopsAtTheMinimum) {
+  struct Case {
+    const char* text;
+    float w, h;
+    bool shrinks;
+  };
+  const Case cases[] = {
+      {"PLAY", 200, 60, false},
+      {"WATCH 2 VIDEOS", 150, 40, true},                             // one line, too wide
+      {"Hold GAS to drive, steer with the arrows.", 300, 90, true},  // wraps and shrinks
+      {"supercalifragilistic", 220, 60, true},                       // one long word: width decides
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.text);
+    float px = labelPixelSize(*font, k.text, 32, true, 10, 1, k.w, k.h);
+    if (!k.shrinks) {
+      EXPECT_EQ(px, 32);
+      continue;
+    }
+    EXPECT_LT(px, 32);
+    EXPECT_GE(px, 10);
+    Vec2 m = font->measure(k.text, px, k.w);
+    EXPECT_LE(m.x, k.w + 0.5f);
+    EXPECT_LE(m.y, k.h + 0.5f);
+    // As large as it can be: a step up no longer fits.
+    Vec2 up = font->measure(k.text, px + 0.5f, k.w);
+    EXPECT_TRUE(up.x > k.w + 0.5f || up.y > k.h + 0.5f);
+    Bounds b = boundsOf(font->layout(k.text, px, 0, 0, k.w, k.h, 0));
+    EXPECT_GE(b.x0, -1);
+    EXPECT_LE(b.x1, k.w + 1);
+  }
+  // Past its minimum a label overflows at the minimum rather than vanishing; without best fit
+  // it keeps its size; a unit scales both sizes (the canvas's pixels per unit).
+  EXPECT_EQ(labelPixelSize(*font, "A LONG LABEL IN A TINY BOX", 32, true, 14, 1, 30, 10), 14);
+  EXPECT_EQ(labelPixelSize(*font, "WATCH 2 VIDEOS", 32, false, 14, 1, 150, 40), 32);
+  EXPECT_EQ(labelPixelSize(*font, "A LONG LABEL IN A TINY BOX", 32, true, 14, 0.5f, 30, 10), 7);
+  // A minimum above the font size does not grow the text.
+  EXPECT_EQ(labelPixelSize(*font, "ok", 12, true, 14, 1, 10, 5), 12);
+}
+
 TEST(Utf8, DecodesCodePointsAndReplacesMalformedBytes) {
   struct Case {
     const char* in;

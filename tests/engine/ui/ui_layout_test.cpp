@@ -137,13 +137,54 @@ TEST(UiLayout, ScreenMatchModesFitOrCoverTheReference) {
     Vec2 screen;
     float scale;
   } rows[] = {
-      {"expand", {720, 1280}, 0.5625f},          {"expand", {1280, 720}, 1.0f}, {"expand", {2560, 1080}, 1.5f},
-      {"shrink", {720, 1280}, 1280.0f / 720.0f}, {"blend", {720, 1280}, 1.0f},
+      {"expand", {720, 1280}, 0.5625f},
+      {"expand", {1280, 720}, 1.0f},
+      {"expand", {2560, 1080}, 1.5f},
+      {"shrink", {720, 1280}, 1280.0f / 720.0f},
+      {"blend", {720, 1280}, 1.0f},
+      // "orient" turns the reference with the screen: the same scale held either way, and the
+      // narrower of the two fits on an odd shape (a 4:3 tablet, a tall phone).
+      {"orient", {1280, 720}, 1.0f},
+      {"orient", {720, 1280}, 1.0f},
+      {"orient", {1024, 768}, 0.8f},
+      {"orient", {1080, 2400}, 1.5f},
+      {"orient", {2400, 1080}, 1.5f},
   };
   for (const auto& r : rows) {
     Canvas c;
     c.screenMatchMode = r.mode;
     EXPECT_NEAR(canvasScale(c, r.screen), r.scale, 1e-4f) << r.mode << " " << r.screen.x << "x" << r.screen.y;
+  }
+}
+
+// A portrait placement takes over only on a screen taller than wide, and the transform's own
+// position still moves the rectangle there (a strip scrolled by a component keeps scrolling).
+TEST(UiLayout, PortraitPlacementAppliesOnTallScreensOnly) {
+  for (Vec2 screen : {Vec2{1280, 720}, Vec2{720, 1280}}) {
+    test::UiWorld w(screen);
+    w.canvas->getComponent<Canvas>()->screenMatchMode = "orient";
+    GameObject& o = w.rect("Panel", {10, 0}, {400, 100});
+    auto* rt = o.getComponent<RectTransform>();
+    rt->portrait = true;
+    rt->portraitAnchorMin = {0, 1, 0};
+    rt->portraitAnchorMax = {1, 1, 0};
+    rt->portraitPivot = {0.5f, 1, 0};
+    rt->portraitSizeDelta = {-40, 200, 0};
+    rt->portraitShift = {0, -30, 0};
+    GameObject& child = w.rect("Child", {0, 0}, {0, 0}, &o, {0, 0, 0}, {1, 1, 0});
+    SCOPED_TRACE(screen.x);
+    if (screen.x > screen.y) {
+      EXPECT_EQ(w.rectOf(o), (UiRect{450, 310, 400, 100}));
+    } else {
+      // Full width less 40, 200 tall, its top 30 below the screen's top, 10 right.
+      EXPECT_EQ(w.rectOf(o), (UiRect{30, 1280 - 30 - 200, 680, 200}));
+    }
+    // Children lay out inside whichever rectangle the parent took, and the drawn layout agrees.
+    EXPECT_EQ(w.rectOf(child), w.rectOf(o));
+    for (const UiElement& e : collectUi(w.engine, screen)) {
+      if (e.object != &o) continue;
+      EXPECT_EQ(e.rect, w.rectOf(o));
+    }
   }
 }
 
