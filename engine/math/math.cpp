@@ -15,6 +15,19 @@ float moveTowards(float current, float target, float maxDelta) {
 }
 bool isFinite(float v) { return std::isfinite(v); }
 
+std::string rangeError(const char* name, float v, float lo, float hi) {
+  if (v >= lo && v <= hi) return {};  // false for NaN too
+  auto text = [](float x) {
+    std::string s = std::to_string(x);
+    if (s.find('.') != std::string::npos) {
+      while (s.back() == '0') s.pop_back();
+      if (s.back() == '.') s.pop_back();
+    }
+    return s;
+  };
+  return std::string(name) + " must be between " + text(lo) + " and " + text(hi);
+}
+
 Vec3 Vec3::normalized() const {
   float l = length();
   if (l < 1e-8f) return {0, 0, 0};

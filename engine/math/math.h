@@ -20,6 +20,9 @@ float lerp(float a, float b, float t);
 // Moves current toward target by at most maxDelta; never overshoots.
 float moveTowards(float current, float target, float maxDelta);
 bool isFinite(float v);
+// For a component's checks at load: empty when lo <= v <= hi, else "NAME must be between LO
+// and HI". A number past its sane range makes the physics hang, blow up or turn into NaN.
+std::string rangeError(const char* name, float v, float lo, float hi);
 
 struct Vec2 {
   float x = 0, y = 0;

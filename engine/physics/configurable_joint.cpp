@@ -58,6 +58,26 @@ std::string ConfigurableJoint::validate() const {
   for (const std::string* m : {&xMotion, &yMotion, &zMotion, &angularXMotion, &angularYMotion, &angularZMotion})
     if (motionOf(*m) == Motion::Bad) return "motion \"" + *m + "\" must be Locked, Limited or Free";
   if (!gameObject().getComponent<Rigidbody>()) return "needs a Rigidbody on the same object";
+  const struct {
+    const char* name;
+    float value, lo, hi;
+  } ranges[] = {
+      {"anchor.x", anchor.x, -1e4f, 1e4f},
+      {"anchor.y", anchor.y, -1e4f, 1e4f},
+      {"anchor.z", anchor.z, -1e4f, 1e4f},
+      {"linearLimit", linearLimit, 0, 1e4f},
+      {"lowAngularXLimit", lowAngularXLimit, -180, 180},
+      {"highAngularXLimit", highAngularXLimit, -180, 180},
+      {"angularYLimit", angularYLimit, 0, 180},
+      {"angularZLimit", angularZLimit, 0, 180},
+      {"positionSpring", positionSpring, 0, 1e9f},
+      {"positionDamper", positionDamper, 0, 1e9f},
+      {"angularSpring", angularSpring, 0, 1e9f},
+      {"angularDamper", angularDamper, 0, 1e9f},
+  };
+  for (const auto& r : ranges)
+    if (std::string why = rangeError(r.name, r.value, r.lo, r.hi); !why.empty()) return why;
+  if (lowAngularXLimit > highAngularXLimit) return "lowAngularXLimit must not be above highAngularXLimit";
   return {};
 }
 

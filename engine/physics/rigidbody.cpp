@@ -28,6 +28,21 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
 std::string Rigidbody::validate() const {
   if (!isFinite(mass) || mass <= 0) return "mass must be a positive number";
   if (!isFinite(drag) || drag < 0 || !isFinite(angularDrag) || angularDrag < 0) return "drag must not be negative";
+  // Past these the body's inertia overflows or the solver blows it away.
+  const struct {
+    const char* name;
+    float value, lo, hi;
+  } ranges[] = {
+      {"mass", mass, 1e-3f, 1e7f},
+      {"drag", drag, 0, 1e4f},
+      {"angularDrag", angularDrag, 0, 1e4f},
+      {"friction", friction, 0, 100},
+      {"centerOfMass.x", centerOfMass.x, -1e3f, 1e3f},
+      {"centerOfMass.y", centerOfMass.y, -1e3f, 1e3f},
+      {"centerOfMass.z", centerOfMass.z, -1e3f, 1e3f},
+  };
+  for (const auto& r : ranges)
+    if (std::string why = rangeError(r.name, r.value, r.lo, r.hi); !why.empty()) return why;
   return {};
 }
 

@@ -108,6 +108,41 @@ std::string VehicleController::validate() const {
   for (float v : {mass, engineForce, topSpeedKmh, suspensionStiffness, suspensionRestLength, wheelRadius})
     if (!isFinite(v) || v <= 0) return "mass, engine force, top speed, suspension and wheel radius must be positive";
   if (engineCurve.size() < 2) return "engineCurve needs at least two points";
+  // Far past any truck, the wheel ray cast hangs and the chassis' mass and inertia overflow.
+  const struct {
+    const char* name;
+    float value, lo, hi;
+  } ranges[] = {
+      {"mass", mass, 1, 1e6f},
+      {"centerOfMass.x", centerOfMass.x, -100, 100},
+      {"centerOfMass.y", centerOfMass.y, -100, 100},
+      {"centerOfMass.z", centerOfMass.z, -100, 100},
+      {"engineForce", engineForce, 0, 1e8f},
+      {"topSpeedKmh", topSpeedKmh, 0, 1000},
+      {"reverseSpeedKmh", reverseSpeedKmh, 0, 1000},
+      {"brakeForce", brakeForce, 0, 1e8f},
+      {"handbrakeForce", handbrakeForce, 0, 1e8f},
+      {"suspensionStiffness", suspensionStiffness, 0, 1e5f},
+      {"suspensionCompression", suspensionCompression, 0, 1e4f},
+      {"suspensionRelaxation", suspensionRelaxation, 0, 1e4f},
+      {"suspensionRestLength", suspensionRestLength, 0, 20},
+      {"suspensionTravel", suspensionTravel, 0, 20},
+      {"maxSuspensionForce", maxSuspensionForce, 0, 1e9f},
+      {"wheelRadius", wheelRadius, 0, 20},
+      {"wheelFriction", wheelFriction, 0, 100},
+      {"rollInfluence", rollInfluence, 0, 10},
+      {"maxSteerAngle", maxSteerAngle, 0, 89},
+      {"steerSpeed", steerSpeed, 0, 1e4f},
+      {"rollingResistance", rollingResistance, 0, 10},
+      {"airDrag", airDrag, 0, 1e5f},
+      {"idleRpm", idleRpm, 0, 1e5f},
+      {"maxRpm", maxRpm, 0, 1e5f},
+      {"gears", static_cast<float>(gears), 1, 100},
+  };
+  for (const auto& r : ranges)
+    if (std::string why = rangeError(r.name, r.value, r.lo, r.hi); !why.empty()) return why;
+  for (float v : engineCurve)
+    if (std::string why = rangeError("every engineCurve point", v, 0, 100); !why.empty()) return why;
   return {};
 }
 
@@ -361,6 +396,7 @@ void VehicleController::beforeStep(float dt) {
   const float throttle = driven_.throttle, brake = driven_.brake, steer = driven_.steer, hand = driven_.handbrake;
 
   btRigidBody* chassis = body_->bulletBody();
+  if (!finiteState(*chassis)) return;
   float massNow = chassis->getInvMass() > 0 ? 1.0f / chassis->getInvMass() : body_->mass;
   btVector3 fwd = chassis->getWorldTransform().getBasis().getColumn(2);
   float vf = static_cast<float>(chassis->getLinearVelocity().dot(fwd));
@@ -395,6 +431,21 @@ void VehicleController::beforeStep(float dt) {
 
   applyResistance(dt, vf);
   if (brakeTotal > 0 && std::fabs(vf) < 1.5f) holdOnSlope(dt, brakeTotal);
+}
+
+bool VehicleController::finiteState(const btRigidBody& chassis) {
+  const btTransform& t = chassis.getWorldTransform();
+  const btVector3 parts[] = {t.getOrigin(),          t.getBasis().getRow(0),      t.getBasis().getRow(1),
+                             t.getBasis().getRow(2), chassis.getLinearVelocity(), chassis.getAngularVelocity()};
+  bool finite = true;
+  for (const btVector3& v : parts)
+    finite = finite && std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+  if (!finite && !refusedState_)
+    engine().log().error(gameObject().path() +
+                         ": VehicleController: the truck's position or speed is not a finite "
+                         "number; it is no longer driven");
+  refusedState_ = refusedState_ || !finite;
+  return finite;
 }
 
 void VehicleController::applyResistance(float, float vf) {
@@ -441,6 +492,9 @@ void VehicleController::afterStep(float) {
   showControls();
   if (!vehicle_ || !body_) return;
   btRigidBody* chassis = body_->bulletBody();
+  // Speed, gear and the wheels' poses would all come out of a broken state as NaN (and the
+  // gear as a float-to-int conversion of it): keep the last good ones.
+  if (!finiteState(*chassis)) return;
   btVector3 fwd = chassis->getWorldTransform().getBasis().getColumn(2);
   float vf = static_cast<float>(chassis->getLinearVelocity().dot(fwd));
   speed = vf * 3.6f;

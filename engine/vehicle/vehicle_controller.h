@@ -38,6 +38,7 @@
 
 class btRaycastVehicle;
 class btVehicleRaycaster;
+class btRigidBody;
 
 namespace mh {
 
@@ -214,6 +215,10 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   VehicleInputs layerInputs();
   void refuseNonFinite(VehicleInputs& v, const VehicleInputs& before, const char* who);
   void settleModifiers();
+  // False (with one error in the log) once the chassis holds a NaN or infinity: the step
+  // refuses to drive from it rather than turn it into forces, a speed or a gear.
+  bool finiteState(const btRigidBody& chassis);
+  bool refusedState_ = false;
   void applyResistance(float dt, float forwardSpeed);
   void holdOnSlope(float dt, float capacity);
 };
