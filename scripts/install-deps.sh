@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the screenshots need (python3: the
-# scene generators and their check).
+# Installs the Debian packages the build, the tests, the fuzzers (clang and its libFuzzer
+# runtime) and the screenshots need (python3: the scene generators and their check).
 # Idempotent: packages already present are skipped, so a second run does no network work.
 set -euo pipefail
 
@@ -15,6 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   clang-format
+  clang libclang-rt-dev
   python3
 )
 

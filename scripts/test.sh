@@ -2,7 +2,8 @@
 # Installs what the build needs, builds and runs every test (unit tests and scenarios).
 # With CI=true it also builds with warnings as errors, checks the formatting, checks that the
 # committed scenes are what their generators write, and runs the tests again in an
-# AddressSanitizer + UndefinedBehaviorSanitizer build.
+# AddressSanitizer + UndefinedBehaviorSanitizer build; last it runs each fuzz target for
+# FUZZ_SECONDS (30) seconds (docs/fuzzing.md).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -23,4 +24,6 @@ if [ "${CI:-}" = "true" ]; then
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs")
+  # Each fuzz target for a bounded time; a crash fails the run and keeps its input.
+  FUZZ_SECONDS="${FUZZ_SECONDS:-30}" bash "$root/scripts/fuzz.sh"
 fi
