@@ -3,6 +3,9 @@
 // playing a named state at a chosen time each frame (the level's pedal graphics). A state
 // in `states` may move the object: its local position goes from the rest pose by
 // `poseOffset` scaled by the normalised time, so a pressed pedal visibly sinks.
+//
+// A state may also be a keyframed clip (an AnimationClip on the same object named after the
+// state): playing it poses the clip's bones, objects below the animator, at that time.
 #pragma once
 
 #include <string>
@@ -21,6 +24,7 @@ class Animator : public Component {
   Vec3 poseOffset;  // local offset at normalised time 1
 
   static void describe(TypeBuilder<Animator>& t);
+  // A scene that names a state holds its pose from the start (a driver seen in the garage).
   void awake() override;
   // Plays `stateName` on `layerIndex` held at normalised time `t` (clamped to 0..1). An
   // unknown state leaves the controller as it was, with a warning in the log.
@@ -28,6 +32,25 @@ class Animator : public Component {
 
  private:
   Vec3 rest_;
+};
+
+// A keyframed clip: bones (paths of objects below the clip's object, "Arm/Hand") and, at
+// each key time, every bone's local rotation (Euler degrees) and, when `positions` is not
+// empty, its local position. Keys are listed bone by bone: bone b's key k is element
+// b * times.size() + k. Between keys rotations are blended along the shorter arc and
+// positions in a straight line; before the first key and after the last the end pose holds.
+class AnimationClip : public Component {
+ public:
+  std::string stateName;
+  std::vector<std::string> bones;
+  std::vector<float> times;  // normalised, rising
+  std::vector<Vec3> rotations;
+  std::vector<Vec3> positions;
+
+  static void describe(TypeBuilder<AnimationClip>& t);
+  std::string validate() const override;
+  // Poses the bones at normalised time t.
+  void sample(float t);
 };
 
 void registerAnimatorComponents(Registry& r);

@@ -151,8 +151,15 @@ struct Builder {
       float bz = z0 + (z1 - z0) * 0.42f;  // the door pillar
       solid(w, {x - t * 0.5f, belt, bz - t * 0.5f}, {x + t * 0.5f, roof - t, bz + t * 0.5f});
     }
-    // The back wall, with its small window.
-    solid(w, {-cw, belt, z0}, {cw, roof - t, z0 + t * 0.6f});
+    // The back wall, round its small window: the chase camera sees the driver through it.
+    {
+      float wy0 = belt + (roof - belt) * 0.3f, wy1 = belt + (roof - belt) * 0.9f, wx = cw * 0.55f;
+      float bz = z0 + t * 0.6f;
+      solid(w, {-cw, belt, z0}, {cw, wy0, bz});
+      solid(w, {-cw, wy1, z0}, {cw, roof - t, bz});
+      solid(w, {-cw, wy0, z0}, {-wx, wy1, bz});
+      solid(w, {wx, wy0, z0}, {cw, wy1, bz});
+    }
     // Inside: the dash, two seats, the steering wheel.
     w.color = {0.08f, 0.08f, 0.09f};
     solid(w, {-cw + t, belt - 0.15f, z1 - 0.35f}, {cw - t, belt + 0.12f, z1 - 0.05f});
@@ -160,9 +167,11 @@ struct Builder {
     for (int side = -1; side <= 1; side += 2) {
       float x = side * cw * 0.45f;
       solid(w, {x - cw * 0.32f, belt - 0.3f, seatZ - 0.05f}, {x + cw * 0.32f, belt - 0.15f, seatZ + 0.45f});
-      solid(w, {x - cw * 0.32f, belt - 0.3f, seatZ - 0.15f}, {x + cw * 0.32f, belt + 0.45f, seatZ});
+      // Low backs, so the driver's shoulders and head show through the back window.
+      solid(w, {x - cw * 0.32f, belt - 0.3f, seatZ - 0.15f}, {x + cw * 0.32f, belt + 0.2f, seatZ});
     }
-    w.tube({-cw * 0.45f, belt + 0.2f, z1 - 0.45f}, {-cw * 0.45f, belt + 0.16f, z1 - 0.38f}, 0.17f, 0.17f, 14);
+    // The steering wheel comes with the driver figure, whose hands turn it (scripts/scenes/cab.py
+    // puts it where the column ends: from belt + 0.2, z1 - 0.45 to belt + 0.16, z1 - 0.38).
     out.cab.seat = {-cw * 0.45f, belt - 0.15f, seatZ + 0.15f};
     out.cab.insideLo = {-cw + t, belt - 0.3f, z0 + t};
     out.cab.insideHi = {cw - t, roof - t, z1 - 0.35f};
@@ -176,7 +185,7 @@ struct Builder {
     for (int side = -1; side <= 1; side += 2)
       glass.box({side * (cw - t * 0.5f), (belt + roof - t) * 0.5f, (z0 + z1 - setBack) * 0.5f},
                 {0.02f, roof - t - belt, z1 - z0 - setBack - t});
-    glass.box({0, belt + (roof - belt) * 0.55f, z0 + t * 0.6f + 0.01f}, {cw * 1.1f, (roof - belt) * 0.4f, 0.02f});
+    glass.box({0, belt + (roof - belt) * 0.6f, z0 + t * 0.6f + 0.01f}, {cw * 1.1f, (roof - belt) * 0.6f, 0.02f});
     // Mirrors on arms from the front pillars, inside the truck's width.
     w.color = {0.1f, 0.1f, 0.1f};
     for (int side = -1; side <= 1; side += 2) {

@@ -10,6 +10,7 @@ import math
 
 from .common import (obj, comp, call, canvas, ui, panel, label, button, shape, particles, truck_look,
                      truck_wheel_positions, exhaust_top)
+from .cab import driver
 from .garage import chain_object, chained_tyre_gameplay
 from .levels import LEVELS
 from .trucks import TRUCKS
@@ -265,6 +266,7 @@ def truck(t):
         obj("ChaseCam", [comp("Camera", isMain=True, fieldOfView=60.0, minAspect=1.6)], position=(0, 4.5, -10),
             rotation=(15, 0, 0)),
         winch_child(t),
+        driver(t),
         # A tap on the truck must not anchor the winch under it: the anchoring ray meets this
         # box around body and cab first. A trigger, so it does not change how the truck drives.
         obj("TapShield", [comp("BoxCollider", isTrigger=True, size=[w, body_h + h * 0.55, length],

@@ -7,6 +7,7 @@
   show in play only when the current truck owns chained tyres and they are equipped;
 - car_list(trucks, path): the training scene's car list, one mycarscript button per truck.
 """
+from .cab import driver
 from .common import obj, comp, call, ui, label, button, panel, shape, truck_look, truck_wheel_positions
 
 STEEL = (0.72, 0.74, 0.78, 1)
@@ -18,7 +19,8 @@ def display_truck(t):
     d, ww = t["wheel_size"]
     wheels = [obj(name, [shape("tyre", (ww, d, d), (1, 1, 1, 1))], position=(x, d / 2, z))
               for name, x, z in truck_wheel_positions(t)]
-    return obj("Truck_%02d" % t["index"], [truck_look(t, hub_height=d / 2)], active=False, children=wheels)
+    return obj("Truck_%02d" % t["index"], [truck_look(t, hub_height=d / 2)], active=False,
+               children=wheels + [driver(t, hub_height=d / 2)])
 
 
 def garage_display(trucks):

@@ -1,0 +1,215 @@
+"""The driver in every cab: a seated figure (hips, legs, torso, arms, a head on a neck bone)
+holding a steering wheel, with the keyframed "Steer" clip that turns the wheel and moves the
+hands with it, and the DriverController that plays it.
+
+driver(t, hub_height) is a child for the truck object of truck t. Where it sits comes from the
+truck's data, laid out as the truck's body is (engine/render/truck_model.cpp): the hip point on
+the left-hand seat, the wheel ahead of it, the figure scaled to the cab's headroom. A test
+(tests/game/cab/driver_figure_test.cpp) holds the two layouts together.
+"""
+import math
+
+from .common import obj, comp, shape
+
+SKIN = (0.93, 0.74, 0.58, 1)
+SHIRT = (0.20, 0.42, 0.68, 1)
+TROUSERS = (0.16, 0.18, 0.26, 1)
+CAP = (0.95, 0.55, 0.10, 1)
+HAIR = (0.25, 0.17, 0.10, 1)
+WHEEL = (0.08, 0.08, 0.09, 1)
+
+# The figure in its own metres, from the hip point: x right, y up, z forward.
+FIGURE_HEIGHT = 0.90  # hip point to the top of the cap
+SHOULDER = (0.19, 0.54, -0.03)
+NECK = (0.0, 0.60, -0.04)
+UPPER_ARM = 0.30
+FOREARM = 0.32
+GRIP = 30.0  # degrees above the wheel's horizontal: hands at ten to two
+REACH = 0.36  # metres from the hip point forward to the wheel's centre, at most
+WHEEL_TURN = 90.0  # degrees the wheel turns at full lock
+# The clip's keys: full right, half right, centre, half left, full left.
+STEER_KEYS = [(0.0, 1.0), (0.175, 0.5), (0.35, 0.0), (0.525, -0.5), (0.7, -1.0)]
+
+
+def cab_layout(t):
+    """The cab of truck t as the body model lays it out, in the truck's axes with the hubs at
+    y 0: (hip point, wheel centre, wheel radius, wheel tilt in degrees, headroom)."""
+    w, h, length = t["body_size"]
+    size_y = round(h * 0.6, 4)
+    bottom = 0.25
+    belt = bottom + size_y
+    cab_len = min(max(length * 0.27, 1.3), 2.1)
+    cab_h = size_y * 0.92
+    front = length / 2
+    if t["style"] in ("cabover", "sixwheel"):
+        z1 = front - 0.22
+        z0 = z1 - cab_len
+        roof = belt + cab_h * 1.1
+    else:
+        bonnet = length * (0.34 if t["style"] == "longnose" else 0.25)
+        z1 = front - 0.22 - bonnet
+        z0 = z1 - cab_len
+        roof = belt + cab_h
+    cw = w * 0.95 * 0.5
+    seat_z = z0 + (z1 - z0) * 0.32
+    hip = (-cw * 0.45, belt - 0.15, seat_z + 0.15)
+    # The steering column runs from the dash down and back toward the driver.
+    a = (belt + 0.2, z1 - 0.45)
+    b = (belt + 0.16, z1 - 0.38)
+    centre = (-cw * 0.45, (a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+    tilt = math.degrees(math.atan2(a[0] - b[0], b[1] - a[1]))
+    return hip, centre, 0.17, tilt, (roof - 0.07) - hip[1]
+
+
+def _sub(a, b):
+    return tuple(x - y for x, y in zip(a, b))
+
+
+def _add(a, b):
+    return tuple(x + y for x, y in zip(a, b))
+
+
+def _mul(a, s):
+    return tuple(x * s for x in a)
+
+
+def _dot(a, b):
+    return sum(x * y for x, y in zip(a, b))
+
+
+def _norm(a):
+    n = math.sqrt(_dot(a, a))
+    return _mul(a, 1 / n) if n > 1e-9 else a
+
+
+def _look(d):
+    """Euler degrees (x, y, 0) that turn the forward axis onto direction d (the engine's
+    Y-then-X-then-Z order: the pitch is about x, the yaw about y)."""
+    d = _norm(d)
+    return (math.degrees(math.asin(max(-1.0, min(1.0, -d[1])))), math.degrees(math.atan2(d[0], d[2])), 0.0)
+
+
+def _elbow(shoulder, hand, pole):
+    """Two-bone reach: where the elbow goes for the hand, bending toward the pole."""
+    to = _sub(hand, shoulder)
+    dist = math.sqrt(_dot(to, to))
+    reach = UPPER_ARM + FOREARM - 1e-3
+    if dist > reach:  # out of reach: the hand stops short of the rim
+        hand = _add(shoulder, _mul(to, reach / dist))
+        to = _sub(hand, shoulder)
+        dist = reach
+    axis = _mul(to, 1 / dist)
+    along = (UPPER_ARM ** 2 - FOREARM ** 2 + dist ** 2) / (2 * dist)
+    up = math.sqrt(max(0.0, UPPER_ARM ** 2 - along ** 2))
+    side = _norm(_sub(pole, _mul(axis, _dot(pole, axis))))
+    return _add(_add(shoulder, _mul(axis, along)), _mul(side, up)), hand
+
+
+def _wheel_frame(tilt):
+    """The wheel's right and up axes: it faces the driver, its top leaning away by `tilt`."""
+    r = math.radians(tilt)
+    return (1.0, 0.0, 0.0), (0.0, math.cos(r), math.sin(r))
+
+
+def steer_pose(centre, radius, tilt, steer):
+    """Bone poses (name -> (position, euler)) of the figure at a steering value, 1 full right."""
+    right, up = _wheel_frame(tilt)
+    turn = -WHEEL_TURN * steer  # a right turn is clockwise as the driver sees it
+    pose = {"Steering/Wheel": ((0.0, 0.0, 0.0), (0.0, 0.0, turn))}
+    for side, sx in (("L", -1), ("R", 1)):
+        grip = math.radians((180.0 - GRIP if sx < 0 else GRIP) + turn)
+        hand = _add(centre, _add(_mul(right, radius * math.cos(grip)), _mul(up, radius * math.sin(grip))))
+        shoulder = (sx * SHOULDER[0], SHOULDER[1], SHOULDER[2])
+        elbow, hand = _elbow(shoulder, hand, (sx * 1.0, -0.7, -0.2))
+        pose["UpperArm" + side] = (shoulder, _look(_sub(elbow, shoulder)))
+        pose["Forearm" + side] = (elbow, _look(_sub(hand, elbow)))
+        pose["Hand" + side] = (hand, _look(_sub(hand, elbow)))
+    return pose
+
+
+def _rounded(v):
+    return [round(float(x), 4) for x in v]
+
+
+def steer_clip(centre, radius, tilt):
+    poses = [steer_pose(centre, radius, tilt, s) for _, s in STEER_KEYS]
+    bones = list(poses[0].keys())
+    rotations, positions = [], []
+    for b in bones:
+        for p in poses:
+            positions.append(_rounded(p[b][0]))
+            rotations.append(_rounded(p[b][1]))
+    return comp("AnimationClip", stateName="Steer", bones=bones, times=[k for k, _ in STEER_KEYS],
+                rotations=rotations, positions=positions)
+
+
+def _box(name, size, color, position, rotation=None, children=None):
+    return obj(name, [shape("box", size, color)], position=position, rotation=rotation, children=children)
+
+
+def steering_wheel(centre, radius, tilt, column):
+    rim = []
+    segments = 12
+    seg_len = 2 * radius * math.sin(math.pi / segments) * 1.08
+    for k in range(segments):
+        a = 2 * math.pi * (k + 0.5) / segments
+        # Each piece of rim lies along the circle: a box along its own x, turned about the axis.
+        rim.append(obj("Rim_%d" % k, [shape("box", (seg_len, 0.035, 0.035), WHEEL)],
+                       position=(radius * math.cos(a), radius * math.sin(a), 0),
+                       rotation=(0, 0, math.degrees(a) + 90)))
+    spokes = [obj("Spoke_%d" % k, [shape("box", (radius, 0.025, 0.02), (0.25, 0.25, 0.27, 1))],
+                  position=(radius / 2 * math.cos(math.radians(a)), radius / 2 * math.sin(math.radians(a)), 0.01),
+                  rotation=(0, 0, a)) for k, a in enumerate((0, 180, 270))]
+    hub = obj("Hub", [shape("cylinder", (0.05, 0.08, 0.08), (0.3, 0.3, 0.32, 1))], position=(0, 0, 0.02),
+              rotation=(0, 90, 0))
+    return obj("Steering", [shape("box", (0.04, 0.04, column), (0.12, 0.12, 0.13, 1), offset=(0, 0, column / 2))],
+               position=centre, rotation=(tilt, 0, 0),
+               children=[obj("Wheel", children=rim + spokes + [hub])])
+
+
+def driver(t, hub_height=0.0):
+    hip, wheel_at, radius, tilt, headroom = cab_layout(t)
+    s = min(1.0, (headroom - 0.04) / FIGURE_HEIGHT)
+    # In a long cab the column reaches back from the dash to where the driver's hands are.
+    dash = wheel_at
+    reach = REACH * s
+    if wheel_at[2] - hip[2] > reach:
+        wheel_at = (wheel_at[0], wheel_at[1], hip[2] + reach)
+    column = 0.17 + (dash[2] - wheel_at[2]) / math.cos(math.radians(tilt))
+    # The wheel in the figure's own (scaled) units.
+    centre = _mul(_sub(wheel_at, hip), 1 / s)
+    radius /= s
+    pose = steer_pose(centre, radius, tilt, 0.0)
+
+    def arm(side):
+        (sh, sh_rot), (el, el_rot), (hd, hd_rot) = (pose["UpperArm" + side], pose["Forearm" + side],
+                                                    pose["Hand" + side])
+        return [
+            obj("UpperArm" + side, [shape("box", (0.1, 0.1, UPPER_ARM), SHIRT, offset=(0, 0, UPPER_ARM / 2))],
+                position=sh, rotation=sh_rot, children=[obj("Shoulder", [shape("sphere", (0.12, 0.12, 0.12), SHIRT)])]),
+            obj("Forearm" + side, [shape("box", (0.085, 0.085, FOREARM), SHIRT, offset=(0, 0, FOREARM / 2))],
+                position=el, rotation=el_rot, children=[obj("Elbow", [shape("sphere", (0.1, 0.1, 0.1), SHIRT)])]),
+            obj("Hand" + side, [shape("sphere", (0.09, 0.08, 0.1), SKIN)], position=hd, rotation=hd_rot),
+        ]
+
+    legs = []
+    for side, sx in (("L", -1), ("R", 1)):
+        legs.append(_box("Thigh" + side, (0.15, 0.15, 0.44), TROUSERS, (sx * 0.09, 0.03, 0.2)))
+        legs.append(_box("Shin" + side, (0.12, 0.44, 0.12), TROUSERS, (sx * 0.09, -0.17, 0.4)))
+    head = obj("Neck", [shape("capsule", (0.09, 0.12, 0.09), SKIN, offset=(0, 0.03, 0))], position=NECK, children=[
+        obj("Head", [shape("sphere", (0.2, 0.23, 0.21), SKIN)], position=(0, 0.16, 0.01)),
+        obj("Hair", [shape("sphere", (0.21, 0.12, 0.2), HAIR)], position=(0, 0.2, -0.02)),
+        obj("Cap", [shape("sphere", (0.215, 0.1, 0.215), CAP)], position=(0, 0.245, 0.0)),
+        # The visor shows which way the head is turned.
+        obj("Visor", [shape("box", (0.17, 0.02, 0.11), CAP)], position=(0, 0.23, 0.13)),
+    ])
+    return obj("Driver", [
+        comp("Animator", states=["Steer"], state="Steer", normalizedTime=0.35),
+        steer_clip(centre, radius, tilt),
+        comp("DriverController", Driver_Main=".", Neck_Bone="Neck"),
+    ], position=(hip[0], hip[1] + hub_height, hip[2]), scale=(s, s, s), children=[
+        _box("Hips", (0.34, 0.16, 0.3), TROUSERS, (0, 0.02, 0.0)),
+        _box("Torso", (0.36, 0.5, 0.22), SHIRT, (0, 0.33, -0.05)),
+        head,
+        steering_wheel(centre, radius, tilt, column / s),
+    ] + legs + arm("L") + arm("R"))
