@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ namespace winchtest {
 struct WinchWorld {
   mh::Engine engine;
   mh::GameObject* ground = nullptr;
+  mh::Heightfield* terrain = nullptr;  // with Options::slope
   mh::GameObject* truck = nullptr;
   mh::Rigidbody* body = nullptr;
   mh::VehicleController* vehicle = nullptr;
@@ -53,6 +55,8 @@ struct WinchWorld {
     bool vehicle = true;         // a driveable truck, else a plain box body
     mh::Vec2 togglePos{110, 0};  // from the toggle's anchor point on the left edge
     float toggleAnchorY = 0.5f;  // that point's height, a fraction of the screen
+    float slope = -1;            // degrees: a heightfield climbing from z = 15 instead of flat ground
+    bool gameTruck = false;      // the first truck of the shipped game's tuning, not the engine's
   };
 
   WinchWorld() : WinchWorld(Options{}) {}
@@ -66,9 +70,23 @@ struct WinchWorld {
 
     ground = &engine.createObject("Ground");
     ground->layer = engine.layers().index("groundlayer");
-    auto* gb = ground->addComponent<mh::BoxCollider>();
-    gb->size = {200, 1, 200};
-    ground->transform().setPosition({0, -0.5f, 50});
+    if (o.slope >= 0) {
+      // Flat to z = 15, then a steady climb to z = 75, flat on top.
+      ground->transform().setPosition({-30, 0, -30});
+      auto* h = terrain = ground->addComponent<mh::Heightfield>();
+      h->resolution = 121;
+      h->size = {60, 1, 150};
+      h->roughness = 0.03f;
+      h->featureSize = 2.5f;
+      h->seed = 7;
+      float rise = std::tan(o.slope * mh::kDeg2Rad) * 60;
+      h->profile = {0, 0, 0, 0, rise * 0.25f, rise * 0.5f, rise * 0.75f, rise, rise, rise, rise};
+      h->build();
+    } else {
+      auto* gb = ground->addComponent<mh::BoxCollider>();
+      gb->size = {200, 1, 200};
+      ground->transform().setPosition({0, -0.5f, 50});
+    }
     roots.push_back(ground);
 
     auto& cam = engine.createObject("Camera");
@@ -130,6 +148,12 @@ struct WinchWorld {
       body->mass = 2400;
       if (o.vehicle) {
         vehicle = truck->addComponent<mh::VehicleController>();
+        if (o.gameTruck) {  // as scripts/scenes/game.py tunes truck 0
+          body->mass = vehicle->mass = 2336;
+          vehicle->engineForce = 14016;
+          vehicle->topSpeedKmh = 42;
+          vehicle->brakeForce = 21024;
+        }
         float zs[] = {1.4f, -1.4f};
         for (int a = 0; a < 2; ++a)
           for (int side = 0; side < 2; ++side) {
