@@ -433,16 +433,20 @@ bool AdSimulation::dueJob() const {
 void AdSimulation::advanceTo(double now) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (now > now_) now_ = now;
+  advancing_ = true;
   wake_.notify_all();
   idle_.wait(lock, [this] { return !busy_ && !dueJob(); });
+  advancing_ = false;
 }
 
 void AdSimulation::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!quit_) {
-    if (!dueJob()) {
+    // Only while the main thread waits in advanceTo: a job due at once that is scheduled in
+    // the middle of a frame waits for the next frame, as every other answer does.
+    if (!advancing_ || !dueJob()) {
       idle_.notify_all();
-      wake_.wait(lock, [this] { return quit_ || dueJob(); });
+      wake_.wait(lock, [this] { return quit_ || (advancing_ && dueJob()); });
       continue;
     }
     // The earliest due job, first scheduled first among equals.
@@ -462,7 +466,10 @@ void AdSimulation::run() {
 
 void AdSimulation::send(uint64_t showId, AdNetworks::Answer kind, std::function<void()> fn) {
   bool twice = repeat_ && kind != AdNetworks::Answer::Plain;
-  if (twice) owner_.post(showId, kind, fn);
+  if (twice) {
+    writeLedger("repeat " + std::to_string(showId));
+    owner_.post(showId, kind, fn);
+  }
   owner_.post(showId, kind, std::move(fn));
 }
 

@@ -155,6 +155,7 @@ class AdSimulation {
   uint64_t jobSeq_ = 0;
   double now_ = 0;
   bool busy_ = false;
+  bool advancing_ = false;  // the main thread waits in advanceTo: the worker may run jobs
   bool quit_ = false;
   std::mt19937_64 rng_;
   std::string failNext_;
