@@ -7,7 +7,8 @@ namespace game {
 
 void registerGameComponents(mh::Registry& r);
 // Puts every static field back to its start value: a new launch in the same process
-// (the scenario language's `restart`, tests) starts as a fresh process would.
+// (the scenario language's `restart`, tests) starts as a fresh process would. Instances a
+// component publishes in a static are not listed here: each clears its own in onDestroy.
 void resetGameStatics();
 
 // One per subsystem folder, each in its folder's register.cpp.

@@ -5,7 +5,12 @@
 
 namespace mh {
 
-Component::~Component() { token_->alive = false; }
+Component::~Component() {
+  token_->alive = false;
+  Slots::release(slot_);
+}
+
+SlotId slotOf(const Component* c) { return c->slotId(); }
 
 Transform& Component::transform() const { return object_->transform(); }
 Engine& Component::engine() const { return object_->engine(); }

@@ -81,6 +81,7 @@ class Component {
   bool running() const { return running_; }
   bool destroyed() const { return destroyed_; }
   const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+  SlotId slotId() const { return slot_; }
 
  private:
   friend class GameObject;
@@ -96,6 +97,7 @@ class Component {
   bool startQueued_ = false;
   size_t runIndex_ = 0;  // position in the engine's running list while running_
   std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+  SlotId slot_ = Slots::acquire();  // handles to this component read as absent once it is freed
 };
 
 }  // namespace mh

@@ -183,7 +183,10 @@ GameObject::~GameObject() {
   components_.clear();
   // A watcher that did not stop leaves no count behind in the ancestors that live on.
   transform_.addWatchedToAncestors(-transform_.watchedBelow_);
+  Slots::release(slot_);
 }
+
+SlotId slotOf(const GameObject* o) { return o->slotId(); }
 
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;

@@ -109,6 +109,7 @@ class GameObject {
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   uint64_t id() const { return id_; }
+  SlotId slotId() const { return slot_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -148,6 +149,7 @@ class GameObject {
   Engine& engine_;
   Transform transform_;
   uint64_t id_;
+  SlotId slot_ = Slots::acquire();  // handles to this object read as absent once it is freed
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
@@ -164,6 +166,10 @@ class GameObject {
 template <class T>
 T* findComponentOn(GameObject* obj) {
   return obj ? obj->getComponent<T>() : nullptr;
+}
+template <class T>
+T* findComponentOn(const Handle<GameObject>& obj) {
+  return findComponentOn<T>(obj.get());
 }
 
 template <class T>

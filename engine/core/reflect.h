@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/math/math.h"
 
 namespace mh {
@@ -45,7 +46,7 @@ bool isReferenceKind(FieldKind k);
 // One entry of a UI event: call `operation` of the `className` component on `target`,
 // with one argument when argKind is not None (its text in `arg`).
 struct PersistentCall {
-  GameObject* target = nullptr;
+  Handle<GameObject> target;  // absent once its object is gone (a button kept across scenes)
   std::string className;
   std::string operation;
   std::string argKind;  // "", "int", "float", "string", "bool"
@@ -195,15 +196,15 @@ struct FieldTraits<mh::Color> {
   }
 };
 template <>
-struct FieldTraits<GameObject*> {
+struct FieldTraits<Handle<GameObject>> {
   static constexpr FieldKind kind = FieldKind::Object;
-  static FieldValue get(GameObject* const& m) {
+  static FieldValue get(const Handle<GameObject>& m) {
     FieldValue v;
     v.kind = kind;
-    v.objects = {m};
+    v.objects = {m.get()};
     return v;
   }
-  static std::string set(GameObject*& m, const FieldValue& v) {
+  static std::string set(Handle<GameObject>& m, const FieldValue& v) {
     m = v.objects.empty() ? nullptr : v.objects[0];
     return {};
   }
@@ -217,15 +218,15 @@ template <class T>
 const std::string& componentClassName();
 
 template <class T>
-struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+struct FieldTraits<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr FieldKind kind = FieldKind::Component;
-  static FieldValue get(T* const& m) {
+  static FieldValue get(const Handle<T>& m) {
     FieldValue v;
     v.kind = kind;
-    v.objects = {m ? objectOf(m) : nullptr};
+    v.objects = {objectOf(m.get())};
     return v;
   }
-  static std::string set(T*& m, const FieldValue& v) {
+  static std::string set(Handle<T>& m, const FieldValue& v) {
     GameObject* o = v.objects.empty() ? nullptr : v.objects[0];
     if (!o) {
       m = nullptr;
@@ -235,6 +236,19 @@ struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     if (!m) return "the object has no " + componentClassName<T>();
     return {};
   }
+};
+
+// A raw pointer in a scene field would dangle once its target is freed (a kept root outliving
+// its scene): such fields are handles.
+template <class>
+inline constexpr bool kRawSceneReference = false;
+template <class T>
+struct FieldTraits<T*> {
+  static_assert(kRawSceneReference<T>, "a field that points at an object or component is a mh::Handle<T>");
+};
+template <class T>
+struct FieldTraits<std::vector<T*>> {
+  static_assert(kRawSceneReference<T>, "a field listing objects or components is a std::vector<mh::Handle<T>>");
 };
 
 template <class E>
@@ -310,16 +324,16 @@ struct FieldTraits<std::vector<mh::Color>> {
   }
 };
 template <>
-struct FieldTraits<std::vector<GameObject*>> {
+struct FieldTraits<std::vector<Handle<GameObject>>> {
   static constexpr FieldKind kind = FieldKind::ObjectList;
-  static FieldValue get(const std::vector<GameObject*>& m) {
+  static FieldValue get(const std::vector<Handle<GameObject>>& m) {
     FieldValue v;
     v.kind = kind;
-    v.objects = m;
+    for (const auto& e : m) v.objects.push_back(e.get());
     return v;
   }
-  static std::string set(std::vector<GameObject*>& m, const FieldValue& v) {
-    m = v.objects;
+  static std::string set(std::vector<Handle<GameObject>>& m, const FieldValue& v) {
+    m.assign(v.objects.begin(), v.objects.end());
     return {};
   }
 };
@@ -330,7 +344,7 @@ struct FieldTraits<CallList> {
     FieldValue v;
     v.kind = kind;
     v.calls = m;
-    for (const auto& c : m) v.objects.push_back(c.target);
+    for (const auto& c : m) v.objects.push_back(c.target.get());
     return v;
   }
   static std::string set(CallList& m, const FieldValue& v) {
@@ -342,15 +356,15 @@ struct FieldTraits<CallList> {
 };
 
 template <class T>
-struct FieldTraits<std::vector<T*>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+struct FieldTraits<std::vector<Handle<T>>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr FieldKind kind = FieldKind::ComponentList;
-  static FieldValue get(const std::vector<T*>& m) {
+  static FieldValue get(const std::vector<Handle<T>>& m) {
     FieldValue v;
     v.kind = kind;
-    for (T* e : m) v.objects.push_back(e ? objectOf(e) : nullptr);
+    for (const auto& e : m) v.objects.push_back(objectOf(e.get()));
     return v;
   }
-  static std::string set(std::vector<T*>& m, const FieldValue& v) {
+  static std::string set(std::vector<Handle<T>>& m, const FieldValue& v) {
     m.clear();
     for (size_t k = 0; k < v.objects.size(); ++k) {
       GameObject* o = v.objects[k];
@@ -363,20 +377,15 @@ struct FieldTraits<std::vector<T*>, std::enable_if_t<std::is_base_of_v<Component
 };
 
 template <class M>
-constexpr bool isComponentPointer() {
-  if constexpr (std::is_pointer_v<M>) return std::is_base_of_v<Component, std::remove_pointer_t<M>>;
-  return false;
-}
-template <class M>
 struct ElementClass {
   using type = void;
 };
 template <class T>
-struct ElementClass<T*> {
+struct ElementClass<Handle<T>> {
   using type = T;
 };
 template <class T>
-struct ElementClass<std::vector<T*>> {
+struct ElementClass<std::vector<Handle<T>>> {
   using type = T;
 };
 

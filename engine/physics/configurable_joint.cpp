@@ -166,7 +166,7 @@ void ConfigurableJoint::build() {
   }
   engine().system<PhysicsWorld>().impl().dynamics->addConstraint(constraint_.get(), !enableCollision);
   builtOwn_ = own;
-  builtConnected_ = connectedBody;
+  builtConnected_ = connectedBody.get();
 }
 
 }  // namespace mh

@@ -22,8 +22,8 @@ class Rigidbody;
 
 class ConfigurableJoint : public Component, public PhysicsParticipant {
  public:
-  Rigidbody* connectedBody = nullptr;  // optional; null ties the body to the world
-  Vec3 anchor;                         // in this object's local axes
+  Handle<Rigidbody> connectedBody;  // optional; null ties the body to the world
+  Vec3 anchor;                      // in this object's local axes
   std::string xMotion = "Locked", yMotion = "Locked", zMotion = "Locked";
   std::string angularXMotion = "Free", angularYMotion = "Free", angularZMotion = "Free";
   float linearLimit = 0;         // metres either way, for Limited linear axes

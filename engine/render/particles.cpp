@@ -222,7 +222,7 @@ void ParticleSystem::update(Engine& engine, float dt) {
       Vec3 c = t.position(), h = e->area * 0.5f;
       for (VehicleController* v : engine.findObjectsOfType<VehicleController>()) {
         float speed = std::fabs(v->speed);
-        for (GameObject* w : v->wheels) {
+        for (const auto& w : v->wheels) {
           if (!w) continue;
           Vec3 p = w->transform().position();
           if (std::fabs(p.x - c.x) > h.x || std::fabs(p.y - c.y) > h.y || std::fabs(p.z - c.z) > h.z) continue;

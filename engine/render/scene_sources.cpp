@@ -109,7 +109,7 @@ void gatherModels(const Engine& engine, std::vector<DrawModel>& out) {
       spec.wheels.push_back({std::round(p.x * 1000) / 1000, 0, std::round(p.z * 1000) / 1000});
     };
     if (const auto* v = obj.getComponent<VehicleController>()) {
-      for (const GameObject* w : v->wheels)
+      for (const auto& w : v->wheels)
         if (w && w->parentObject() == &obj) hub(*w);
     } else {
       for (const auto& ch : obj.childrenOwned())

@@ -423,8 +423,10 @@ class Builder {
           if (!e.is_object() || !e.contains("target") || !e.contains("call") || !e["call"].is_string())
             return bad(w + ": a call is {\"target\": PATH, \"call\": \"Class.operation\"}");
           PersistentCall call;
-          if (!readRef(e["target"], base, call.target, w)) return false;
-          if (!call.target) return bad(w + ": a call needs a target");
+          GameObject* target = nullptr;
+          if (!readRef(e["target"], base, target, w)) return false;
+          if (!target) return bad(w + ": a call needs a target");
+          call.target = target;
           std::string c = e["call"].get<std::string>();
           auto dot = c.find('.');
           if (dot == std::string::npos) return bad(w + ": \"call\" must be \"Class.operation\"");
@@ -450,15 +452,15 @@ class Builder {
             if (call.operation != "SetActive" || call.argKind != "bool" || !e["bool"].is_boolean())
               return bad(w + ": the only object call is \"GameObject.SetActive\" with \"bool\": true or false");
             v.calls.push_back(call);
-            v.objects.push_back(call.target);
+            v.objects.push_back(target);
             continue;
           }
           const TypeInfo* t = engine_.registry().find(call.className);
           if (!t) return bad(w + ": unknown component \"" + call.className + "\"");
           const ActionInfo* a = t->action(call.operation);
           if (!a) return bad(w + ": " + call.className + " has no operation \"" + call.operation + "\"");
-          if (!call.target->getComponent(call.className))
-            return bad(w + ": \"" + call.target->path() + "\" has no " + call.className);
+          if (!target->getComponent(call.className))
+            return bad(w + ": \"" + target->path() + "\" has no " + call.className);
           ArgKind want = a->arg;
           ArgKind have = call.argKind.empty()      ? ArgKind::None
                          : call.argKind == "int"   ? ArgKind::Int
@@ -467,7 +469,7 @@ class Builder {
                                                    : ArgKind::String;
           if (want != have) return bad(w + ": " + c + " takes a different argument");
           v.calls.push_back(call);
-          v.objects.push_back(call.target);
+          v.objects.push_back(target);
         }
         return true;
     }

@@ -102,7 +102,7 @@ void VehicleController::describe(TypeBuilder<VehicleController>& t) {
 
 std::string VehicleController::validate() const {
   if (wheels.size() != 4 && wheels.size() != 6) return "needs 4 or 6 wheels, has " + std::to_string(wheels.size());
-  for (GameObject* w : wheels)
+  for (const auto& w : wheels)
     if (!w) return "a wheel is missing";
   if (!gameObject().getComponent<Rigidbody>()) return "needs a Rigidbody on the same object";
   for (float v : {mass, engineForce, topSpeedKmh, suspensionStiffness, suspensionRestLength, wheelRadius})
@@ -156,10 +156,10 @@ void VehicleController::awake() {
   Quat inv = tr.rotation().inverse();
   wheelInfo_.clear();
   float maxZ = -1e30f, minZ = 1e30f;
-  for (GameObject* w : wheels) {
+  for (const auto& w : wheels) {
     if (!w) continue;
     Wheel wi;
-    wi.object = w;
+    wi.object = w.get();
     wi.restLocal = inv * (w->transform().position() - tr.position());
     wi.restRotation = inv * w->transform().rotation();
     wi.restStraight = wi.restRotation == Quat::identity();

@@ -107,13 +107,13 @@ struct VehicleTuning {
 
 class VehicleController : public Component, public VehicleTuning, public PhysicsParticipant {
  public:
-  std::vector<GameObject*> wheels;  // 4 or 6; the front pair steers (largest local z)
+  std::vector<Handle<GameObject>> wheels;  // 4 or 6; the front pair steers (largest local z)
 
   // Own on-screen controls (optional); their press / release call the operations below.
-  Button* gasPedal = nullptr;
-  Button* brakePedal = nullptr;
-  Button* leftButton = nullptr;
-  Button* rightButton = nullptr;
+  Handle<Button> gasPedal;
+  Handle<Button> brakePedal;
+  Handle<Button> leftButton;
+  Handle<Button> rightButton;
 
   // This step's controls, writable by components for one step; see the header comment.
   float throttleInput = 0;   // 0..1

@@ -18,12 +18,12 @@ class AdOverlay : public mh::Component, public mh::AdShowListener {
  public:
   static constexpr float kDuckedVolume = 0.2f;
 
-  mh::GameObject* card = nullptr;       // shown while an ad plays
-  mh::GameObject* headline = nullptr;   // Text: what plays
-  mh::GameObject* countdown = nullptr;  // Text: seconds left
-  mh::GameObject* progress = nullptr;   // Image: the part of the video played
-  mh::GameObject* skipButton = nullptr;
-  mh::GameObject* closeButton = nullptr;
+  mh::Handle<mh::GameObject> card;       // shown while an ad plays
+  mh::Handle<mh::GameObject> headline;   // Text: what plays
+  mh::Handle<mh::GameObject> countdown;  // Text: seconds left
+  mh::Handle<mh::GameObject> progress;   // Image: the part of the video played
+  mh::Handle<mh::GameObject> skipButton;
+  mh::Handle<mh::GameObject> closeButton;
 
   static void describe(mh::TypeBuilder<AdOverlay>& t);
   std::string validate() const override;

@@ -7,7 +7,7 @@ namespace game {
 
 class crosspromoScript : public mh::Component {
  public:
-  mh::GameObject* crosspromoimage = nullptr;
+  mh::Handle<mh::GameObject> crosspromoimage;
 
   static void describe(mh::TypeBuilder<crosspromoScript>& t) {
     t.field("crosspromoimage", &crosspromoScript::crosspromoimage);

@@ -34,7 +34,7 @@ void rateGamePopup::clickonstar(int starno) {
   bool offer = starno >= kStoreOfferStar;
   continuerate->setActive(offer);
   okthanks->setActive(!offer);
-  for (mh::GameObject* s : stars_glow) s->setActive(false);
+  for (const auto& s : stars_glow) s->setActive(false);
   for (size_t i = 0; i < stars_glow.size(); ++i) {
     bool lit = static_cast<long long>(i) <= starno;
     stars_glow[i]->setActive(lit);

@@ -13,10 +13,10 @@ class rateGamePopup : public mh::Component {
  public:
   static constexpr int kStoreOfferStar = 3;  // zero-based: the fourth star
 
-  std::vector<mh::GameObject*> stars_glow;
-  std::vector<mh::GameObject*> Stars_blank;
-  mh::GameObject* continuerate = nullptr;
-  mh::GameObject* okthanks = nullptr;
+  std::vector<mh::Handle<mh::GameObject>> stars_glow;
+  std::vector<mh::Handle<mh::GameObject>> Stars_blank;
+  mh::Handle<mh::GameObject> continuerate;
+  mh::Handle<mh::GameObject> okthanks;
 
   static void describe(mh::TypeBuilder<rateGamePopup>& t);
   std::string validate() const override;

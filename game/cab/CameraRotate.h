@@ -10,7 +10,7 @@ namespace game {
 
 class CameraRotate : public mh::Component {
  public:
-  mh::GameObject* targetObject = nullptr;
+  mh::Handle<mh::GameObject> targetObject;
   mh::Vec3 targetOffset;
   float averageDistance = 5.0f;
   float maxDistance = 20.0f;

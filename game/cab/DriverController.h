@@ -10,8 +10,8 @@ namespace game {
 
 class DriverController : public mh::Component {
  public:
-  mh::GameObject* Driver_Main = nullptr;  // carries the Animator with the "Steer" state
-  mh::GameObject* Neck_Bone = nullptr;
+  mh::Handle<mh::GameObject> Driver_Main;  // carries the Animator with the "Steer" state
+  mh::Handle<mh::GameObject> Neck_Bone;
   float animdriver = 0;               // -1 full left .. 1 full right
   float smoothlook = 0;               // degrees the head is turned about its parent's y axis
   mh::Animator* DriveAnim = nullptr;  // looked up again every step

@@ -9,9 +9,9 @@ namespace game {
 
 class InclinometerScript : public mh::Component {
  public:
-  mh::GameObject* player = nullptr;
-  mh::RectTransform* siderectTransform = nullptr;
-  mh::RectTransform* frontrecttransform = nullptr;
+  mh::Handle<mh::GameObject> player;
+  mh::Handle<mh::RectTransform> siderectTransform;
+  mh::Handle<mh::RectTransform> frontrecttransform;
   bool incline = false;  // the gauges move only while set; set at the first frame
 
   static void describe(mh::TypeBuilder<InclinometerScript>& t);

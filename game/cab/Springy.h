@@ -10,11 +10,11 @@ namespace game {
 
 class Springy : public mh::Component {
  public:
-  mh::GameObject* springTarget = nullptr;
-  mh::GameObject* springObj = nullptr;
+  mh::Handle<mh::GameObject> springTarget;
+  mh::Handle<mh::GameObject> springObj;
   float drag = 2.5f;
   float springForce = 80.0f;
-  mh::GameObject* GeoParent = nullptr;
+  mh::Handle<mh::GameObject> GeoParent;
   mh::Rigidbody* SpringRB = nullptr;
   mh::Vec3 LocalDistance;
   mh::Vec3 LocalVelocity;

@@ -15,7 +15,7 @@ class mudtextureScript : public mh::Component {
  public:
   std::vector<std::string> mudtextures;  // the body's look at each step, clean first
   float mudvalue = 0;
-  mh::GameObject* body = nullptr;  // whose look shows the step; none: the step is only kept
+  mh::Handle<mh::GameObject> body;  // whose look shows the step; none: the step is only kept
 
   static void describe(mh::TypeBuilder<mudtextureScript>& t);
   // 0..4: the step a mud level shows.

@@ -10,7 +10,7 @@ namespace game {
 
 class soundSettingsScript : public mh::Component {
  public:
-  mh::Slider* volumeslider = nullptr;
+  mh::Handle<mh::Slider> volumeslider;
 
   static void describe(mh::TypeBuilder<soundSettingsScript>& t);
   void start() override;

@@ -17,7 +17,7 @@ void CarSelectionScript::describe(mh::TypeBuilder<CarSelectionScript>& t) {
 
 std::string CarSelectionScript::validate() const {
   // Each button names its truck through carnames; a short list is a scene error.
-  for (const mycarscript* car : mycars)
+  for (const auto& car : mycars)
     if (car->Carno < 0 || car->Carno >= static_cast<int>(carnames.size()))
       return "carnames: no name for car " + std::to_string(car->Carno) + " of " + car->gameObject().path();
   return {};
@@ -30,7 +30,7 @@ void CarSelectionScript::onDestroy() {
 }
 
 void CarSelectionScript::update() {
-  for (mycarscript* car : mycars) {
+  for (const auto& car : mycars) {
     car->displayvideotext();
     car->DisplayUI();
   }

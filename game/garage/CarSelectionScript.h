@@ -15,8 +15,8 @@ class mycarscript;
 class CarSelectionScript : public mh::Component {
  public:
   std::vector<std::string> carnames;
-  std::vector<mycarscript*> mycars;
-  static CarSelectionScript* css;
+  std::vector<mh::Handle<mycarscript>> mycars;
+  static CarSelectionScript* css;  // set in start, cleared in onDestroy
 
   static void describe(mh::TypeBuilder<CarSelectionScript>& t);
   std::string validate() const override;

@@ -14,12 +14,12 @@ void ChainedTyreGameplay::start() {
 }
 
 void ChainedTyreGameplay::chaintyresenable() {
-  for (mh::GameObject* o : chaintyres)
+  for (const auto& o : chaintyres)
     if (o) o->setActive(true);
 }
 
 void ChainedTyreGameplay::chaintyresdisable() {
-  for (mh::GameObject* o : chaintyres)
+  for (const auto& o : chaintyres)
     if (o) o->setActive(false);
 }
 

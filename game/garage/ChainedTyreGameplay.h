@@ -11,7 +11,7 @@ namespace game {
 
 class ChainedTyreGameplay : public mh::Component {
  public:
-  std::vector<mh::GameObject*> chaintyres;
+  std::vector<mh::Handle<mh::GameObject>> chaintyres;
 
   static void describe(mh::TypeBuilder<ChainedTyreGameplay>& t) {
     t.field("chaintyres", &ChainedTyreGameplay::chaintyres);

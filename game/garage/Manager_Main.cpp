@@ -13,7 +13,7 @@ Manager_Main* Manager_Main::mm = nullptr;
 
 namespace {
 
-void show(mh::GameObject* o, bool on) {
+void show(const mh::Handle<mh::GameObject>& o, bool on) {
   if (o) o->setActive(on);
 }
 
@@ -184,9 +184,9 @@ void Manager_Main::refreshAccessoryPanel() {
   struct Accessory {
     const CarKey<int>& owned;
     const Key<int>& selected;
-    mh::GameObject* offer;
-    mh::GameObject* equip;
-    mh::GameObject* equipped;
+    mh::Handle<mh::GameObject> offer;
+    mh::Handle<mh::GameObject> equip;
+    mh::Handle<mh::GameObject> equipped;
   } rows[] = {{keys::CarChainedTyre, keys::ChainedCarSelected, watchavideotyre, tyreequip, tyreequipped},
               {keys::CarWinch, keys::CarwinchSelected, watchavideowinch, winchequip, winchequipped}};
   for (const Accessory& a : rows) {
@@ -201,18 +201,18 @@ void Manager_Main::refreshAccessoryPanel() {
 void Manager_Main::CarSelectUIEnable() {
   show(CarSelectUI, true);
   show(CarSelectedUI, false);
-  for (mh::GameObject* o : winchdisplayvfx) show(o, true);
+  for (const auto& o : winchdisplayvfx) show(o, true);
 }
 
 void Manager_Main::CarSelectedUIEnable() {
   engine().log().info("check again");
   show(CarSelectUI, false);
   show(CarSelectedUI, true);
-  for (mh::GameObject* o : winchdisplayvfx) show(o, true);
+  for (const auto& o : winchdisplayvfx) show(o, true);
 }
 
 void Manager_Main::carchange() {
-  for (mh::GameObject* o : All_CarsUI) show(o, false);
+  for (const auto& o : All_CarsUI) show(o, false);
   if (!isTruck(PresentCar_ID)) return;
   Progress p(engine());
   bool chained = p.get(keys::CarChainedTyre(PresentCar_ID)) == 1 && p.get(keys::ChainedCarSelected) == 1;
@@ -293,7 +293,7 @@ void Manager_Main::RATEGAME() {
 }
 
 void Manager_Main::protipschange() {
-  for (mh::GameObject* o : protips) show(o, false);
+  for (const auto& o : protips) show(o, false);
   if (protips.empty()) return;
   show(protips[static_cast<size_t>(engine().random().range(0, static_cast<int>(protips.size())))], true);
 }

@@ -16,34 +16,34 @@ namespace game {
 
 class Manager_Main : public mh::Component {
  public:
-  std::vector<mh::GameObject*> protips;
-  std::vector<mh::GameObject*> All_CarsUI;
+  std::vector<mh::Handle<mh::GameObject>> protips;
+  std::vector<mh::Handle<mh::GameObject>> All_CarsUI;
   int PresentCar_ID = 0;
   std::vector<int> All_car_Prices;
-  mh::GameObject* menu = nullptr;
-  mh::GameObject* Play_btn = nullptr;
-  mh::GameObject* Buy_Btn = nullptr;
-  mh::GameObject* Play_btn_text = nullptr;
-  mh::GameObject* Buy_Btn_text = nullptr;
-  mh::GameObject* buy_Btn_center = nullptr;
-  std::vector<mh::GameObject*> winchdisplayvfx;
-  static Manager_Main* mm;
-  mh::GameObject* blckscreen = nullptr;
-  mh::GameObject* watchavideo = nullptr;
-  mh::GameObject* watchvideo_txt = nullptr;
-  mh::GameObject* lock_image = nullptr;
-  mh::GameObject* CarSelectUI = nullptr;
-  mh::GameObject* CarSelectedUI = nullptr;
+  mh::Handle<mh::GameObject> menu;
+  mh::Handle<mh::GameObject> Play_btn;
+  mh::Handle<mh::GameObject> Buy_Btn;
+  mh::Handle<mh::GameObject> Play_btn_text;
+  mh::Handle<mh::GameObject> Buy_Btn_text;
+  mh::Handle<mh::GameObject> buy_Btn_center;
+  std::vector<mh::Handle<mh::GameObject>> winchdisplayvfx;
+  static Manager_Main* mm;  // set in awake, cleared in onDestroy
+  mh::Handle<mh::GameObject> blckscreen;
+  mh::Handle<mh::GameObject> watchavideo;
+  mh::Handle<mh::GameObject> watchvideo_txt;
+  mh::Handle<mh::GameObject> lock_image;
+  mh::Handle<mh::GameObject> CarSelectUI;
+  mh::Handle<mh::GameObject> CarSelectedUI;
   // The accessory panel: offer, equip switch and equipped mark of each accessory.
-  mh::GameObject* watchavideotyre = nullptr;
-  mh::GameObject* tyreequip = nullptr;
-  mh::GameObject* tyreequipped = nullptr;
-  mh::GameObject* watchavideowinch = nullptr;
-  mh::GameObject* winchequip = nullptr;
-  mh::GameObject* winchequipped = nullptr;
+  mh::Handle<mh::GameObject> watchavideotyre;
+  mh::Handle<mh::GameObject> tyreequip;
+  mh::Handle<mh::GameObject> tyreequipped;
+  mh::Handle<mh::GameObject> watchavideowinch;
+  mh::Handle<mh::GameObject> winchequip;
+  mh::Handle<mh::GameObject> winchequipped;
   // The tuning button in its unlocked and its locked look.
-  mh::GameObject* ActiveTuning = nullptr;
-  mh::GameObject* Inactivetuning = nullptr;
+  mh::Handle<mh::GameObject> ActiveTuning;
+  mh::Handle<mh::GameObject> Inactivetuning;
 
   static void describe(mh::TypeBuilder<Manager_Main>& t);
   std::string validate() const override;

@@ -17,7 +17,7 @@ void StatiticsScript::describe(mh::TypeBuilder<StatiticsScript>& t) {
 }
 
 mh::Image* StatiticsScript::bar(int k) const {
-  mh::Image* bars[4] = {acceleration, damage, fuel, speed};
+  mh::Image* bars[4] = {acceleration.get(), damage.get(), fuel.get(), speed.get()};
   return bars[k];
 }
 

@@ -11,10 +11,10 @@ namespace game {
 
 class StatiticsScript : public mh::Component {
  public:
-  mh::Image* acceleration = nullptr;
-  mh::Image* damage = nullptr;
-  mh::Image* fuel = nullptr;
-  mh::Image* speed = nullptr;
+  mh::Handle<mh::Image> acceleration;
+  mh::Handle<mh::Image> damage;
+  mh::Handle<mh::Image> fuel;
+  mh::Handle<mh::Image> speed;
   int Carlength = 0;
 
   static constexpr float kStep = 0.05f;

@@ -9,10 +9,10 @@ namespace game {
 
 class mycarscript : public mh::Component {
  public:
-  mh::GameObject* watchavideo = nullptr;
-  mh::GameObject* Selected = nullptr;
+  mh::Handle<mh::GameObject> watchavideo;
+  mh::Handle<mh::GameObject> Selected;
   int Carno = 0;
-  mh::Text* watchedvideos = nullptr;
+  mh::Handle<mh::Text> watchedvideos;
 
   static void describe(mh::TypeBuilder<mycarscript>& t);
   std::string validate() const override;

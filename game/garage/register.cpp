@@ -25,9 +25,8 @@ void registerGarage(mh::Registry& r) {
 }
 
 void resetGarageStatics() {
-  Manager_Main::mm = nullptr;
-  CarSelectionScript::css = nullptr;
-  // The reward tag is set only by the garage's offers; a new launch starts without one.
+  // Published instances (Manager_Main::mm, CarSelectionScript::css) clear themselves as
+  // their component goes. The reward tag is set only by the garage's offers; a new launch starts without one.
   ParvoDemoScript::fromvideo.clear();
 }
 

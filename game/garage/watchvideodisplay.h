@@ -11,11 +11,11 @@ namespace game {
 class watchvideodisplay : public mh::Component {
  public:
   int TotalWinchvideos = 2;
-  mh::Text* watchedWinchvideos = nullptr;
+  mh::Handle<mh::Text> watchedWinchvideos;
   int TotalTyrevideos = 2;
-  mh::Text* watchedTyrevideos = nullptr;
+  mh::Handle<mh::Text> watchedTyrevideos;
   int Totalvideos = 5;
-  mh::Text* watchedvideos = nullptr;
+  mh::Handle<mh::Text> watchedvideos;
 
   static constexpr int kCounterTrucks = 41;  // car indices 0 to 40 have counters
 

@@ -76,7 +76,7 @@ void InputManager_::awake() {
   im = this;
   Progress store(engine());
   if (!Tuning) {
-    for (mh::GameObject* level : All_Levels) level->setActive(false);
+    for (const auto& level : All_Levels) level->setActive(false);
     int stored = store.get(keys::CurLev);
     int shown = levelToShow(stored, static_cast<int>(All_Levels.size()));
     if (shown != stored)
@@ -151,7 +151,7 @@ void InputManager_::Left_Right_Release() {
 }
 
 void InputManager_::SelectedCar() {
-  for (mh::GameObject* car : AllCars) car->setActive(false);
+  for (const auto& car : AllCars) car->setActive(false);
   int stored = Progress(engine()).get(keys::currentcarid);
   int count = static_cast<int>(AllCars.size());
   int shown = stored;

@@ -14,7 +14,7 @@ namespace game {
 
 class InputManager_ : public mh::Component {
  public:
-  mh::GameObject* Tutorial = nullptr;
+  mh::Handle<mh::GameObject> Tutorial;
   bool _Acceleration = false;
   bool _Brake = false;
   bool _Left = false;
@@ -22,19 +22,19 @@ class InputManager_ : public mh::Component {
   float driveranim = 0;
   float animaccelval = 0;
   float animBrakeval = 0;
-  mh::GameObject* Anim_Accel = nullptr;
-  mh::GameObject* Anim_Brake = nullptr;
-  mh::GameObject* Loading__ = nullptr;
-  mh::GameObject* _Levelcmpt = nullptr;
-  mh::GameObject* _Levelfailed = nullptr;
-  mh::GameObject* loadingnew = nullptr;
-  std::vector<mh::GameObject*> All_Levels;
-  std::vector<mh::GameObject*> AllCars;
+  mh::Handle<mh::GameObject> Anim_Accel;
+  mh::Handle<mh::GameObject> Anim_Brake;
+  mh::Handle<mh::GameObject> Loading__;
+  mh::Handle<mh::GameObject> _Levelcmpt;
+  mh::Handle<mh::GameObject> _Levelfailed;
+  mh::Handle<mh::GameObject> loadingnew;
+  std::vector<mh::Handle<mh::GameObject>> All_Levels;
+  std::vector<mh::Handle<mh::GameObject>> AllCars;
   bool Tuning = false;
-  mh::GameObject* ratepop = nullptr;
+  mh::Handle<mh::GameObject> ratepop;
 
   // The running level controller; cleared when it is destroyed.
-  static InputManager_* im;
+  static InputManager_* im;  // set in awake, cleared in onDestroy
 
   // The ramps change per frame, not per second.
   static constexpr float kPedalStep = 0.25f;

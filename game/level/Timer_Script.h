@@ -15,7 +15,7 @@ class Timer_Script : public mh::Component {
   float Minutes = 0;
   float Sec_ = 0;
   float Milli_ = 0;  // physics steps within the current second, 0 to 59
-  mh::Text* Timerdisplay = nullptr;
+  mh::Handle<mh::Text> Timerdisplay;
   bool TimerOn = false;  // true: the clock is stopped
 
   static void describe(mh::TypeBuilder<Timer_Script>& t);

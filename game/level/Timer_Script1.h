@@ -12,7 +12,7 @@ class Timer_Script1 : public mh::Component {
   float Minutes = 0;
   float Sec_ = 0;
   float Milli_ = 0;
-  mh::Text* Timerdisplay = nullptr;
+  mh::Handle<mh::Text> Timerdisplay;
   bool TimerOn = false;
 
   static void describe(mh::TypeBuilder<Timer_Script1>& t);

@@ -16,7 +16,7 @@ void TruckRecovery::start() {
   // The truck the level controller switched on starts on the start line: that pose is
   // where a truck that fails before the first checkpoint comes back to.
   if (InputManager_* im = InputManager_::im)
-    for (mh::GameObject* car : im->AllCars)
+    for (const auto& car : im->AllCars)
       if (car && car->activeInHierarchy()) {
         follow(*car);
         break;

@@ -11,7 +11,7 @@ namespace game {
 class Tutscript : public mh::Component {
  public:
   bool take = false;
-  static Tutscript* ts;
+  static Tutscript* ts;  // set in start, cleared in onDestroy
 
   static void describe(mh::TypeBuilder<Tutscript>& t);
   std::string validate() const override;

@@ -15,14 +15,14 @@ std::string finishparticlescript::validate() const {
 }
 
 void finishparticlescript::start() {
-  for (mh::GameObject* p : partical) p->setActive(false);
+  for (const auto& p : partical) p->setActive(false);
 }
 
 void finishparticlescript::onTriggerEnter(mh::Collider& other) { arrived(other.gameObject()); }
 
 void finishparticlescript::arrived(mh::GameObject& other) {
   if (other.name != kHitchName) return;
-  for (mh::GameObject* p : partical) p->setActive(true);
+  for (const auto& p : partical) p->setActive(true);
 }
 
 }  // namespace game

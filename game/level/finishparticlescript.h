@@ -10,7 +10,7 @@ namespace game {
 
 class finishparticlescript : public mh::Component {
  public:
-  std::vector<mh::GameObject*> partical;
+  std::vector<mh::Handle<mh::GameObject>> partical;
 
   static constexpr const char* kHitchName = "COLL";
 

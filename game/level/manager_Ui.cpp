@@ -83,7 +83,7 @@ void manager_Ui::start() {
 }
 
 void manager_Ui::AllScreensOff() {
-  for (mh::GameObject* s : AllScreens)
+  for (const auto& s : AllScreens)
     if (s) s->setActive(false);
 }
 
@@ -93,7 +93,7 @@ void manager_Ui::showScreen(int index) {
 }
 
 void manager_Ui::hideDots() {
-  for (mh::GameObject* d : circles_All)
+  for (const auto& d : circles_All)
     if (d) d->setActive(false);
 }
 

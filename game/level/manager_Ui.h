@@ -12,11 +12,11 @@ namespace game {
 
 class manager_Ui : public mh::Component {
  public:
-  mh::GameObject* LevelMain_Scroller = nullptr;
+  mh::Handle<mh::GameObject> LevelMain_Scroller;
   int no_of_grids = 1;
   float End_pos = 0;
-  std::vector<mh::GameObject*> circles_All;
-  std::vector<mh::GameObject*> AllScreens;
+  std::vector<mh::Handle<mh::GameObject>> circles_All;
+  std::vector<mh::Handle<mh::GameObject>> AllScreens;
   int i = 0;
 
   static constexpr int kLevelsPerPage = 4;

@@ -32,10 +32,8 @@ void registerLevel(mh::Registry& r) {
   r.add<RouteCheckpoint>("RouteCheckpoint");
 }
 
-void resetLevelStatics() {
-  InputManager_::im = nullptr;
-  Tutscript::ts = nullptr;
-  TruckRecovery::tr = nullptr;
-}
+// InputManager_::im, Tutscript::ts and TruckRecovery::tr clear themselves as their
+// components go.
+void resetLevelStatics() {}
 
 }  // namespace game

@@ -69,7 +69,7 @@ mh::GameObject* Winch::liveAnchor() {
     anchor = nullptr;
     anchorToken_.reset();
   }
-  return anchor;
+  return anchor.get();
 }
 
 float Winch::anchorDistance() {

@@ -31,10 +31,10 @@ class Winch : public mh::Component {
   int winchForce = 2000;
   int liftSpeed = 4;
   float lowerSpeed = 4;
-  mh::GameObject* anchor = nullptr;
+  mh::Handle<mh::GameObject> anchor;
   mh::Polyline* lineRenderer = nullptr;
   float lastDistance = 0;
-  mh::GameObject* AnchorObj = nullptr;
+  mh::Handle<mh::GameObject> AnchorObj;
   mh::Rigidbody* parentRigidbody = nullptr;
   bool AccelerateWinch = false;
   mh::Vec3 anchorPosition;

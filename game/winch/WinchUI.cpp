@@ -67,7 +67,7 @@ Winch* WinchUI::winch() {
   if (!winchGameobject) return nullptr;
   // A reference the scene (or a test) just set is taken as it stands; after that the
   // winch's token tells whether the object has gone since (a truck destroyed, a scene load).
-  if (winchGameobject != watched_) watch(winchGameobject);
+  if (winchGameobject != watched_) watch(winchGameobject.get());
   auto tok = winchToken_.lock();
   if (!tok || !tok->alive || winchGameobject->destroyed()) return nullptr;
   return winchGameobject->getComponent<Winch>();
@@ -79,7 +79,7 @@ void WinchUI::setText(const std::string& text) {
   if (tutorialtext) tutorialtext->text = text;
 }
 
-void WinchUI::show(mh::GameObject* obj, bool on) {
+void WinchUI::show(const mh::Handle<mh::GameObject>& obj, bool on) {
   if (obj) obj->setActive(on);
 }
 

@@ -20,14 +20,14 @@ class Winch;
 
 class WinchUI : public mh::Component {
  public:
-  mh::GameObject* winchGameobject = nullptr;
-  static WinchUI* wu;
-  mh::GameObject* HandObject = nullptr;
-  mh::GameObject* hand3d = nullptr;
-  mh::GameObject* tutrltrigger = nullptr;
-  mh::GameObject* accelratehand = nullptr;
-  mh::GameObject* hand3dv2 = nullptr;
-  mh::GameObject* hand3dv3 = nullptr;
+  mh::Handle<mh::GameObject> winchGameobject;
+  static WinchUI* wu;  // set in awake, cleared in onDestroy
+  mh::Handle<mh::GameObject> HandObject;
+  mh::Handle<mh::GameObject> hand3d;
+  mh::Handle<mh::GameObject> tutrltrigger;
+  mh::Handle<mh::GameObject> accelratehand;
+  mh::Handle<mh::GameObject> hand3dv2;
+  mh::Handle<mh::GameObject> hand3dv3;
   bool take = false;
   bool take2 = false;
   bool take3 = false;
@@ -38,7 +38,7 @@ class WinchUI : public mh::Component {
   bool takes8 = false;
   bool takes9 = false;
   int session1 = 0;
-  mh::Text* tutorialtext = nullptr;
+  mh::Handle<mh::Text> tutorialtext;
   bool check = false;
 
   static void describe(mh::TypeBuilder<WinchUI>& t);
@@ -67,7 +67,7 @@ class WinchUI : public mh::Component {
   void watch(mh::GameObject* obj);
   bool firstLevel();
   void setText(const std::string& text);
-  static void show(mh::GameObject* obj, bool on);
+  static void show(const mh::Handle<mh::GameObject>& obj, bool on);
 };
 
 }  // namespace game

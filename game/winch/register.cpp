@@ -9,6 +9,7 @@ void registerWinch(mh::Registry& r) {
   r.add<WinchUI>("WinchUI");
 }
 
-void resetWinchStatics() { WinchUI::wu = nullptr; }
+// WinchUI::wu clears itself as its component goes.
+void resetWinchStatics() {}
 
 }  // namespace game

@@ -14,8 +14,8 @@ namespace {
 
 class Board : public mh::Component {
  public:
-  mh::GameObject* panel = nullptr;
-  std::vector<mh::GameObject*> slots;
+  mh::Handle<mh::GameObject> panel;
+  std::vector<mh::Handle<mh::GameObject>> slots;
   int score = 0;
   float speed = 1.5f;
   std::string title = "board";

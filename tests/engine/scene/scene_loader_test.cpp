@@ -14,11 +14,11 @@ class Holder : public mh::Component {
   int count = 0;
   float speed = 0;
   std::string title;
-  mh::GameObject* target = nullptr;
-  mh::Text* label = nullptr;
-  std::vector<mh::GameObject*> items;
+  mh::Handle<mh::GameObject> target;
+  mh::Handle<mh::Text> label;
+  std::vector<mh::Handle<mh::GameObject>> items;
   std::vector<int> prices;
-  mh::GameObject* spare = nullptr;
+  mh::Handle<mh::GameObject> spare;
   static void describe(mh::TypeBuilder<Holder>& t) {
     t.field("count", &Holder::count);
     t.field("speed", &Holder::speed);

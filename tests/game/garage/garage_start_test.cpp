@@ -25,7 +25,7 @@ TEST_F(GarageTest, ExactlyOneTipIsShown) {
   s.tips = 5;
   open(s);
   int n = 0;
-  for (auto* t : garage().protips) n += t->activeInHierarchy() ? 1 : 0;
+  for (const auto& t : garage().protips) n += t->activeInHierarchy() ? 1 : 0;
   EXPECT_EQ(n, 1);
 }
 

@@ -41,7 +41,7 @@ struct FinishScene : leveltest::World {
     auto& area = make("FinishArea", &level);
     effects = area.addComponent<finishparticlescript>();
     for (int k = 0; k < 2; ++k) particles.push_back(&make("Spark" + std::to_string(k), &area));
-    effects->partical = particles;
+    effects->partical.assign(particles.begin(), particles.end());
     truck = &make("Truck0");
     truck->tag = "Player";
     im->AllCars = {truck};

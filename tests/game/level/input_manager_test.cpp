@@ -36,8 +36,8 @@ struct LevelScene : leveltest::World {
     for (size_t k = 0; k < levelActive.size(); ++k)
       levels.push_back(&make("Level" + std::to_string(k), nullptr, levelActive[k]));
     for (int k = 0; k < 2; ++k) cars.push_back(&make("Truck" + std::to_string(k)));
-    im->All_Levels = levels;
-    im->AllCars = cars;
+    im->All_Levels.assign(levels.begin(), levels.end());
+    im->AllCars.assign(cars.begin(), cars.end());
     im->Tuning = tuning;
     std::vector<mh::GameObject*> roots{root};
     roots.insert(roots.end(), levels.begin(), levels.end());

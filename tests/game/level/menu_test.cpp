@@ -53,8 +53,8 @@ struct MenuScene : leveltest::World {
     ui->LevelMain_Scroller = strip;
     ui->no_of_grids = pages;
     ui->End_pos = kStart;
-    ui->circles_All = dots;
-    ui->AllScreens = screens;
+    ui->circles_All.assign(dots.begin(), dots.end());
+    ui->AllScreens.assign(screens.begin(), screens.end());
     end({&menu});
   }
   // The next start of the menu scene on the same store.

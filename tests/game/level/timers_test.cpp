@@ -33,7 +33,7 @@ struct TimerScene : leveltest::World {
     timer->Minutes = minutes;
     timer->Sec_ = seconds;
     timer->Timerdisplay = label;
-    end({&input, im->All_Levels[0], im->AllCars[0], &clock});
+    end({&input, im->All_Levels[0].get(), im->AllCars[0].get(), &clock});
     if (pausedBeforeStart) engine.time().setTimeScale(0);
     frames(1);  // the first frame runs start; its physics step came before it
   }

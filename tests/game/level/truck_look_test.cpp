@@ -26,7 +26,7 @@ mh::TruckSpec specOf(const mh::TruckLook& look, const mh::VehicleController& v) 
   s.bottom = look.bottom;
   s.wheelDiameter = look.wheelDiameter;
   s.wheelWidth = look.wheelWidth;
-  for (const mh::GameObject* w : v.wheels) {
+  for (const auto& w : v.wheels) {
     mh::Vec3 p = w->transform().localPosition();
     s.wheels.push_back({p.x, 0, p.z});
   }
