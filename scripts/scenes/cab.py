@@ -9,7 +9,7 @@ the left-hand seat, the wheel ahead of it, the figure scaled to the cab's headro
 """
 import math
 
-from .common import obj, comp, shape
+from .common import obj, comp, shape, ui, label
 
 SKIN = (0.93, 0.74, 0.58, 1)
 SHIRT = (0.20, 0.42, 0.68, 1)
@@ -213,3 +213,82 @@ def driver(t, hub_height=0.0):
         head,
         steering_wheel(centre, radius, tilt, column / s),
     ] + legs + arm("L") + arm("R"))
+
+
+# ---- tilt gauges on the HUD ----
+
+GAUGE_SIZE = 150
+GAUGE_FACE = (0.08, 0.09, 0.1, 0.85)
+GAUGE_BEZEL = (0.75, 0.76, 0.74, 0.95)
+GAUGE_MARK = (0.95, 0.95, 0.92, 1)
+SILHOUETTE = (0.95, 0.62, 0.15, 1)
+TYRE = (0.12, 0.12, 0.12, 1)
+
+
+def _piece(name, centre, size, color, sprite="", angle=0.0):
+    """A flat piece of a gauge whose pivot is the dial's centre: when the gauge turns, every
+    piece turns about that one point, so the drawing turns as one."""
+    cx, cy = centre
+    w, h = size
+    fields = dict(anchorMin=[0.5, 0.5, 0], anchorMax=[0.5, 0.5, 0],
+                  pivot=[round(0.5 - cx / w, 4), round(0.5 - cy / h, 4), 0], sizeDelta=[float(w), float(h), 0])
+    return obj(name, [comp("RectTransform", **fields),
+                      comp("Image", color=list(color), sprite=sprite, raycastTarget=False)],
+               rotation=(0, 0, angle) if angle else None)
+
+
+def _rear_view():
+    """The truck from behind: body, cab, wheels on an axle."""
+    return [
+        _piece("Axle", (0, -30), (70, 6), TYRE),
+        _piece("WheelL", (-34, -30), (18, 30), TYRE, "rect"),
+        _piece("WheelR", (34, -30), (18, 30), TYRE, "rect"),
+        _piece("Body", (0, -10), (78, 24), SILHOUETTE),
+        _piece("Cab", (0, 14), (58, 26), SILHOUETTE),
+        _piece("Window", (0, 15), (40, 14), (0.25, 0.35, 0.45, 1)),
+    ]
+
+
+def _side_view():
+    """The truck from its left side, nose to the left: a nose-down pitch turns it anticlockwise."""
+    return [
+        _piece("WheelF", (-30, -28), (24, 24), TYRE, "round"),
+        _piece("WheelB", (30, -28), (24, 24), TYRE, "round"),
+        _piece("Body", (0, -12), (96, 18), SILHOUETTE),
+        _piece("Cab", (-12, 8), (34, 24), SILHOUETTE),
+        _piece("Window", (-14, 10), (22, 12), (0.25, 0.35, 0.45, 1)),
+    ]
+
+
+def _dial(name, title, x, pieces):
+    ticks = []
+    for k, a in enumerate((-40, -30, -20, -10, 0, 10, 20, 30, 40)):
+        long = a % 20 == 0
+        # Marks round the top of the face: a short bar pivoting on the centre, turned by its angle.
+        ticks.append(_piece("Tick_%d" % k, (0, 62 if long else 65), (4 if long else 3, 14 if long else 8),
+                            (1.0, 0.35, 0.25, 1) if abs(a) == 40 else GAUGE_MARK, angle=a))
+    return ui(name, pos=(x, 120), anchor=(1, 0), size=(GAUGE_SIZE, GAUGE_SIZE),
+              components=[comp("Image", color=list(GAUGE_BEZEL), sprite="round", raycastTarget=False)],
+              children=[
+                  _piece("Face", (0, 0), (GAUGE_SIZE - 10, GAUGE_SIZE - 10), GAUGE_FACE, "round"),
+                  _piece("Level", (0, 0), (120, 2), (0.6, 0.6, 0.6, 0.6)),
+              ] + ticks + [
+                  obj("Truck", [comp("RectTransform", anchorMin=[0.5, 0.5, 0], anchorMax=[0.5, 0.5, 0],
+                                     pivot=[0.5, 0.5, 0], sizeDelta=[0.0, 0.0, 0])], children=pieces),
+                  label("Title", title, pos=(0, -GAUGE_SIZE / 2 - 16), size=(GAUGE_SIZE, 30), font=20, bold=True),
+              ])
+
+
+def tilt_gauges(hud_path, x=-470):
+    """The side (roll) and front (pitch) tilt gauges, beside the pedals."""
+    return ui("TiltGauges", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
+        _dial("Roll", "ROLL", x, _rear_view()),
+        _dial("Pitch", "PITCH", x - GAUGE_SIZE - 24, _side_view()),
+    ])
+
+
+def inclinometer(hud_path):
+    """The gauges' driver, for a truck: only the truck that is switched on turns them."""
+    base = hud_path + "/TiltGauges"
+    return comp("InclinometerScript", player=".", siderectTransform=base + "/Roll/Truck",
+                frontrecttransform=base + "/Pitch/Truck")

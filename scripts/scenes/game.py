@@ -10,7 +10,7 @@ import math
 
 from .common import (obj, comp, call, canvas, ui, panel, label, button, shape, particles, truck_look,
                      truck_wheel_positions, exhaust_top)
-from .cab import driver
+from .cab import driver, inclinometer, tilt_gauges
 from .garage import chain_object, chained_tyre_gameplay
 from .levels import LEVELS
 from .trucks import TRUCKS
@@ -253,6 +253,7 @@ def truck(t):
         chained_tyre_gameplay([path + "/" + wl["name"] for wl in wheels]),
         # The body as drawn: frame, arches round the wheels, bonnet, cab, bed (engine/render/truck_model.cpp).
         truck_look(t),
+        inclinometer(HUD),
     ], tag="Player", active=t["index"] == 0, position=(0, d / 2 + 0.15, 0), children=[
         # Mud, dirt or dust from spinning wheels, and smoke from the stack that thickens with the load.
         obj("WheelSpray", [particles("wheels", rate=70, lifetime=0.9, speed=4.0, spread=0.45, size=0.16, end_size=0.3,
@@ -390,6 +391,7 @@ def hud():
         ]),
         pedal_look("AccelPedal", -110),
         pedal_look("BrakePedal", -290),
+        tilt_gauges(HUD),
         ui("Coins", pos=(-120, -45), anchor=(1, 1), size=(200, 60), components=[
             comp("Text", text="0", fontSize=36, color=[1.0, 0.85, 0.2, 1], alignment="right", bold=True),
             comp("TotalCoinScript"),
