@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/world_view.h"
+#include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/services/ad_simulation.h"
 #include "engine/ui/ui.h"
@@ -469,6 +470,33 @@ Check parseAdCheck(const Words& e, std::string&) {
   };
 }
 
+// `volume OP V`: the listener's master volume, which scales every sound.
+Check parseVolumeCheck(const Words& e, std::string&) {
+  Op op;
+  Literal v;
+  if (e.size() != 3 || !parseOp(e[1], op) || !parseLiteral(e.token(2), v)) return {};
+  if (v.kind != FieldKind::Float && v.kind != FieldKind::Int) return {};
+  double want = v.kind == FieldKind::Float ? v.f : static_cast<double>(v.i);
+  return [op, want](Session& s, std::string& seen, bool) {
+    float got = listenerVolume(s.d.engine());
+    seen = "the listener's volume is " + showFloat(got);
+    return verdict(compareFloat(got, op, want));
+  };
+}
+
+// `played "CLIP"`: the clip is among the last sounds started.
+Check parsePlayedCheck(const Words& e, std::string&) {
+  if (e.size() != 2 || !e.token(1).quoted) return {};
+  std::string want = e[1];
+  return [want](Session& s, std::string& seen, bool) {
+    const auto& started = s.d.engine().system<AudioSystem>().started();
+    bool found = false;
+    for (const std::string& c : started) found = found || c == want;
+    seen = started.empty() ? "no sound started" : "last sound started \"" + started.back() + "\"";
+    return verdict(found);
+  };
+}
+
 struct Expectation {
   const char* word;
   const char* form;  // after `expect `: shown in --help and when a line cannot be parsed
@@ -479,11 +507,12 @@ struct Expectation {
 // write a CheckParser (it reads the words from WHAT on and returns the check, or an empty
 // one to refuse them), add its row here and its line to docs/scenarios.md.
 const Expectation kExpectations[] = {
-    {"key", "key KEY OP V", parseKeyCheck},         {"absent", "absent KEY", parseAbsentCheck},
-    {"shown", "shown REF", parseShownCheck},        {"hidden", "hidden REF", parseShownCheck},
-    {"text", "text REF == \"T\"", parseTextCheck},  {"field", "field Class.field OP V", parseFieldCheck},
-    {"scene", "scene NAME", parseSceneCheck},       {"log", "log \"T\"", parseLogCheck},
-    {"ad", "ad UNIT|PLACEMENT|none", parseAdCheck},
+    {"key", "key KEY OP V", parseKeyCheck},          {"absent", "absent KEY", parseAbsentCheck},
+    {"shown", "shown REF", parseShownCheck},         {"hidden", "hidden REF", parseShownCheck},
+    {"text", "text REF == \"T\"", parseTextCheck},   {"field", "field Class.field OP V", parseFieldCheck},
+    {"scene", "scene NAME", parseSceneCheck},        {"log", "log \"T\"", parseLogCheck},
+    {"ad", "ad UNIT|PLACEMENT|none", parseAdCheck},  {"volume", "volume OP V", parseVolumeCheck},
+    {"played", "played \"CLIP\"", parsePlayedCheck},
 };
 
 std::string expectationWords() {

@@ -16,6 +16,7 @@ sys.path.insert(0, HERE)
 # Every scene of the build is required: a missing or broken generator module stops the script
 # with its error instead of leaving that scene out of the build list.
 from scenes import game, main as main_menu, new_tuning, splash  # noqa: E402
+from scenes.cab import master_volume  # noqa: E402
 
 # The build list: the start-up scene first. (name, file, module)
 BUILD = [
@@ -37,6 +38,8 @@ def main():
     for name, file, module in BUILD:
         scene = module.build()
         scene["scene"] = name
+        # Every scene is heard at the stored master volume (silent until the menu's first run).
+        scene["objects"].insert(0, master_volume())
         with open(os.path.join(out_dir, file), "w") as f:
             json.dump(scene, f, indent=1)
             f.write("\n")

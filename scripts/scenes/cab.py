@@ -9,7 +9,7 @@ the left-hand seat, the wheel ahead of it, the figure scaled to the cab's headro
 """
 import math
 
-from .common import obj, comp, shape, ui, label
+from .common import obj, comp, call, shape, ui, label
 
 SKIN = (0.93, 0.74, 0.58, 1)
 SHIRT = (0.20, 0.42, 0.68, 1)
@@ -292,3 +292,20 @@ def inclinometer(hud_path):
     base = hud_path + "/TiltGauges"
     return comp("InclinometerScript", player=".", siderectTransform=base + "/Roll/Truck",
                 frontrecttransform=base + "/Pitch/Truck")
+
+
+# ---- sound ----
+
+def master_volume():
+    """Holds the listener at the stored master volume from the scene's first frame."""
+    return obj("MasterVolume", [comp("Audioenable")])
+
+
+def blowoff(truck_path):
+    """The truck's blow-off valve: a hiss when the throttle is let go at high revs."""
+    path = truck_path + "/BlowOff"
+    return obj("BlowOff", [
+        comp("AudioSource", volume=0.7),
+        comp("blowoffsoundscirpt", blowoffsounds=["blowoff1", "blowoff2", "blowoff3"]),
+        comp("ThrottleLift", highRevs=0.7, onLift=[call(path, "blowoffsoundscirpt.blowoffsoundplay")]),
+    ])

@@ -10,7 +10,7 @@ import math
 
 from .common import (obj, comp, call, canvas, ui, panel, label, button, shape, particles, truck_look,
                      truck_wheel_positions, exhaust_top)
-from .cab import driver, inclinometer, tilt_gauges
+from .cab import blowoff, driver, inclinometer, tilt_gauges
 from .garage import chain_object, chained_tyre_gameplay
 from .levels import LEVELS
 from .trucks import TRUCKS
@@ -268,6 +268,7 @@ def truck(t):
             rotation=(15, 0, 0)),
         winch_child(t),
         driver(t),
+        blowoff(path),
         # A tap on the truck must not anchor the winch under it: the anchoring ray meets this
         # box around body and cab first. A trigger, so it does not change how the truck drives.
         obj("TapShield", [comp("BoxCollider", isTrigger=True, size=[w, body_h + h * 0.55, length],

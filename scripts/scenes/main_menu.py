@@ -101,7 +101,8 @@ def settings_screen(menu):
         label("Title", "SETTINGS", pos=(0, -70), anchor=(0.5, 1), size=(600, 80), font=56, bold=True),
         label("VolumeLabel", "Volume", pos=(-250, 40), size=(200, 50), font=32),
         ui("VolumeSlider", pos=(100, 40), size=(420, 40),
-           components=[comp("Image", color=[0.4, 0.4, 0.4, 1]), comp("Slider", value=1.0)]),
+           components=[comp("Image", color=[0.4, 0.4, 0.4, 1]), comp("Slider", value=1.0),
+                       comp("soundSettingsScript", volumeslider=".")]),
         button("BackButton", "BACK", [call(menu, "manager_Ui.enableSS")], pos=(110, -60), anchor=(0, 1),
                size=(180, 70), color=GREY),
     ])
