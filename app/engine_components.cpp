@@ -1,5 +1,6 @@
 #include "app/engine_components.h"
 
+#include "app/save_notice.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_components.h"
@@ -18,6 +19,7 @@ void addEngineSystems(Engine& engine, const std::string& prefsPath) {
   engine.addSystem<Input>(engine);
   engine.addSystem<UiSystem>(engine);  // right after input: buttons hear this frame's touches
   engine.addSystem<Prefs>(std::make_unique<PrefStore>(prefsPath, &engine.log()));
+  engine.addSystem<SaveNotice>(engine);  // after the store: its frame's commit comes first
 }
 
 void registerEngineComponents(Registry& r) {

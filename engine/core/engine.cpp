@@ -622,6 +622,7 @@ bool Engine::doLoadScene(const std::string& name, std::string& error) {
     if (!o->keep_) destroy(*o);
   flushDestroys();
   sceneName_ = name;
+  ++sceneLoads_;
   sceneError_.clear();
   endBuild(fresh);
   return true;

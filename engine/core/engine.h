@@ -120,6 +120,9 @@ class Engine {
   // Loads at once (outside a frame: start-up, tests). False and an error when it fails.
   bool loadSceneNow(const std::string& name, std::string* error = nullptr);
   const std::string& sceneName() const { return sceneName_; }
+  // Scenes loaded so far (reloading the same scene counts too): systems that act once per
+  // scene change compare it with what they saw last.
+  std::uint64_t sceneLoads() const { return sceneLoads_; }
   const std::string& lastSceneError() const { return sceneError_; }
   // For builders: objects made between begin and end are created and enabled together
   // at end, all awake/onEnable calls before any start.
@@ -188,6 +191,7 @@ class Engine {
 
   SceneBuilder sceneBuilder_;
   std::string sceneName_;
+  std::uint64_t sceneLoads_ = 0;
   std::string pendingScene_;
   bool scenePending_ = false;
   std::string sceneError_;

@@ -32,6 +32,9 @@ namespace {
 constexpr int kCommitBusyMs = 20;
 // At start-up a longer wait is fine, and reading the saved progress is worth it.
 constexpr int kOpenBusyMs = 1000;
+// A read-only save tries to become writable again at each scene change: a short try, since a
+// scene change the player waits for must not stall on it.
+constexpr int kRetryBusyMs = 50;
 
 // The type column is text so the file explains itself in the sqlite3 shell.
 constexpr const char* kCreateTable =
@@ -138,8 +141,8 @@ int run(sqlite3* db, const char* sql) {
 // "busy" at once instead of waiting: copies of the game launched together on a new save meet
 // exactly that. At start-up it is worth retrying for as long as the open may wait anyway.
 template <class F>
-int runRetrying(sqlite3* db, const char* sql, F&& onRow) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenBusyMs);
+int runRetrying(sqlite3* db, const char* sql, int waitMs, F&& onRow) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (unsigned attempt = 0;; ++attempt) {
     const int rc = run(db, sql, onRow);
     if (primary(rc) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) return rc;
@@ -162,6 +165,26 @@ bool sameBits(const T& a, const T& b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
   else
     return a == b;
+}
+
+template <class T, class V>
+bool holds(const V& value, const T& v) {
+  const T* p = std::get_if<T>(&value);
+  return p && sameBits(*p, v);
+}
+
+template <class V>
+bool sameValue(const V& a, const V& b) {
+  if (a.index() != b.index()) return false;
+  return std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>)
+          return true;
+        else
+          return sameBits(x, *std::get_if<T>(&b));
+      },
+      a);
 }
 
 }  // namespace
@@ -193,8 +216,19 @@ void PrefStore::openMemory() {
 
 void PrefStore::openFile() {
   std::string reason;
-  if (!makeParentDirs(path_, reason) || !prepareFileMode(path_, reason)) {
+  if (!makeParentDirs(path_, reason)) {
     error("prefs: cannot use " + path_ + " (" + reason + "); progress made in this session will not be saved");
+    unsaved_ = "Progress will not be saved: the save folder cannot be made.";
+    openMemory();
+    return;
+  }
+  errno = 0;
+  if (!prepareFileMode(path_, reason)) {
+    const int err = errno;
+    if ((err == EACCES || err == EPERM || err == EROFS) && openReadOnly(reason, "the save file cannot be written"))
+      return;
+    error("prefs: cannot use " + path_ + " (" + reason + "); progress made in this session will not be saved");
+    unsaved_ = "Progress will not be saved: the save file cannot be used.";
     openMemory();
     return;
   }
@@ -208,17 +242,85 @@ void PrefStore::openFile() {
       closeDatabase();
       error("prefs: " + path_ + " is not a preference file (" + reason +
             "); leaving it untouched, progress made in this session will not be saved");
+      unsaved_ = "Progress will not be saved: the save file belongs to another program.";
       openMemory();
       return;
-    case OpenResult::Unavailable:
+    case OpenResult::Unavailable: {
       closeDatabase();
+      const int p = primary(lastRc_);
+      const char* why = p == SQLITE_BUSY || p == SQLITE_LOCKED ? "the save file is in use by another program"
+                        : p == SQLITE_READONLY || p == SQLITE_CANTOPEN || p == SQLITE_PERM
+                            ? "the save file cannot be written"
+                            : "the save file cannot be used";
+      if (openReadOnly(reason, why)) return;
       error("prefs: cannot open " + path_ + " (" + reason + "); progress made in this session will not be saved");
+      unsaved_ = std::string("Progress will not be saved: ") + why + ".";
       openMemory();
       return;
+    }
     case OpenResult::Damaged:
       break;
   }
   repair(reason);
+}
+
+// The save can perhaps still be read: its values are played with, and writes wait in memory
+// until retryWrite() finds the file writable. False when it cannot be read either.
+bool PrefStore::openReadOnly(const std::string& whyNotWritable, const char* forPlayer) {
+  std::vector<Row> rows;
+  bool ok = false;
+  // A WAL-mode save in a folder we cannot write may lack the index SQLite needs to read it
+  // shared; read as a fixed file then, which sees what the last checkpoint left.
+  for (const std::string& name : {path_, "file:" + path_ + "?immutable=1"}) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, kOpenBusyMs);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      std::swap(db, db_);
+      std::string ignored;
+      rows.clear();
+      ok = loadRows(rows, ignored) == OpenResult::Ok;
+      std::swap(db, db_);
+    }
+    sqlite3_close_v2(db);
+    if (ok) break;
+  }
+  if (!ok) return false;
+  openMemory();
+  adopt(rows, true);
+  readOnly_ = true;
+  unsaved_ = std::string("Progress will not be saved: ") + forPlayer + ".";
+  error("prefs: " + path_ + " can be read but not written (" + whyNotWritable + "); playing with its " +
+        std::to_string(entries_.size()) + " values, progress made in this session will not be saved until it can be");
+  return true;
+}
+
+bool PrefStore::retryWrite() {
+  if (!readOnly_) return persistent_;
+  sqlite3* memory = db_;
+  sqlite3_stmt* statements[] = {begin_, commitStmt_, rollback_, upsert_};
+  db_ = nullptr;
+  begin_ = commitStmt_ = rollback_ = upsert_ = nullptr;
+  std::string reason;
+  errno = 0;
+  if (prepareFileMode(path_, reason) && openDatabase(path_.c_str(), true, reason, kRetryBusyMs) == OpenResult::Ok) {
+    for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
+    sqlite3_close_v2(memory);
+    readOnly_ = false;
+    persistent_ = true;
+    unsaved_.clear();
+    info("prefs: " + path_ + " can be written again; saving progress");
+    commit();
+    return true;
+  }
+  closeDatabase();
+  db_ = memory;
+  begin_ = statements[0];
+  commitStmt_ = statements[1];
+  rollback_ = statements[2];
+  upsert_ = statements[3];
+  return false;
 }
 
 // The repaired save is written whole beside the damaged one and renamed over it in one step, so
@@ -349,16 +451,17 @@ void PrefStore::recoverMovedAside() {
   warning("prefs: " + path_ + " was empty; recovered " + std::to_string(count) + " values from " + newest.string());
 }
 
-PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::string& reason) {
+PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::string& reason, int busyMs) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   int rc = sqlite3_open_v2(name, &db_, flags, nullptr);
   auto fail = [&](int code) {
+    lastRc_ = code;
     reason = describe(db_, code);
     return isDamage(code) ? OpenResult::Damaged : OpenResult::Unavailable;
   };
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kOpenBusyMs);
+  sqlite3_busy_timeout(db_, busyMs);
   // Until the file proves healthy, closing must not checkpoint: that would fold the WAL into a
   // damaged file and delete it, destroying the very thing moveAside() keeps for the player.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -381,7 +484,7 @@ PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::
 
   if (file) {
     std::string mode;
-    rc = runRetrying(db_, "PRAGMA journal_mode=WAL", [&](const char* m) { mode = m; });
+    rc = runRetrying(db_, "PRAGMA journal_mode=WAL", busyMs, [&](const char* m) { mode = m; });
     if (rc != SQLITE_OK) return fail(rc);
     if (mode != "wal")
       warning("prefs: " + path_ + " cannot use WAL mode (got \"" + mode +
@@ -393,7 +496,7 @@ PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::
   // on the main thread, and the volume slider changes a key every frame while dragged.
   rc = run(db_, "PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) return fail(rc);
-  rc = runRetrying(db_, kCreateTable, [](const char*) {});
+  rc = runRetrying(db_, kCreateTable, busyMs, [](const char*) {});
   if (rc != SQLITE_OK) return fail(rc);
 
   if (!prepareStatements(reason)) return OpenResult::Unavailable;
@@ -451,6 +554,7 @@ PrefStore::OpenResult PrefStore::loadRows(std::vector<Row>& rows, std::string& r
   // A lock or an I/O error says nothing about the file's health; only SQLite's own verdict of
   // corruption, or a table that is not ours, sends the file aside.
   auto fail = [&](int rc, bool foreign) {
+    lastRc_ = rc;
     reason = foreign ? "not a preference file (" + describe(db_, rc) + ")" : describe(db_, rc);
     return foreign || isDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
   };
@@ -572,6 +676,13 @@ void PrefStore::adopt(std::vector<Row>& rows, bool alreadySaved) {
   for (Row& row : rows) {
     auto [it, inserted] = entries_.try_emplace(std::move(row.key));
     Entry& e = it->second;
+    if (alreadySaved && !inserted && !sameValue(e.value, e.saved)) {
+      // Changed here since it was read (a save that was read-only until now): this copy's value
+      // stays, to be written over what the file holds.
+      e.saved = std::move(row.value);
+      if (sameValue(e.value, e.saved)) --changed_;
+      continue;
+    }
     e.value = std::move(row.value);
     if (alreadySaved) {
       e.saved = e.value;
@@ -615,30 +726,6 @@ bool PrefStore::hasKey(const std::string& key) const {
   checkKey(key, std::nullopt);
   return entries_.contains(key);
 }
-
-namespace {
-
-template <class T, class V>
-bool holds(const V& value, const T& v) {
-  const T* p = std::get_if<T>(&value);
-  return p && sameBits(*p, v);
-}
-
-template <class V>
-bool sameValue(const V& a, const V& b) {
-  if (a.index() != b.index()) return false;
-  return std::visit(
-      [&](const auto& x) {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, std::monostate>)
-          return true;
-        else
-          return sameBits(x, *std::get_if<T>(&b));
-      },
-      a);
-}
-
-}  // namespace
 
 template <class T>
 void PrefStore::set(const std::string& key, const T& v) {
@@ -748,6 +835,7 @@ void PrefStore::commit() {
     pending_.clear();
     return;
   }
+  if (readOnly_) return;  // kept in memory, dirty, until retryWrite() succeeds
   int rc = SQLITE_OK;
   if (!writePending(rc)) {
     const std::string why = describe(db_, rc);

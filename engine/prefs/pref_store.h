@@ -46,8 +46,10 @@ class PrefStore {
   // renamed over the old in one step, so a kill at any moment leaves either the damaged save or
   // the repaired one. A save that opens empty beside such a copy takes back what it can read from
   // the newest one. Another program's database (other tables, no prefs table) is left untouched.
-  // A file that cannot be opened at all (locked out, unreadable) leaves the store working in
-  // memory only, with an error in the log. Never throws for a bad file.
+  // A file that can be read but not written (read-only, or locked by another program past the
+  // start-up wait) is played read-only (see readOnly()). A file that cannot be used at all
+  // leaves the store working in memory only. Either way the log has an error and
+  // unsavedReason() a sentence for the player. Never throws for a bad file.
   // Several stores (or copies of the game) may share one file: each reads it once at start and
   // from then on writes only the keys it changed; while another holds the write lock, commits
   // fail and retry on later frames. Copies launched together on a new file all get to use it.
@@ -88,6 +90,18 @@ class PrefStore {
   const std::string& path() const { return path_; }
   // False when the store runs in memory only: no path was given, or the file could not be used.
   bool persistent() const { return persistent_; }
+  // The file could be read but not written (read-only file or folder, or locked by another
+  // program past the start-up wait): the store plays with its values, keeps every change in
+  // memory (dirty) and writes nothing until retryWrite() succeeds.
+  bool readOnly() const { return readOnly_; }
+  // Tries to open the file for writing again (briefly: a locked file is not waited for); on
+  // success the changes made meanwhile are written over it, and keys this copy did not change
+  // take the file's values. True when the store saves to its file.
+  bool retryWrite();
+  // One sentence for the player when a save file was named but progress is not being saved to
+  // it (read-only, locked, unusable, someone else's); empty while saving works or when the
+  // store is in memory by choice.
+  const std::string& unsavedReason() const { return unsaved_; }
   // Transactions actually written since construction (saving values salvaged from a damaged
   // file counts as one).
   std::size_t commitCount() const { return commitCount_; }
@@ -117,7 +131,8 @@ class PrefStore {
 
   void openFile();
   void openMemory();
-  OpenResult openDatabase(const char* name, bool file, std::string& reason);
+  OpenResult openDatabase(const char* name, bool file, std::string& reason, int busyMs = 1000);
+  bool openReadOnly(const std::string& whyNotWritable, const char* forPlayer);
   OpenResult loadRows(std::vector<Row>& rows, std::string& reason);
   static void salvageRows(sqlite3* db, std::vector<Row>& rows);
   void repair(const std::string& reason);
@@ -145,6 +160,9 @@ class PrefStore {
   sqlite3_stmt* rollback_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   bool persistent_ = false;
+  bool readOnly_ = false;
+  int lastRc_ = 0;        // SQLite's answer to the last failed open step
+  std::string unsaved_;   // for the player: why progress is not being saved
   bool failing_ = false;  // the last commit failed; the next success is worth a log line
 
   std::unordered_map<std::string, Entry> entries_;

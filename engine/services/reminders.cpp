@@ -114,7 +114,7 @@ std::string describePending(const std::vector<Reminder>& pending, std::int64_t n
   return s;
 }
 
-int printPendingReminders(const std::string& prefsPath, std::FILE* out, std::int64_t now) {
+int printPendingReminders(const std::string& prefsPath, std::FILE* out, std::int64_t now, std::FILE* err) {
   std::error_code ec;
   if (prefsPath.empty() || !std::filesystem::exists(prefsPath, ec)) {
     std::fprintf(out, "no reminders pending (no save at %s)\n", prefsPath.empty() ? "(none)" : prefsPath.c_str());
@@ -122,10 +122,11 @@ int printPendingReminders(const std::string& prefsPath, std::FILE* out, std::int
   }
   Log log;
   PrefStore store(prefsPath, &log);
-  if (!store.persistent()) {
-    for (const auto& l : log.lines()) std::fprintf(stderr, "mudhaul: %s\n", l.text.c_str());
-    return 1;
-  }
+  // Whatever opening the save did (moved a damaged one aside, recovered values, found it
+  // read-only) is said, so "no reminders pending" never hides it.
+  for (const auto& l : log.lines())
+    if (l.level != LogLevel::Info) std::fprintf(err, "mudhaul: %s\n", l.text.c_str());
+  if (!store.persistent() && !store.readOnly()) return 1;
   std::fputs(describePending(ReminderBook(store).pending(now), now).c_str(), out);
   return 0;
 }

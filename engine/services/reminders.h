@@ -57,8 +57,9 @@ class ReminderBook {
 std::string describePending(const std::vector<Reminder>& pending, std::int64_t now);
 
 // `mudhaul --notifications`: prints the pending reminders of the save at `prefsPath`.
-// Returns the process exit code (0; 1 when the save cannot be read).
-int printPendingReminders(const std::string& prefsPath, std::FILE* out, std::int64_t now);
+// What opening the save did (a repair, a recovery, a read-only save) goes to `err`. Returns
+// the process exit code (0; 1 when the save cannot be read).
+int printPendingReminders(const std::string& prefsPath, std::FILE* out, std::int64_t now, std::FILE* err = stderr);
 
 std::int64_t wallClockSeconds();
 

@@ -388,6 +388,69 @@ TEST(PrefStoreFile, LockedSaveKeepsTheFrameAndRetries) {
   EXPECT_EQ(other.scalar("SELECT value FROM prefs WHERE key = 'Soundvolume'"), "0.25");
 }
 
+// A save another program holds locked past the start-up wait can still be read: the game plays
+// with its values, says so, keeps the player's changes in memory, and saves them over the file
+// once a retry finds it free, taking the other program's changes to keys it did not touch.
+TEST(PrefStoreFile, LockedSaveIsPlayedReadOnlyAndSavedOnceTheLockGoes) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  makeSave(path, 10);
+  {
+    RawDb raw(path);
+    ASSERT_EQ(raw.exec("PRAGMA journal_mode=DELETE; UPDATE prefs SET value = 5000 WHERE key = 'key9'"), SQLITE_OK);
+  }
+  RawDb other(path);
+  ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);  // readers may come in, writers may not
+
+  Log log;
+  PrefStore store(path, &log);
+  EXPECT_TRUE(store.readOnly());
+  EXPECT_FALSE(store.persistent());
+  EXPECT_EQ(store.getInt("key9"), 5000) << "the save's values, not a fresh start";
+  EXPECT_EQ(store.size(), 10u);
+  EXPECT_EQ(store.unsavedReason(), "Progress will not be saved: the save file is in use by another program.");
+  EXPECT_TRUE(logHas(log, path + " can be read but not written"));
+
+  store.setInt("key9", 4000);
+  store.setInt("TotalCoinsGame", 12);
+  store.commit();
+  EXPECT_TRUE(store.dirty()) << "nothing could be written";
+  EXPECT_FALSE(store.retryWrite()) << "still locked";
+  EXPECT_TRUE(store.readOnly());
+
+  ASSERT_EQ(other.exec("ROLLBACK"), SQLITE_OK);
+  ASSERT_EQ(other.exec("UPDATE prefs SET value = 77 WHERE key = 'key3'"), SQLITE_OK);  // its own change
+  EXPECT_TRUE(store.retryWrite());
+  EXPECT_TRUE(store.persistent());
+  EXPECT_FALSE(store.readOnly());
+  EXPECT_EQ(store.unsavedReason(), "");
+  EXPECT_FALSE(store.dirty());
+  EXPECT_EQ(store.getInt("key3"), 77) << "a key this copy never changed takes the file's value";
+  EXPECT_EQ(other.scalar("SELECT value FROM prefs WHERE key = 'key9'"), "4000");
+  EXPECT_EQ(other.scalar("SELECT value FROM prefs WHERE key = 'TotalCoinsGame'"), "12");
+  EXPECT_EQ(other.scalar("SELECT value FROM prefs WHERE key = 'key3'"), "77");
+}
+
+// The same for a file the player cannot write (root can write anything, so only others see it).
+TEST(PrefStoreFile, ReadOnlySaveIsPlayedAndSavedOnceWritable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  makeSave(path, 3);
+  ::chmod(path.c_str(), 0400);
+  Log log;
+  PrefStore store(path, &log);
+  EXPECT_TRUE(store.readOnly());
+  EXPECT_EQ(store.getInt("key2"), 2);
+  EXPECT_EQ(store.unsavedReason(), "Progress will not be saved: the save file cannot be written.");
+  store.setInt("key2", 20);
+  store.commit();
+  EXPECT_FALSE(store.retryWrite());
+  ::chmod(path.c_str(), 0600);
+  EXPECT_TRUE(store.retryWrite());
+  EXPECT_EQ(RawDb(path).scalar("SELECT value FROM prefs WHERE key = 'key2'"), "20");
+}
+
 // Two copies of the game on one save: each writes only the keys it changed, so neither rolls back
 // the other's progress with its stale copy.
 TEST(PrefStoreFile, SecondCopyOnTheSameSaveWritesOnlyItsOwnChanges) {

@@ -250,6 +250,32 @@ TEST(Reminders, TheCommandReadsTheSaveFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("none.db")));
 }
 
+std::string readAll(std::FILE* f) {
+  std::rewind(f);
+  std::string text;
+  char buf[512];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  std::fclose(f);
+  return text;
+}
+
+// Opening a damaged save to list its reminders repairs it like a launch would, and says so.
+TEST(Reminders, TheCommandSaysWhatHappenedToADamagedSave) {
+  TempDir dir;
+  {
+    std::FILE* f = std::fopen(dir.file("prefs.db").c_str(), "wb");
+    std::fputs("this is not a save", f);
+    std::fclose(f);
+  }
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(printPendingReminders(dir.file("prefs.db"), out, 100, err), 0);
+  EXPECT_EQ(readAll(out), "no reminders pending\n");
+  const std::string said = readAll(err);
+  EXPECT_NE(said.find("mudhaul: prefs: " + dir.file("prefs.db") + " is damaged"), std::string::npos) << said;
+  EXPECT_NE(said.find("moved it to " + dir.file("prefs.db") + ".damaged-"), std::string::npos) << said;
+}
+
 TEST(Reminders, TheServiceStampsDueTimesFromItsClock) {
   Engine engine;
   Services& s = engine.addSystem<Services>(engine, std::string("/nonexistent"));
