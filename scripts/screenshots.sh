@@ -24,3 +24,5 @@ shot level.png --scene Game --frames 90
 shot level_complete.png --scenario "$out/level_complete.scn"
 shot ad_over_garage.png --scenario "$out/ad_over_garage.scn"
 shot rate_popup.png --scenario "$out/rate_popup.scn"
+shot winch_rock.png --scenario "$out/winch_rock.scn"
+shot winch_tutorial.png --scenario "$out/winch_tutorial.scn"

@@ -1,7 +1,6 @@
 #include "game/winch/Winch.h"
 
 #include <cmath>
-#include <limits>
 
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
@@ -214,7 +213,11 @@ bool Winch::SetPosistions() {
   mh::Vec3 from = posLst[static_cast<size_t>(index)];
   mh::RaycastHit hit;
   auto& physics = engine().system<mh::PhysicsWorld>();
-  if (!physics.raycast(from, anchorPosition - from, std::numeric_limits<float>::infinity(), hit)) return true;
+  // Aimed at the anchor, the ray meets the anchor's collider before it gets there, so
+  // nothing past it can matter: a metre beyond is as good as no limit, and Bullet does not
+  // walk the ground's cells for kilometres past the stake.
+  float reach = mh::distance(anchorPosition, from) + 1.0f;
+  if (!physics.raycast(from, anchorPosition - from, reach, hit)) return true;
   if (hit.object->tag == "anchor") {
     arrSize = index + 1;
     index = 0;

@@ -345,7 +345,8 @@ def winch_hud():
     yellow = (1.0, 0.85, 0.2, 1)
 
     def tap_hint(name, x):
-        return ui(name, pos=(x, -60), size=(90, 90), active=False, components=[
+        # Over the ground ahead of the truck, clear of the truck itself.
+        return ui(name, pos=(x, 110), size=(90, 90), active=False, components=[
             comp("Image", color=list(yellow), sprite="arrow_down", raycastTarget=False),
         ], children=[ui("Ring", pos=(0, -70), size=(70, 70), components=[
             comp("Image", color=[1.0, 0.85, 0.2, 0.8], sprite="ring", raycastTarget=False)])])

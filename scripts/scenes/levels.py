@@ -31,7 +31,7 @@ def _level(name, length, hills, wave, climb, roughness, logs=(), rocks=(), ramps
 
 
 LEVELS = [
-    _level("First Tracks", 70, 0.6, 40, 0.0, 0.03, seed=11, tutorial=12),
+    _level("First Tracks", 70, 0.6, 40, 0.0, 0.03, rocks=[(6.5, 45, 3.0)], seed=11, tutorial=12),
     _level("Creek Road", 90, 1.0, 36, 1.0, 0.05, logs=[40], pools=[(-1, 30, 25, "water")], seed=12),
     _level("Pine Hollow", 110, 1.4, 34, 2.0, 0.07, logs=[35, 70], rocks=[(1.5, 55, 0.6)], seed=13),
     _level("Quarry Run", 120, 1.6, 32, 3.0, 0.08, rocks=[(-1.5, 40, 0.7), (1.2, 80, 0.7)],
