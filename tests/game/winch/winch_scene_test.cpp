@@ -33,7 +33,9 @@ TEST(WinchScene, EveryTruckHasItsWinchAndTheControlsAreWired) {
   ASSERT_NE(im, nullptr);
   ASSERT_FALSE(im->AllCars.empty());
   mh::GameObject* templ = nullptr;
-  for (mh::GameObject* car : im->AllCars) {
+  for (const auto& handle : im->AllCars) {
+    mh::GameObject* car = handle.get();
+    ASSERT_NE(car, nullptr);
     SCOPED_TRACE(car->name);
     mh::GameObject* w = car->transform().find("winch");
     ASSERT_NE(w, nullptr);
@@ -46,7 +48,7 @@ TEST(WinchScene, EveryTruckHasItsWinchAndTheControlsAreWired) {
     EXPECT_EQ(motor->clip, "winch");
     EXPECT_TRUE(motor->loop);
     ASSERT_NE(winch->AnchorObj, nullptr);
-    if (!templ) templ = winch->AnchorObj;
+    if (!templ) templ = winch->AnchorObj.get();
     EXPECT_EQ(winch->AnchorObj, templ);
     EXPECT_GE(winch->winchForce, 2000);
   }
