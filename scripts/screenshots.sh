@@ -19,9 +19,13 @@ shot() {
 shot splash.png --scene Splash
 shot garage.png --scene Main --frames 60
 shot garage_portrait.png --scene Main --frames 60 --size 720x1280
+shot garage_locked.png --scenario "$out/garage_locked.scn"
 shot level_grid.png --scenario "$out/level_grid.scn"
+shot level_grid_portrait.png --scenario "$out/level_grid.scn" --size 720x1280
 shot level.png --scene Game --frames 90
+shot level_portrait.png --scene Game --frames 90 --size 720x1280
 shot level_complete.png --scenario "$out/level_complete.scn"
+shot level_complete_portrait.png --scenario "$out/level_complete.scn" --size 720x1280
 shot ad_over_garage.png --scenario "$out/ad_over_garage.scn"
 shot rate_popup.png --scenario "$out/rate_popup.scn"
 shot winch_rock.png --scenario "$out/winch_rock.scn"

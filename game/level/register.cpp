@@ -1,4 +1,5 @@
 #include "game/level/InputManager_.h"
+#include "game/level/LevelDoneMark.h"
 #include "game/level/Myval.h"
 #include "game/level/SelfDestroy.h"
 #include "game/level/Set_fallPos.h"
@@ -19,6 +20,7 @@ void registerLevel(mh::Registry& r) {
   r.add<InputManager_>("InputManager_");
   r.add<manager_Ui>("manager_Ui");
   r.add<Myval>("Myval");
+  r.add<LevelDoneMark>("LevelDoneMark");
   r.add<finishScript>("finishScript");
   r.add<levelFailed>("levelFailed");
   r.add<finishparticlescript>("finishparticlescript");

@@ -53,7 +53,7 @@ def call(target, method, **arg):
 # green to go, red to stop, blue for anything that plays a video, slate for the rest, gold for
 # coins. Text is warm white; dim text is for hints. Buttons and panels are rounded.
 PANEL = (0.09, 0.10, 0.13, 0.84)       # a card over the 3D view
-PANEL_SOLID = (0.12, 0.13, 0.17, 0.97)  # a full screen's backdrop
+PANEL_SOLID = (0.12, 0.13, 0.17, 1)  # a full screen's backdrop
 SHADE = (0.0, 0.0, 0.0, 0.55)          # dims what is behind a popup
 ACCENT = (0.97, 0.60, 0.12, 1)
 GO = (0.20, 0.66, 0.28, 1)
@@ -69,7 +69,7 @@ ORANGE, GREEN, GREY, BLUE, RED = ACCENT, GO, NEUTRAL, VIDEO, STOP
 
 # Canvases lay out a 1280 x 720 reference turned to the screen ("orient"): text keeps its size
 # in portrait, and rectangles that must move in portrait say where (portrait() below).
-CANVAS_MODE = "expand"  # "orient" once every screen has its portrait placements
+CANVAS_MODE = "orient"
 MIN_TEXT = 14  # no label is drawn smaller, in reference pixels
 
 
@@ -148,17 +148,24 @@ def button(name, text, on_click=None, pos=(0, 0), anchor=(0.5, 0.5), size=(220, 
     w, h = size
     kids = []
     isz = min(h * 0.55, 48)
+    pad = 16
+    # The label and icon hang from the button's edges, so they follow it when its portrait
+    # placement gives it another size.
     if text:
-        pad = 16
         if icon_sprite:
-            kids.append(label("Label", text, pos=(isz / 2 + 4, 0), size=(w - isz - 2 * pad - 8, h - 10), font=font,
-                              color=text_color, bold=bold))
+            lab = label("Label", text, pos=(isz / 2 + 4, 0), anchor=(0, 0), size=(-(isz + 2 * pad + 8), -10), font=font,
+                        color=text_color, bold=bold)
         else:
-            kids.append(label("Label", text, size=(w - 2 * pad, h - 10), font=font, color=text_color, bold=bold))
+            lab = label("Label", text, anchor=(0, 0), size=(-2 * pad, -10), font=font, color=text_color, bold=bold)
+        lab["components"][0]["fields"]["anchorMax"] = [1.0, 1.0, 0]
+        kids.append(lab)
     if icon_sprite:
-        x = -(w / 2) + pad + isz / 2 if text else 0
-        s = isz if text else min(w, h) * 0.6
-        kids.append(icon("Icon", icon_sprite, pos=(x, 0), size=(s, s), color=text_color))
+        if text:
+            kids.append(icon("Icon", icon_sprite, pos=(pad + isz / 2, 0), anchor=(0, 0.5), size=(isz, isz),
+                             color=GOLD if icon_sprite == "coin" else text_color))
+        else:
+            s = min(w, h) * 0.6
+            kids.append(icon("Icon", icon_sprite, size=(s, s), color=text_color))
     kids += children or []
     return ui(name, pos, anchor, size,
               [comp("Image", color=list(color), sprite=sprite), comp("Button", **fields)],

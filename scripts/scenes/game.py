@@ -8,8 +8,9 @@ levels that are switched off are out of the physics world and cost nothing.
 """
 import math
 
-from .common import (obj, comp, call, canvas, ui, panel, label, button, shape, particles, truck_look,
-                     truck_wheel_positions, exhaust_top)
+from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, coin_counter,
+                     portrait, shape, particles, truck_look, truck_wheel_positions, exhaust_top,
+                     ORANGE, GREEN, GREY, BLUE, RED, TITLE, PANEL_SOLID)
 from .cab import blowoff, driver, inclinometer, tilt_gauges
 from .garage import chain_object, chained_tyre_gameplay
 from .levels import LEVELS
@@ -26,10 +27,6 @@ BARRIER_BEHIND = 4.5  # the wall behind the start line, from the line
 POOL_WIDTH = 6.0
 POOL_OFFSET = 7.0  # pool centre from the route's centre line
 
-ORANGE = (0.95, 0.55, 0.1, 1)
-GREEN = (0.2, 0.7, 0.25, 1)
-GREY = (0.3, 0.3, 0.3, 0.9)
-BLUE = (0.25, 0.45, 0.9, 1)
 
 
 # ---- ground ----
@@ -161,15 +158,17 @@ def finish(lv, path):
 def clock(lv, path):
     if not lv["countdown"] and not lv["stopwatch"]:
         return []
-    comps = [comp("Text", text="", fontSize=40, color=[1, 1, 1, 1], alignment="center", bold=True)]
+    comps = [comp("Text", text="", fontSize=36, color=[1, 1, 1, 1], alignment="center", bold=True)]
     if lv["countdown"]:
         m, s = lv["countdown"]
         comps.append(comp("Timer_Script", Minutes=float(m), Sec_=float(s), Timerdisplay=path + "/ClockCanvas/Clock"))
     else:
         comps.append(comp("Timer_Script1", Timerdisplay=path + "/ClockCanvas/Clock"))
+    # In the top row beside the coins (under them in portrait), clear of the hint.
     return [canvas("ClockCanvas", [
-        panel("Back", color=(0, 0, 0, 0.5), pos=(0, -45), anchor=(0.5, 1), size=(240, 70)),
-        ui("Clock", pos=(0, -45), anchor=(0.5, 1), size=(240, 70), components=comps),
+        portrait(card("Back", pos=(-330, -45), anchor=(1, 1), size=(200, 64), color=(0.06, 0.06, 0.08, 0.8)),
+                 pos=(-120, -120)),
+        portrait(ui("Clock", pos=(-330, -45), anchor=(1, 1), size=(180, 60), components=comps), pos=(-120, -120)),
     ], sort=3)]
 
 
@@ -361,8 +360,9 @@ def winch_hud():
         tap_hint("TapHint0", 0),
         tap_hint("TapHint1", -180),
         tap_hint("TapHint2", 180),
-        ui("WinchTutorial", pos=(0, -130), anchor=(0.5, 1), size=(1000, 70), components=[
+        portrait(ui("WinchTutorial", pos=(0, -130), anchor=(0.5, 1), size=(1000, 70), components=[
             comp("Text", text="", fontSize=44, color=list(yellow), alignment="center", bold=True)]),
+            pos=(0, -380), size=(680, 100)),
     ]
 
 
@@ -373,35 +373,42 @@ def ctl(op):
 
 
 def hud():
-    pedal = lambda name, text, x, down, color: button(  # noqa: E731
-        name, text, None, pos=(x, 110), anchor=(1, 0), size=(150, 170), color=color, font=28,
-        on_press=ctl(down), on_release=ctl("Brake_Accel_Release"))
-    steer = lambda name, text, x, down: button(  # noqa: E731
-        name, text, None, pos=(x, 110), anchor=(0, 0), size=(150, 150), color=GREY, font=56,
-        on_press=ctl(down), on_release=ctl("Left_Right_Release"))
-    pedal_look = lambda name, x: obj(name, [  # noqa: E731
-        comp("RectTransform", anchorMin=[1, 0, 0], anchorMax=[1, 0, 0], pivot=[0.5, 0.5, 0], sizeDelta=[90.0, 120.0, 0]),
-        comp("Image", color=[0.15, 0.15, 0.15, 1], sprite="pedal", raycastTarget=False),
-        comp("Animator", poseOffset=[0, -14.0, 0]),
-    ], position=(x, 300, 0))
+    # The pedals: a steel pedal plate drawn on each pedal button (it sinks while held), the
+    # button's name under it. Steering: arrow buttons. The top row: restart and home as icons,
+    # the coins at the right.
+    def pedal(name, text, x, down, color):
+        return button(name, "", None, pos=(x, 110), anchor=(1, 0), size=(150, 170), color=color,
+                      on_press=ctl(down), on_release=ctl("Brake_Accel_Release"),
+                      children=[label("Label", text, pos=(0, -62), size=(130, 34), font=24, bold=True)])
+
+    def steer(name, sprite, x, down):
+        return button(name, "", None, pos=(x, 110), anchor=(0, 0), size=(150, 150), color=GREY,
+                      on_press=ctl(down), on_release=ctl("Left_Right_Release"), icon_sprite=sprite)
+
+    def pedal_look(name, x):
+        return obj(name, [
+            comp("RectTransform", anchorMin=[1, 0, 0], anchorMax=[1, 0, 0], pivot=[0.5, 0.5, 0],
+                 sizeDelta=[84.0, 104.0, 0]),
+            comp("Image", color=[0.80, 0.82, 0.86, 1], sprite="pedal", raycastTarget=False),
+            comp("Animator", poseOffset=[0, -10.0, 0]),
+        ], position=(x, 128, 0))
+
     return canvas("HUD", [
         ui("Controls", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
-            pedal("Gas", "GAS", -110, "accel_down", GREEN),
-            pedal("Brake", "BRAKE", -290, "brake_down", (0.8, 0.2, 0.15, 1)),
-            steer("Left", "<", 110, "Left_down"),
-            steer("Right", ">", 290, "Right_down"),
+            pedal("Gas", "GAS", -100, "accel_down", GREEN),
+            pedal("Brake", "BRAKE", -270, "brake_down", RED),
+            steer("Left", "arrow_left", 100, "Left_down"),
+            steer("Right", "arrow_right", 270, "Right_down"),
         ]),
-        pedal_look("AccelPedal", -110),
-        pedal_look("BrakePedal", -290),
+        pedal_look("AccelPedal", -100),
+        pedal_look("BrakePedal", -270),
         tilt_gauges(HUD),
-        ui("Coins", pos=(-120, -45), anchor=(1, 1), size=(200, 60), components=[
-            comp("Text", text="0", fontSize=36, color=[1.0, 0.85, 0.2, 1], alignment="right", bold=True),
-            comp("TotalCoinScript"),
-        ]),
-        button("PauseRestart", "RESTART", ctl("RestartScene"), pos=(110, -45), anchor=(0, 1), size=(180, 60),
-               color=GREY, font=24),
-        button("PauseHome", "HOME", ctl("HomeButton"), pos=(310, -45), anchor=(0, 1), size=(160, 60), color=GREY,
-               font=24),
+        coin_counter("Coins", pos=(-120, -45), anchor=(1, 1), size=(200, 60), font=30,
+                     components=[comp("TotalCoinScript")]),
+        button("PauseRestart", "", ctl("RestartScene"), pos=(55, -45), anchor=(0, 1), size=(70, 64), color=GREY,
+               icon_sprite="restart"),
+        button("PauseHome", "", ctl("HomeButton"), pos=(140, -45), anchor=(0, 1), size=(70, 64), color=GREY,
+               icon_sprite="home"),
     ] + winch_hud(), sort=1)
 
 
@@ -409,32 +416,45 @@ def timed_clocks():
     return ["/Levels/Level_%02d/ClockCanvas/Clock" % n for n, lv in enumerate(LEVELS) if lv["countdown"]]
 
 
+def end_panel(name, title, title_color, tint, main_button):
+    """A level's end: the screen dimmed, a card with the title, the main way on and restart and
+    home under it; in portrait the card is narrower and taller."""
+    # The card is drawn first, behind the rest: the buttons stay the panel's own children,
+    # where the level's scripts and scenarios find them.
+    return panel(name, color=tint, active=False, children=[
+        portrait(card("Card", size=(760, 420)), size=(660, 480)),
+        portrait(label("Title", title, pos=(0, 135), size=(700, 100), font=68, color=title_color, bold=True),
+                 size=(600, 110), pos=(0, 160)),
+        main_button,
+        portrait(button("RestartButton", "RESTART", ctl("Restart_"), pos=(-190, -140), size=(240, 80),
+                        color=ORANGE, icon_sprite="restart"), pos=(-135, -150), size=(250, 80)),
+        portrait(button("HomeButton", "HOME", ctl("Home_"), pos=(190, -140), size=(240, 80), color=GREY,
+                        icon_sprite="home"), pos=(135, -150), size=(250, 80)),
+    ])
+
+
 def panels():
     # The continue closes the panel too, so the ten seconds can be driven.
     cont = [call(p, "Timer_Script.Continue_afterwatchvideo") for p in timed_clocks()]
     cont.append(call("/Panels/LevelFailed", "GameObject.SetActive", bool=False))
     cont.append(call("/Recovery", "TruckRecovery.Continue"))
-    # The tutorial hint comes first, so the end-of-level panels draw over it.
+    # The hint is a slim bar in the top row (under it in portrait), over the sky and clear of the
+    # road ahead, and it goes by itself after a few seconds. It comes first, so the end-of-level
+    # panels draw over it.
+    hint = portrait(card("Tutorial", pos=(-125, -45), anchor=(0.5, 1), size=(640, 64), active=False, children=[
+        portrait(label("Text", "Hold GAS to drive, steer with the arrows. Reach the finish gate!", pos=(-50, 0),
+                       size=(510, 58), font=24, align="left"), pos=(-60, 0), size=(520, 96)),
+        portrait(button("OkButton", "OK", ctl("tutorialoff"), pos=(265, 0), size=(90, 48), color=GREEN, font=24),
+                 pos=(270, 0), size=(110, 60)),
+    ]), pos=(0, -250), size=(680, 110))
+    hint["components"].append(comp("ScreenFade", hold=5.0, fade=0.6))
     return canvas("Panels", [
-        panel("Tutorial", color=(0, 0, 0, 0.55), active=False, pos=(0, 120), size=(900, 200), children=[
-            label("Text", "Hold GAS to drive, steer with the arrows. Reach the finish gate!", pos=(0, 30),
-                  size=(860, 60), font=30),
-            button("OkButton", "OK", ctl("tutorialoff"), pos=(0, -55), size=(160, 64), color=GREEN),
-        ]),
-        panel("LevelComplete", color=(0, 0, 0, 0.75), active=False, children=[
-            label("Title", "LEVEL COMPLETE", pos=(0, 140), size=(900, 100), font=72, color=(1.0, 0.85, 0.2, 1),
-                  bold=True),
-            button("NextButton", "NEXT", ctl("Next_"), pos=(0, -10), size=(280, 90), color=GREEN, font=40),
-            button("RestartButton", "RESTART", ctl("Restart_"), pos=(-300, -150), size=(240, 80), color=ORANGE),
-            button("HomeButton", "HOME", ctl("Home_"), pos=(300, -150), size=(240, 80), color=GREY),
-        ]),
-        panel("LevelFailed", color=(0.2, 0, 0, 0.75), active=False, children=[
-            label("Title", "LEVEL FAILED", pos=(0, 140), size=(900, 100), font=72, color=(1.0, 0.4, 0.3, 1),
-                  bold=True),
-            button("ContinueButton", "+10 SECONDS", cont, pos=(0, -10), size=(300, 90), color=BLUE, font=34),
-            button("RestartButton", "RESTART", ctl("Restart_"), pos=(-300, -150), size=(240, 80), color=ORANGE),
-            button("HomeButton", "HOME", ctl("Home_"), pos=(300, -150), size=(240, 80), color=GREY),
-        ]),
+        hint,
+        end_panel("LevelComplete", "LEVEL COMPLETE", TITLE, (0, 0, 0, 0.55),
+                  button("NextButton", "NEXT", ctl("Next_"), pos=(0, -20), size=(300, 90), color=GREEN, font=40,
+                         icon_sprite="arrow_right")),
+        end_panel("LevelFailed", "LEVEL FAILED", (1.0, 0.45, 0.35, 1), (0.25, 0.02, 0.0, 0.55),
+                  button("ContinueButton", "+10 SECONDS", cont, pos=(0, -20), size=(340, 90), color=BLUE, font=34)),
         rate_popup(),
     ], sort=5)
 
@@ -485,12 +505,13 @@ def rate_popup():
 
 def overlays():
     def overlay(name, text, load_next):
-        comps = [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5, screenMatchMode="expand", sortOrder=20)]
+        comps = [canvas_component(20)]
         if load_next:
             # Next, restart and home all leave through the menu, which reads "FromGame".
             comps.append(comp("LoadNext", Tuning=True))
-        return obj(name, comps, [panel("Background", color=(0.05, 0.05, 0.05, 1)),
-                                 label("Label", text, size=(800, 80), font=48)], active=False)
+        return obj(name, comps, [panel("Background", color=PANEL_SOLID),
+                                 label("Label", text, size=(640, 80), font=48, bold=True, color=TITLE)],
+                   active=False)
     return [overlay("Loading", "LOADING...", True), overlay("LoadingNew", "RESTARTING...", False)]
 
 

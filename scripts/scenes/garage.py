@@ -8,7 +8,8 @@
 - car_list(trucks, path): the training scene's car list, one mycarscript button per truck.
 """
 from .cab import driver
-from .common import obj, comp, call, ui, label, button, panel, shape, truck_look, truck_wheel_positions
+from .common import (obj, comp, call, ui, label, button, panel, shape, truck_look, truck_wheel_positions,
+                     canvas_component, portrait, TITLE)
 
 STEEL = (0.72, 0.74, 0.78, 1)
 
@@ -20,18 +21,29 @@ def display_truck(t):
     wheels = [obj(name, [shape("tyre", (ww, d, d), (1, 1, 1, 1))], position=(x, d / 2, z))
               for name, x, z in truck_wheel_positions(t)]
     return obj("Truck_%02d" % t["index"], [truck_look(t, hub_height=d / 2)], active=False,
-               children=wheels + [driver(t, hub_height=d / 2)])
+               children=wheels + [driver(t, hub_height=d / 2), name_plate(t)])
+
+
+def name_plate(t):
+    """The truck's name over the turntable, between the browse arrows: a canvas of the display
+    truck's own, so it shows exactly while that truck is on show."""
+    return obj("NameCanvas", [canvas_component(1)], [
+        portrait(label("Name", t["name"].upper(), pos=(0, -130), anchor=(0.5, 1), size=(380, 60), font=40, bold=True,
+                       color=TITLE), pos=(0, -400)),
+    ])
 
 
 def garage_display(trucks):
-    vfx = [obj("Vfx_%d" % k, [shape("sphere", (0.3, 0.3, 0.3), (1.0, 0.85, 0.3, 0.8))],
-               position=(x, 0.2, 3.5)) for k, x in enumerate((-3.0, 3.0))]
+    # Two small lamps on the turntable's rim, to either side of the truck as the camera sees it
+    # (in front of it they looked like coins behind the buttons).
+    vfx = [obj("Vfx_%d" % k, [shape("sphere", (0.22, 0.22, 0.22), (1.0, 0.93, 0.75, 0.9))],
+               position=(x, 0.08, z)) for k, (x, z) in enumerate(((-3.3, 3.0), (3.0, -3.3)))]
     return obj("Garage", children=[
         obj("Turntable", [shape("cylinder", (0.2, 9.0, 9.0), (0.35, 0.33, 0.3, 1))], position=(0, -0.1, 0),
             rotation=(0, 0, 90)),
         obj("Trucks", children=[display_truck(t) for t in trucks]),
         obj("Vfx", children=vfx),
-        obj("GarageCam", [comp("Camera", isMain=True, fieldOfView=50.0, minAspect=1.6)], position=(7.5, 3.2, 7.5),
+        obj("GarageCam", [comp("Camera", isMain=True, fieldOfView=50.0, minAspect=0.85)], position=(7.5, 3.2, 7.5),
             rotation=(14, -135, 0)),
     ])
 
@@ -70,10 +82,13 @@ def car_list(trucks, path, columns=5):
     buttons = []
     for t in trucks:
         row, col = divmod(t["index"], columns)
-        buttons.append(car_button(t, path, -440 + col * 220, 180 - row * 140))
+        b = car_button(t, path, -440 + col * 220, 180 - row * 140)
+        # Three columns on a portrait screen.
+        prow, pcol = divmod(t["index"], 3)
+        buttons.append(portrait(b, pos=(-220 + pcol * 220, 405 - prow * 135)))
     name = path.rsplit("/", 1)[1]
-    return ui(name, size=(1200, 640), components=[
+    return portrait(ui(name, size=(1200, 640), components=[
         comp("Image", color=[0, 0, 0, 0.6]),
         comp("CarSelectionScript", carnames=[t["name"] for t in trucks],
              mycars=[path + "/" + b["name"] for b in buttons]),
-    ], children=buttons)
+    ], children=buttons), size=(700, 960))

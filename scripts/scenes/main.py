@@ -25,7 +25,8 @@ Without main_menu.py the scene still loads and the garage works on its own.
 """
 import importlib
 
-from .common import obj, comp, call, canvas, ui, panel, label, button
+from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, icon, coin_counter,
+                     portrait, ORANGE, GREEN, GREY, BLUE, GOLD, TEXT, TEXT_DIM, PANEL)
 from .garage import garage_display
 from .trucks import TRUCKS
 from . import ads
@@ -47,36 +48,42 @@ TIPS = [
     "Tip: a towed car follows wide; take corners gently.",
 ]
 
-ORANGE = (0.95, 0.55, 0.1, 1)
-GREEN = (0.2, 0.7, 0.25, 1)
-GREY = (0.3, 0.3, 0.3, 0.9)
 
 
 def garage_call(op):
     return [call(MENU, "Manager_Main." + op)]
 
 
+PORTRAIT_BAR_Y = {"Acceleration": 80, "Damage": 50, "Fuel": 20, "Speed": -10}
+
+
 def bar(name, text, y):
-    """A statistic bar: a dark track with a horizontally filled image over it."""
-    return ui(name, pos=(40, y), size=(260, 26), components=[comp("Image", color=[0.15, 0.15, 0.15, 0.9])],
-              children=[
-                  label("Label", text, pos=(-210, 0), size=(150, 26), font=20, align="right"),
-                  ui("Fill", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
-                     components=[comp("Image", color=[0.95, 0.7, 0.15, 1], fillMethod="horizontal",
-                                      fillAmount=0.0, raycastTarget=False)]),
-              ])
+    """A statistic bar: a dark rounded track with a horizontally filled image over it, its name
+    to the left."""
+    return portrait(ui(name, pos=(70, y), size=(240, 22),
+                       components=[comp("Image", color=[0.03, 0.03, 0.05, 0.9], sprite="rounded",
+                                        raycastTarget=False)],
+                       children=[
+                           portrait(label("Label", text, pos=(-195, 0), size=(140, 28), font=20, align="right"),
+                                    pos=(-155, 0), size=(120, 28)),
+                           ui("Fill", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
+                              components=[comp("Image", color=list(GOLD), sprite="rounded", fillMethod="horizontal",
+                                               fillAmount=0.0, raycastTarget=False)]),
+                       ]), pos=(60, PORTRAIT_BAR_Y[name]), size=(190, 22))
 
 
-def accessory_row(name, title, y, check):
-    """Offer, equip switch and equipped mark of one accessory; every one presses the same check."""
-    return ui(name, pos=(0, y), size=(330, 70), children=[
-        label("Title", title, pos=(0, 26), size=(330, 30), font=22),
-        button("Offer", "WATCH 2 VIDEOS", garage_call(check), pos=(-40, -10), size=(230, 46),
-               color=(0.25, 0.45, 0.9, 1), font=20),
-        label("Progress", "0", pos=(120, -10), size=(60, 40), font=22),
-        button("Equip", "EQUIP", garage_call(check), pos=(0, -10), size=(200, 46), color=GREY, font=22),
-        button("Equipped", "EQUIPPED", garage_call(check), pos=(0, -10), size=(200, 46), color=GREEN, font=22),
-    ])
+def accessory_row(name, title, y, check, portrait_y):
+    """Offer, equip switch and equipped mark of one accessory; every one presses the same check.
+    The count beside the offer is the videos still to watch."""
+    return portrait(ui(name, pos=(0, y), size=(330, 90), children=[
+        label("Title", title, pos=(-10, 24), size=(300, 32), font=24, bold=True, align="left"),
+        button("Offer", "WATCH 2 VIDEOS", garage_call(check), pos=(-30, -16), size=(250, 48), color=BLUE, font=20,
+               icon_sprite="arrow_right"),
+        label("Progress", "0", pos=(130, -16), size=(50, 40), font=24, color=GOLD, bold=True),
+        button("Equip", "EQUIP", garage_call(check), pos=(0, -16), size=(230, 48), color=GREY, font=22),
+        button("Equipped", "EQUIPPED", garage_call(check), pos=(0, -16), size=(230, 48), color=GREEN, font=22,
+               icon_sprite="tick"),
+    ]), pos=(0, portrait_y))
 
 
 def with_component(o, c):
@@ -85,28 +92,34 @@ def with_component(o, c):
 
 
 def upgrades_panel():
-    return ui("Upgrades", pos=(270, 0), anchor=(0, 0.5), size=(420, 330), children=[
-        with_component(label("LevelLine", "Level 1", pos=(0, 140), size=(400, 40), font=30, bold=True),
-                       comp("LevelDisplayCar")),
-        bar("Acceleration", "Acceleration", 95),
-        bar("Damage", "Damage", 60),
-        bar("Fuel", "Fuel", 25),
-        bar("Speed", "Speed", -10),
-        with_component(label("UpgradeLine", "", pos=(0, -55), size=(420, 36), font=20), comp("upgradetext")),
-        button("UpgradeButton", "UPGRADE", garage_call("upgradecarcheck"), pos=(-100, -110), size=(190, 60),
-               color=ORANGE, font=24),
-        button("TuningButton", "TUNING", garage_call("Tuning_"), pos=(100, -110), size=(190, 60), color=GREEN,
-               font=24),
-        button("TuningLockedButton", "UNLOCK TUNING", garage_call("Tuning_"), pos=(100, -110), size=(190, 60),
-               color=GREY, font=20),
+    # A card at the left in landscape; in portrait the lower left, beside the accessories.
+    up = ui("Upgrades", pos=(235, 20), anchor=(0, 0.5), size=(430, 330),
+            components=[comp("Image", color=list(PANEL), sprite="panel", raycastTarget=False)], children=[
+        portrait(with_component(label("LevelLine", "Level 1", pos=(0, 135), size=(390, 44), font=30, bold=True),
+                                comp("LevelDisplayCar")), size=(320, 40), pos=(0, 125)),
+        bar("Acceleration", "Acceleration", 88),
+        bar("Damage", "Damage", 56),
+        bar("Fuel", "Fuel", 24),
+        bar("Speed", "Speed", -8),
+        portrait(with_component(label("UpgradeLine", "", pos=(0, -56), size=(400, 46), font=18, color=TEXT_DIM),
+                                comp("upgradetext")), size=(320, 42), pos=(0, -57)),
+        portrait(button("UpgradeButton", "UPGRADE", garage_call("upgradecarcheck"), pos=(-100, -120),
+                        size=(190, 58), color=ORANGE, font=24), pos=(-82, -115), size=(155, 52)),
+        portrait(button("TuningButton", "TUNING", garage_call("Tuning_"), pos=(100, -120), size=(190, 58),
+                        color=GREEN, font=24), pos=(82, -115), size=(155, 52)),
+        portrait(button("TuningLockedButton", "UNLOCK TUNING", garage_call("Tuning_"), pos=(100, -120),
+                        size=(190, 58), color=GREY, font=20, icon_sprite="lock"), pos=(82, -115), size=(155, 52)),
     ])
+    return portrait(up, pos=(183, 395), anchor=(0, 0), size=(350, 310))
 
 
 def accessories_panel():
-    return ui("Accessories", pos=(-200, 40), anchor=(1, 0.5), size=(340, 200), children=[
-        accessory_row("Tyres", "Chained tyres", 50, "CarTyrecheck_button"),
-        accessory_row("Winch", "Winch", -50, "CarWinchcheck_button"),
+    acc = ui("Accessories", pos=(-205, 40), anchor=(1, 0.5), size=(370, 230),
+             components=[comp("Image", color=list(PANEL), sprite="panel", raycastTarget=False)], children=[
+        accessory_row("Tyres", "Chained tyres", 55, "CarTyrecheck_button", 75),
+        accessory_row("Winch", "Winch", -55, "CarWinchcheck_button", -70),
     ])
+    return portrait(acc, pos=(-183, 395), anchor=(1, 0), size=(350, 310))
 
 
 def video_progress():
@@ -117,53 +130,67 @@ def video_progress():
 
 
 def car_selection_screen(extra_children):
-    tips = [label("Tip_%d" % k, text, pos=(0, 30), anchor=(0.5, 0), size=(1100, 40), font=24,
-                  color=(0.95, 0.9, 0.7, 1), active=False) for k, text in enumerate(TIPS)]
+    tips = [portrait(label("Tip_%d" % k, text, pos=(0, 30), anchor=(0.5, 0), size=(1000, 40), font=24,
+                           color=TEXT_DIM, active=False), size=(680, 50), pos=(0, 54))
+            for k, text in enumerate(TIPS)]
     browse = ui("CarSelectUI", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
-        button("PrevButton", "<", garage_call("PrevCar"), pos=(-190, 210), size=(90, 90),
-               sprite="arrow_left"),
-        button("NextButton", ">", garage_call("NextCar"), pos=(190, 210), size=(90, 90),
-               sprite="arrow_right"),
+        portrait(button("PrevButton", "", garage_call("PrevCar"), pos=(-250, 230), size=(80, 80), sprite="arrow_left"),
+                 pos=(-270, 240)),
+        portrait(button("NextButton", "", garage_call("NextCar"), pos=(250, 230), size=(80, 80), sprite="arrow_right"),
+                 pos=(270, 240)),
     ])
+    # BACK sits under the top bar's left end and FREE ROAM above the version line's corner.
     chosen = ui("CarSelectedUI", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False, children=[
-        button("FreeRoamButton", "FREE ROAM", garage_call("FreeRoam"), pos=(-160, 60), anchor=(1, 0),
-               size=(260, 80), color=GREY),
-        button("BackButton", "BACK", garage_call("CarSelectUIEnable"), pos=(100, -60), anchor=(0, 1),
-               size=(160, 70), color=GREY),
+        portrait(button("FreeRoamButton", "FREE ROAM", garage_call("FreeRoam"), pos=(-160, 150), anchor=(1, 0),
+                        size=(260, 80), color=BLUE), anchor=(0, 0), pos=(125, 210), size=(210, 60)),
+        portrait(button("BackButton", "BACK", garage_call("CarSelectUIEnable"), pos=(90, -140), anchor=(0, 1),
+                        size=(140, 60), color=GREY, icon_sprite="arrow_left", font=22), pos=(85, -220)),
     ])
-    # The buy button's first child is the price label the garage writes.
-    truck_panel = ui("TruckPanel", anchor=(0.5, 0), size=(900, 260), pos=(0, 200), children=[
+    # The buy button's first child is the price label the garage writes; a coin beside it says
+    # what the number is. The lock sits by the "Buy this truck" line, not over the truck.
+    truck_panel = portrait(ui("TruckPanel", anchor=(0.5, 0), size=(900, 260), pos=(0, 200), children=[
         button("PlayButton", "PLAY", garage_call("Play_BtnFun"), pos=(0, -40), size=(260, 90), color=GREEN,
-               font=40),
-        label("PlayText", "Ready to haul", pos=(0, 40), size=(400, 50), font=28),
-        button("BuyButton", "0", garage_call("buy_Car"), pos=(-200, -40), size=(220, 80), color=ORANGE),
-        label("BuyText", "Buy this truck", pos=(0, 40), size=(400, 50), font=28),
-        button("BuyCenterButton", "BUY", garage_call("buy_Car"), pos=(0, -40), size=(160, 80), color=ORANGE),
-        panel("LockImage", color=(0.1, 0.1, 0.1, 0.85), pos=(0, 110), size=(70, 70), sprite="lock"),
-        button("WatchVideoButton", "WATCH VIDEOS", garage_call("dontwantcoins") + garage_call("watchavideomethod"),
-               pos=(240, -40), size=(240, 80), color=(0.25, 0.45, 0.9, 1), font=24),
-        label("WatchVideoText", "0/5", pos=(240, 20), size=(200, 40), font=26),
-    ])
-    top = ui("TopBar", anchor=(0.5, 1), size=(1280, 90), pos=(0, -45), children=[
-        button("MoreGamesButton", "MORE GAMES", garage_call("moregames"), pos=(-480, 0), size=(240, 64),
-               color=GREY, font=24),
-        button("RateButton", "RATE", garage_call("RATEGAME"), pos=(480, 0), size=(160, 64), color=GREY, font=24),
-        button("FreeCoinsButton", "FREE COINS", garage_call("wantcoins") + garage_call("watchavideomethod"),
-               pos=(260, 0), size=(220, 64), color=(0.25, 0.45, 0.9, 1), font=24),
-    ])
-    children = [browse, chosen, truck_panel, top, upgrades_panel(), accessories_panel(), video_progress(), ui("Tips", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
-                                                      children=tips)]
+               font=40, icon_sprite="arrow_right"),
+        label("PlayText", "Ready to haul", pos=(0, 40), size=(400, 50), font=28, color=TEXT_DIM),
+        portrait(button("BuyButton", "0", garage_call("buy_Car"), pos=(-210, -40), size=(200, 80), color=ORANGE,
+                        font=30, icon_sprite="coin"), pos=(-150, -40), size=(150, 80)),
+        label("BuyText", "Buy this truck", pos=(20, 40), size=(360, 50), font=28),
+        portrait(button("BuyCenterButton", "BUY", garage_call("buy_Car"), pos=(0, -40), size=(160, 80), color=ORANGE),
+                 pos=(-5, -40), size=(120, 80)),
+        icon("LockImage", "lock", pos=(-130, 40), size=(38, 38), color=GOLD),
+        portrait(button("WatchVideoButton", "WATCH VIDEOS", garage_call("dontwantcoins") +
+                        garage_call("watchavideomethod"), pos=(210, -40), size=(220, 80), color=BLUE, font=22),
+                 pos=(145, -40), size=(170, 80)),
+        portrait(label("WatchVideoText", "0/5", pos=(210, 25), size=(120, 40), font=26, color=GOLD, bold=True),
+                 pos=(170, 25)),
+    ]), pos=(115, 170), size=(470, 260))
+    top = portrait(ui("TopBar", anchor=(0.5, 1), size=(1280, 90), pos=(0, -45), children=[
+        portrait(button("MoreGamesButton", "MORE GAMES", garage_call("moregames"), pos=(-510, 0), size=(220, 60),
+                        color=GREY, font=22), pos=(-235, -35), size=(210, 60)),
+        portrait(coin_counter("Coins", pos=(0, 0), size=(210, 60), font=30, components=[comp("TotalCoinScript")]),
+                 pos=(0, 35)),
+        portrait(button("RateButton", "RATE", garage_call("RATEGAME"), pos=(425, 0), size=(120, 60), color=GREY,
+                        font=22, icon_sprite="star"), pos=(275, 35), size=(150, 60)),
+        portrait(button("FreeCoinsButton", "FREE COINS", garage_call("wantcoins") + garage_call("watchavideomethod"),
+                        pos=(250, 0), size=(210, 60), color=BLUE, font=22, icon_sprite="coin"),
+                 pos=(235, -35), size=(210, 60)),
+    ]), size=(720, 160), pos=(0, -80))
+    children = [browse, chosen, truck_panel, top, upgrades_panel(), accessories_panel(), video_progress(),
+                ui("Tips", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=tips)]
     children += extra_children
-    children.append(ads.cross_promotion_opener())
-    return obj("CarSelection", [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0,
-                                     matchWidthOrHeight=0.5, screenMatchMode="expand", sortOrder=0)], children)
+    promo = ads.cross_promotion_opener()
+    portrait(promo, pos=(0, -115))
+    children.append(promo)
+    return obj("CarSelection", [canvas_component(0)], children)
 
 
 def welcome_back():
-    # The garage's own `menu`: a banner over every screen on a return from a level, which
-    # ends its own display.
-    banner = panel("MenuPanel", color=(0, 0, 0, 0.6), pos=(0, -140), anchor=(0.5, 1), size=(520, 90), active=False,
-                   children=[label("Label", "Welcome back, driver", size=(520, 90), font=34)])
+    # The garage's own `menu`: a slim banner low on every screen on a return from a level (clear
+    # of the titles, the truck arrows and the buttons), which ends its own display.
+    banner = panel("MenuPanel", color=(0.06, 0.06, 0.08, 0.85), pos=(0, 85), anchor=(0.5, 0), size=(440, 46),
+                   active=False, sprite="panel", touch=False,
+                   children=[label("Label", "Welcome back, driver!", size=(400, 40), font=26, color=TEXT)])
+    portrait(banner, pos=(0, 54), size=(440, 50))
     banner["components"].append(comp("ScreenFade", hold=2.5, fade=0.5))
     return canvas("MenuCanvas", [banner], sort=10)
 

@@ -6,7 +6,8 @@ Screens by index in manager_Ui.AllScreens:
     0 start screen      1 car selection (the garage's)   2 level selection
     3 loading a level   4 settings                        5 loading the training ground
 """
-from .common import obj, comp, call, canvas, ui, panel, label, button
+from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, icon, portrait,
+                     ORANGE, GREEN, GREY, BLUE, GOLD, TEXT, TEXT_DIM, TITLE, PANEL_SOLID)
 from .levels import LEVELS
 
 LEVELS_PER_PAGE = 4
@@ -14,10 +15,8 @@ PAGE_WIDTH = 850  # in the strip's local units; pages run toward negative x
 BUTTON_SPACING = 190
 STRIP_START = 0.0  # the strip's x that shows page 0
 
-ORANGE = (0.95, 0.55, 0.1, 1)
-GREEN = (0.2, 0.7, 0.25, 1)
-GREY = (0.3, 0.3, 0.3, 0.9)
-BLUE = (0.25, 0.45, 0.9, 1)
+GRID_SCALE = 0.84  # the grid drawn smaller than its strip's units, so a page fits a portrait screen
+LOCKED = (0.26, 0.29, 0.35, 1)
 
 
 def page_count(levels=len(LEVELS)):
@@ -25,18 +24,27 @@ def page_count(levels=len(LEVELS)):
 
 
 def screen(name, children, active=False, sort=5):
-    return obj(name, [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5, screenMatchMode="expand",
-                           sortOrder=sort)], children, active=active)
+    return obj(name, [canvas_component(sort)], children, active=active)
 
 
 def level_button(n, menu):
     page, slot = divmod(n, LEVELS_PER_PAGE)
     x = page * PAGE_WIDTH + (slot - (LEVELS_PER_PAGE - 1) / 2) * BUTTON_SPACING
-    # Child 0 is the number, child 1 the lock mark that Myval shows on a locked level.
-    lock = panel("Lock", color=(0.05, 0.05, 0.05, 0.8), pos=(0, 0), size=(150, 150), sprite="lock")
-    b = button("Level_%02d" % n, str(n + 1), None, pos=(x, 0), size=(150, 150), color=ORANGE, font=48,
-               children=[lock])
+    # Child 0 is the number, child 1 the lock mark that Myval shows on a locked level: a slate
+    # face over the tile with the number and a padlock. Child 2 is the finished mark, a green
+    # badge with a tick in the corner (LevelDoneMark).
     path = menu + "/LevelSelection/Grid/Strip/Level_%02d" % n
+    lock = panel("Lock", color=LOCKED, size=(170, 170), sprite="rounded", children=[
+        label("Number", str(n + 1), pos=(0, 22), size=(150, 90), font=60, bold=True, color=(0.78, 0.8, 0.84, 1)),
+        icon("Padlock", "lock", pos=(0, -45), size=(46, 46), color=GOLD),
+    ])
+    done = ui("Done", pos=(62, 62), size=(54, 54), active=False,
+              components=[comp("Image", color=list(GREEN), sprite="round", raycastTarget=False)],
+              children=[icon("Tick", "tick", size=(34, 34), color=TEXT)])
+    b = button("Level_%02d" % n, str(n + 1), None, pos=(x, 0), size=(170, 170), color=ORANGE, font=64,
+               children=[lock, done])
+    b["children"][0]["components"][0]["fields"]["sizeDelta"] = [150.0, 120.0, 0]
+    b["components"].append(comp("LevelDoneMark", level=n, mark=path + "/Done"))
     for c in b["components"]:
         if c["type"] == "Button":
             c["fields"] = {"onClick": [call(path, "Myval.Play_lev")]}
@@ -47,13 +55,22 @@ def level_button(n, menu):
 def start_screen(menu):
     def ui_call(op):
         return [call(menu, "manager_Ui." + op)]
+    # Title at the top, the two big ways on in the middle, training and settings below; in
+    # portrait all four stack.
     return screen("StartScreen", [
-        panel("Background", color=(0.16, 0.12, 0.08, 0.92)),
-        label("Title", "MUDHAUL", pos=(0, 200), size=(900, 140), font=110, color=(0.98, 0.72, 0.2, 1), bold=True),
-        button("PlayButton", "PLAY", ui_call("Main_Play"), pos=(0, 30), size=(320, 100), color=GREEN, font=44),
-        button("LevelsButton", "LEVELS", ui_call("modeUI_play"), pos=(0, -90), size=(320, 90), color=ORANGE),
-        button("TrainingButton", "TRAINING", ui_call("startgame"), pos=(-380, -220), size=(280, 80), color=BLUE),
-        button("SettingsButton", "SETTINGS", ui_call("Settings"), pos=(380, -220), size=(280, 80), color=GREY),
+        panel("Background", color=PANEL_SOLID),
+        portrait(label("Title", "MUDHAUL", pos=(0, 205), size=(900, 150), font=120, color=TITLE, bold=True),
+                 pos=(0, 380), size=(680, 160)),
+        portrait(label("Tagline", "winch it, tow it, haul it", pos=(0, 120), size=(700, 44), font=30, color=TEXT_DIM),
+                 pos=(0, 290), size=(660, 44)),
+        button("PlayButton", "PLAY", ui_call("Main_Play"), pos=(0, 10), size=(340, 100), color=GREEN, font=46,
+               icon_sprite="arrow_right"),
+        button("LevelsButton", "LEVELS", ui_call("modeUI_play"), pos=(0, -110), size=(340, 90), color=ORANGE,
+               icon_sprite="star"),
+        portrait(button("TrainingButton", "TRAINING", ui_call("startgame"), pos=(-400, -230), size=(280, 80),
+                        color=BLUE), pos=(0, -230), size=(340, 80)),
+        portrait(button("SettingsButton", "SETTINGS", ui_call("Settings"), pos=(400, -230), size=(280, 80),
+                        color=GREY), pos=(0, -340), size=(340, 80)),
     ])
 
 
@@ -61,50 +78,62 @@ def level_selection(menu):
     def ui_call(op):
         return [call(menu, "manager_Ui." + op)]
     pages = page_count()
-    dots = [panel("Dot_%d" % p, color=(1, 1, 1, 1), pos=((p - (pages - 1) / 2) * 40, 110), anchor=(0.5, 0),
+
+    def dot_x(p):
+        return (p - (pages - 1) / 2) * 40
+    dots = [panel("Dot_%d" % p, color=(1, 1, 1, 1), pos=(dot_x(p), 175), anchor=(0.5, 0),
                   size=(22, 22), sprite="round", active=False) for p in range(pages)]
     # Dim dots under the lit ones, so every page shows where it sits.
-    marks = [panel("Mark_%d" % p, color=(1, 1, 1, 0.3), pos=((p - (pages - 1) / 2) * 40, 110), anchor=(0.5, 0),
+    marks = [panel("Mark_%d" % p, color=(1, 1, 1, 0.3), pos=(dot_x(p), 175), anchor=(0.5, 0),
                    size=(22, 22), sprite="round") for p in range(pages)]
     strip = ui("Strip", pos=(STRIP_START, 0), size=(PAGE_WIDTH, 200),
                children=[level_button(n, menu) for n in range(len(LEVELS))])
+    grid = ui("Grid", size=(PAGE_WIDTH, 220), components=[comp("RectMask")], children=[strip])
+    grid["scale"] = [GRID_SCALE, GRID_SCALE, 1.0]
+    portrait(grid, pos=(0, 120))
     return screen("LevelSelection", [
-        panel("Background", color=(0.12, 0.1, 0.08, 0.94)),
-        label("Title", "CHOOSE A LEVEL", pos=(0, -70), anchor=(0.5, 1), size=(800, 80), font=56, bold=True),
-        ui("Grid", size=(PAGE_WIDTH, 220), components=[comp("RectMask")], children=[strip]),
-        button("PreviousButton", "<", ui_call("Previous_"), pos=(90, 0), anchor=(0, 0.5), size=(100, 100),
-               sprite="arrow_left"),
-        button("NextButton", ">", ui_call("Next_"), pos=(-90, 0), anchor=(1, 0.5), size=(100, 100),
-               sprite="arrow_right"),
-        ui("Dots", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=marks + dots),
-        label("MoreSoon", "more levels soon", pos=(0, 40), anchor=(0.5, 0), size=(600, 40), font=24,
-              color=(0.9, 0.85, 0.7, 1)),
-        button("BackButton", "BACK", ui_call("Leve_Back"), pos=(110, -60), anchor=(0, 1), size=(180, 70), color=GREY),
-        button("HomeButton", "HOME", ui_call("enableSS"), pos=(-110, -60), anchor=(1, 1), size=(180, 70), color=GREY),
+        panel("Background", color=PANEL_SOLID),
+        portrait(label("Title", "CHOOSE A LEVEL", pos=(0, -60), anchor=(0.5, 1), size=(760, 80), font=56, bold=True,
+                       color=TITLE), pos=(0, -150), size=(680, 80)),
+        grid,
+        # Beside the grid in landscape, under it by the page dots in portrait.
+        portrait(button("PreviousButton", "", ui_call("Previous_"), pos=(80, 0), anchor=(0, 0.5), size=(90, 90),
+                        sprite="arrow_left"), anchor=(0.5, 0.5), pos=(-200, -50)),
+        portrait(button("NextButton", "", ui_call("Next_"), pos=(-80, 0), anchor=(1, 0.5), size=(90, 90),
+                        sprite="arrow_right"), anchor=(0.5, 0.5), pos=(200, -50)),
+        portrait(ui("Dots", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=marks + dots),
+                 pos=(0, 415)),
+        portrait(label("MoreSoon", "more levels soon", pos=(0, 128), anchor=(0.5, 0), size=(600, 40), font=24,
+                       color=TEXT_DIM), pos=(0, 515)),
+        button("BackButton", "BACK", ui_call("Leve_Back"), pos=(90, -45), anchor=(0, 1), size=(150, 60), color=GREY,
+               icon_sprite="arrow_left", font=22),
+        button("HomeButton", "HOME", ui_call("enableSS"), pos=(-90, -45), anchor=(1, 1), size=(150, 60), color=GREY,
+               icon_sprite="home", font=22),
     ])
 
 
 def loading_screen(name, text, load_next):
-    comps = [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5, screenMatchMode="expand", sortOrder=10)]
+    comps = [canvas_component(10)]
     if load_next:
         # Its loader runs each time the screen is shown: the level scene a tenth of a second later.
         comps.append(comp("LoadNext", Tuning=False))
     return obj(name, comps, [
-        panel("Background", color=(0.05, 0.05, 0.05, 1)),
-        label("Label", text, size=(800, 80), font=48),
+        panel("Background", color=PANEL_SOLID),
+        label("Label", text, size=(640, 80), font=48, bold=True, color=TITLE),
     ], active=False)
 
 
 def settings_screen(menu):
     return screen("Settings", [
-        panel("Background", color=(0.1, 0.1, 0.12, 0.94)),
-        label("Title", "SETTINGS", pos=(0, -70), anchor=(0.5, 1), size=(600, 80), font=56, bold=True),
-        label("VolumeLabel", "Volume", pos=(-250, 40), size=(200, 50), font=32),
-        ui("VolumeSlider", pos=(100, 40), size=(420, 40),
-           components=[comp("Image", color=[0.4, 0.4, 0.4, 1]), comp("Slider", value=1.0),
-                       comp("soundSettingsScript", volumeslider=".")]),
-        button("BackButton", "BACK", [call(menu, "manager_Ui.enableSS")], pos=(110, -60), anchor=(0, 1),
-               size=(180, 70), color=GREY),
+        panel("Background", color=PANEL_SOLID),
+        label("Title", "SETTINGS", pos=(0, -60), anchor=(0.5, 1), size=(600, 80), font=56, bold=True, color=TITLE),
+        portrait(label("VolumeLabel", "Volume", pos=(-250, 40), size=(200, 50), font=32), pos=(0, 100)),
+        portrait(ui("VolumeSlider", pos=(100, 40), size=(420, 40),
+                    components=[comp("Image", color=[0.4, 0.4, 0.4, 1]), comp("Slider", value=1.0),
+                                 comp("soundSettingsScript", volumeslider=".")]),
+                 pos=(0, 30), size=(560, 40)),
+        button("BackButton", "BACK", [call(menu, "manager_Ui.enableSS")], pos=(90, -45), anchor=(0, 1),
+               size=(150, 60), color=GREY, icon_sprite="arrow_left", font=22),
     ])
 
 
@@ -131,9 +160,9 @@ def build(ctx):
     ]
     # On the car-selection screen, in both garage views: the way on to the level grid and home.
     car_selection = [
-        button("LevelsButton", "LEVELS", [call(menu, "manager_Ui.modeUI_play")], pos=(170, 150), anchor=(0, 0),
-               size=(260, 80), color=ORANGE),
-        button("HomeButton", "HOME", [call(menu, "manager_Ui.enableSS")], pos=(-100, -140), anchor=(1, 1),
-               size=(160, 64), color=GREY, font=24),
+        portrait(button("LevelsButton", "LEVELS", [call(menu, "manager_Ui.modeUI_play")], pos=(170, 160), anchor=(0, 0),
+                        size=(260, 80), color=ORANGE, icon_sprite="star"), pos=(125, 130), size=(210, 80)),
+        portrait(button("HomeButton", "HOME", [call(menu, "manager_Ui.enableSS")], pos=(-80, -45), anchor=(1, 1),
+                        size=(140, 60), color=GREY, font=22, icon_sprite="home"), anchor=(0, 1), pos=(80, -45)),
     ]
     return {"components": [manager_ui], "children": children, "car_selection_children": car_selection}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/ui.h"
+#include "game/level/LevelDoneMark.h"
 #include "game/level/Myval.h"
 #include "game/level/manager_Ui.h"
 #include "level_test_support.h"
@@ -334,6 +335,46 @@ TEST(LevelButtons, TapOpensOnlyAnOpenLevel) {
     s.buttons[static_cast<size_t>(c.level)]->Play_lev();
     EXPECT_EQ(s.store().getInt("CurLev"), c.opens ? c.level : 7);
     EXPECT_EQ(s.shownScreen(), c.opens ? 3 : 2);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace game;
+
+// The finished mark of a level button follows the store every frame: shown for the levels
+// below the highest unlocked one, hidden for that one and above, and back when HighLev drops.
+TEST(LevelButtons, FinishedMarkShownBelowHighLevAndFollowsTheStore) {
+  leveltest::World w;
+  w.begin();
+  mh::GameObject& grid = w.make("Grid");
+  std::vector<mh::GameObject*> marks;
+  for (int k = 0; k < 4; ++k) {
+    mh::GameObject& b = w.make("Level_" + std::to_string(k), &grid);
+    marks.push_back(&w.make("Done", &b, false));
+    auto* m = b.addComponent<LevelDoneMark>();
+    m->level = k;
+    m->mark = marks.back();
+  }
+  w.end({&grid});
+  auto shown = [&] {
+    std::vector<bool> v;
+    for (auto* m : marks) v.push_back(m->activeSelf());
+    return v;
+  };
+  const std::pair<int, std::vector<bool>> rows[] = {
+      {0, {false, false, false, false}},
+      {2, {true, true, false, false}},
+      {100, {true, true, true, true}},
+      {1, {true, false, false, false}},
+  };
+  for (const auto& [high, expect] : rows) {
+    SCOPED_TRACE(high);
+    w.store().setInt("HighLev", high);
+    w.frames(1);
+    EXPECT_EQ(shown(), expect);
   }
 }
 
