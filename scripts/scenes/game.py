@@ -422,7 +422,7 @@ def end_panel(name, title, title_color, tint, main_button):
     # The card is drawn first, behind the rest: the buttons stay the panel's own children,
     # where the level's scripts and scenarios find them.
     return panel(name, color=tint, active=False, children=[
-        portrait(card("Card", size=(760, 420)), size=(660, 480)),
+        portrait(card("Card", size=(760, 420), color=(0.09, 0.10, 0.13, 0.94)), size=(660, 480)),
         portrait(label("Title", title, pos=(0, 135), size=(700, 100), font=68, color=title_color, bold=True),
                  size=(600, 110), pos=(0, 160)),
         main_button,
