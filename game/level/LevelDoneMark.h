@@ -10,7 +10,7 @@ namespace game {
 class LevelDoneMark : public mh::Component {
  public:
   int level = 0;
-  mh::GameObject* mark = nullptr;
+  mh::Handle<mh::GameObject> mark;
 
   static void describe(mh::TypeBuilder<LevelDoneMark>& t);
   std::string validate() const override;

@@ -9,7 +9,7 @@ the left-hand seat, the wheel ahead of it, the figure scaled to the cab's headro
 """
 import math
 
-from .common import obj, comp, call, shape, ui, label
+from .common import obj, comp, call, shape, ui, label, portrait
 
 SKIN = (0.93, 0.74, 0.58, 1)
 SHIRT = (0.20, 0.42, 0.68, 1)
@@ -281,9 +281,11 @@ def _dial(name, title, x, pieces):
 
 def tilt_gauges(hud_path, x=-470):
     """The side (roll) and front (pitch) tilt gauges, beside the pedals."""
+    # A portrait screen has no room between the steering and the pedals: there the gauges
+    # stand over the pedals.
     return ui("TiltGauges", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
-        _dial("Roll", "ROLL", x, _rear_view()),
-        _dial("Pitch", "PITCH", x - GAUGE_SIZE - 24, _side_view()),
+        portrait(_dial("Roll", "ROLL", x, _rear_view()), pos=(-100, 310)),
+        portrait(_dial("Pitch", "PITCH", x - GAUGE_SIZE - 24, _side_view()), pos=(-270, 310)),
     ])
 
 
