@@ -617,12 +617,21 @@ void PrefStore::salvageRows(sqlite3* db, std::vector<Row>& rows) {
 
 bool PrefStore::moveAside(std::string& movedTo, std::string& reason, bool keepInPlace) {
   const std::string base = path_ + ".damaged-" + timestamp();
-  movedTo = base;
-  for (int n = 1; exists(movedTo) || exists(movedTo + "-wal"); ++n) movedTo = base + "-" + std::to_string(n);
+  int n = 0;
+  auto nextName = [&] {
+    do movedTo = n++ == 0 ? base : base + "-" + std::to_string(n - 1);
+    while (exists(movedTo) || exists(movedTo + "-wal"));
+  };
+  nextName();
   // Kept in place, the file gets its second name by a hard link, and the repaired copy is
   // renamed over the first: the save's name never points at nothing. Where links are not
   // possible it is renamed, and a launch that then finds an empty save recovers from the copy.
-  const bool linked = keepInPlace && ::link(path_.c_str(), movedTo.c_str()) == 0;
+  bool linked = false;
+  if (keepInPlace) {
+    // Another copy of the game repairing the same save may take a name between the look and
+    // the link: then the next name, never a rename over its copy.
+    while (!(linked = ::link(path_.c_str(), movedTo.c_str()) == 0) && errno == EEXIST && n < 1000) nextName();
+  }
   if (!linked && ::rename(path_.c_str(), movedTo.c_str()) != 0) {
     reason = errnoText();
     return false;
