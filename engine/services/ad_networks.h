@@ -59,7 +59,6 @@ class AdEvent {
  public:
   using Handler = std::function<void(const void* sender, const Args& args)>;
   void attach(Handler h) { handlers_.push_back(std::move(h)); }
-  size_t handlerCount() const { return handlers_.size(); }
   // Main thread only (AdNetworks' delivery).
   void call(const void* sender, const Args& args) const {
     // A copy: a handler may attach another one.
@@ -74,7 +73,6 @@ class AdEvent {
 class InterstitialAd {
  public:
   virtual ~InterstitialAd() = default;
-  virtual const std::string& unitId() const = 0;
   // Asynchronous: onLoaded or onFailedToLoad follows.
   virtual void loadAd(const AdRequest& request) = 0;
   virtual bool isLoaded() const = 0;

@@ -161,7 +161,6 @@ bool parseAdSimulationConfig(const std::string& jsonText, AdSimulationConfig& ou
 class AdSimulation::Interstitial : public InterstitialAd {
  public:
   Interstitial(AdSimulation& sim, std::string unit) : sim_(sim), unit_(std::move(unit)) {}
-  const std::string& unitId() const override { return unit_; }
   void loadAd(const AdRequest&) override {
     if (loading_) return;  // one answer per load in flight, as the SDKs do
     loading_ = true;

@@ -14,10 +14,8 @@ TEST_F(AdsTest, StartUpLoadsEveryTierAndTheRewardedVideoAndSurvivesSceneLoads) {
   for (mh::InterstitialAd* ad : {ads().HighestValueinterstitial, ads().HighValueinterstitial,
                                  ads().MedValueinterstitial, ads().MidValueinterstitial, ads().LowValueinterstitial}) {
     ASSERT_NE(ad, nullptr);
-    EXPECT_TRUE(ad->isLoaded()) << ad->unitId();
+    EXPECT_TRUE(ad->isLoaded());
   }
-  EXPECT_EQ(ads().HighestValueinterstitial->unitId(), unitId(0));
-  EXPECT_EQ(ads().LowValueinterstitial->unitId(), unitId(4));
   EXPECT_TRUE(ads().rewardBasedVideo->isLoaded());
   EXPECT_EQ(countLog("HandleInterstitialLoaded event received"), 5);
   EXPECT_EQ(countLog("HandleRewardBasedVideoLoaded event received"), 1);
@@ -62,7 +60,8 @@ TEST_F(AdsTest, ShowInterstitialShowsTheBestLoadedTierThenRequestsAllFive) {
     const char* name;
     int emptyTiers;  // tiers 1.. this many have no fill
     int shownTier;   // -1: none
-  } cases[] = {{"all loaded", 0, 0}, {"tiers 1 and 2 empty", 2, 2}, {"no tier loaded", 5, -1}};
+  } cases[] = {
+      {"all loaded", 0, 0}, {"tiers 1 and 2 empty", 2, 2}, {"only tier 5 loaded", 4, 4}, {"no tier loaded", 5, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fresh();
@@ -86,7 +85,7 @@ TEST_F(AdsTest, ShowInterstitialShowsTheBestLoadedTierThenRequestsAllFive) {
     d().seconds(3.0f);
     for (mh::InterstitialAd* ad : {ads().HighestValueinterstitial, ads().HighValueinterstitial,
                                    ads().MedValueinterstitial, ads().MidValueinterstitial, ads().LowValueinterstitial})
-      EXPECT_TRUE(ad->isLoaded()) << ad->unitId() << " loaded again after the show";
+      EXPECT_TRUE(ad->isLoaded()) << "loaded again after the show";
   }
 }
 
