@@ -36,6 +36,7 @@ TEST(Handle, ReadsAbsentOnceItsTargetIsFreedNotBefore) {
   EXPECT_EQ(toA.get(), &a);
   EXPECT_EQ(&*toPa, pa);
 
+  const SlotId slotOfA = a.slotId();
   e.destroy(*pa);
   e.destroy(a);
   // Destroys wait for the end of the frame: until then the targets are still there.
@@ -52,6 +53,8 @@ TEST(Handle, ReadsAbsentOnceItsTargetIsFreedNotBefore) {
   // The freed slots are reused by the next objects; the old handles stay absent.
   GameObject& c = e.createObject("C");
   auto* pc = c.addComponent<Pointer>();
+  ASSERT_EQ(c.slotId().index, slotOfA.index) << "the freed slot is reused first";
+  EXPECT_NE(c.slotId().gen, slotOfA.gen);
   EXPECT_FALSE(toA);
   EXPECT_FALSE(toPa);
   EXPECT_EQ(Handle<GameObject>(&c).get(), &c);
