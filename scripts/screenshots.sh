@@ -17,6 +17,7 @@ shot() {
 }
 
 shot splash.png --scene Splash
+shot start.png --scenario "$out/start.scn"
 shot garage.png --scene Main --frames 60
 shot garage_portrait.png --scene Main --frames 60 --size 720x1280
 shot garage_locked.png --scenario "$out/garage_locked.scn"

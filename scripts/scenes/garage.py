@@ -63,14 +63,17 @@ def chained_tyre_gameplay(wheel_paths):
 def car_button(t, list_path, x, y):
     name = "Car_%02d" % t["index"]
     path = list_path + "/" + name
+    # Dark text on a light body colour, light text on a dark one.
+    r, g, b = t["body_color"][:3]
+    ink = (0.08, 0.08, 0.1, 1) if 0.3 * r + 0.59 * g + 0.11 * b > 0.6 else (0.98, 0.97, 0.94, 1)
     return ui(name, pos=(x, y), size=(200, 120), components=[
-        comp("Image", color=list(t["body_color"])),
+        comp("Image", color=list(t["body_color"]), sprite="rounded"),
         comp("Button", onClick=[call(path, "mycarscript.CarSelected")]),
         comp("mycarscript", watchavideo=path + "/WatchVideo", Selected=path + "/Selected", Carno=t["index"],
              watchedvideos=path + "/Progress"),
     ], children=[
-        label("Name", t["name"], pos=(0, 35), size=(200, 40), font=24),
-        label("Progress", "0/5", pos=(0, -10), size=(200, 36), font=22),
+        label("Name", t["name"], pos=(0, 35), size=(190, 40), font=24, bold=True, color=ink),
+        label("Progress", "0/5", pos=(0, -8), size=(190, 36), font=22, color=ink),
         panel("WatchVideo", color=(0.25, 0.45, 0.9, 0.9), pos=(0, -42), size=(180, 30), sprite="video",
               children=[label("Label", "WATCH VIDEO", size=(180, 30), font=18)]),
         panel("Selected", color=(0.2, 0.8, 0.3, 0.5), pos=(0, 0), size=(200, 120), active=False),

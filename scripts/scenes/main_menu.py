@@ -66,7 +66,7 @@ def start_screen(menu):
         button("PlayButton", "PLAY", ui_call("Main_Play"), pos=(0, 10), size=(340, 100), color=GREEN, font=46,
                icon_sprite="arrow_right"),
         button("LevelsButton", "LEVELS", ui_call("modeUI_play"), pos=(0, -110), size=(340, 90), color=ORANGE,
-               icon_sprite="star"),
+               font=40, icon_sprite="star"),
         portrait(button("TrainingButton", "TRAINING", ui_call("startgame"), pos=(-400, -230), size=(280, 80),
                         color=BLUE), pos=(0, -230), size=(340, 80)),
         portrait(button("SettingsButton", "SETTINGS", ui_call("Settings"), pos=(400, -230), size=(280, 80),
