@@ -90,25 +90,35 @@ TEST_F(AdsTest, ShowInterstitialShowsTheBestLoadedTierThenRequestsAllFive) {
 }
 
 // A reward earned while the scene is `scene` with the tag `tag`.
+// Rewards earned while the scene is `scene` with the tag `tag`, on the garage's truck 2: the
+// one key the tag's handler writes, before and after, and the coins, which only "coins" moves.
 TEST_F(AdsTest, AnEarnedRewardGrantsWhatTheTagNamesInMainOnly) {
   struct Case {
     const char* scene;
     const char* tag;
-    int coinsBefore;
-    int coinsAfter;
+    const char* key;
+    int before, after;
     int rewards;
   } cases[] = {
-      {"Main", "", 0, 0, 1},
-      {"Main", "coins", 0, 1000, 2},  // 500 each time until a button sets another tag
-      {"Main", "coins", INT_MAX - 100, INT_MAX, 1},
-      {"Main", "getcar", 0, 0, 1},
-      {"Game", "coins", 0, 0, 1},
+      {"Main", "", "TotalCoinsGame", 0, 0, 1},
+      {"Main", "coins", "TotalCoinsGame", 0, 1000, 2},  // 500 each time until a button sets another tag
+      {"Main", "coins", "TotalCoinsGame", INT_MAX - 100, INT_MAX, 1},
+      {"Main", "getcar", "Watchavideo2", 3, 2, 1},
+      {"Main", "winch", "WatchaWinchvideo2", 2, 1, 1},
+      {"Main", "chaintyre", "CarChainedTyre2", 0, 1, 1},  // its counter at 1: the video unlocks
+      {"Main", "carmodify", "CarTuning2", 0, 1, 1},
+      {"Main", "upgradecar", "CAR2Upgrade", 3, 4, 1},
+      {"Main", "unknown", "TotalCoinsGame", 0, 0, 1},
+      {"Game", "coins", "TotalCoinsGame", 0, 0, 1},
+      {"Game", "getcar", "Watchavideo2", 3, 3, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " \"" + c.tag + "\" x" + std::to_string(c.rewards));
     fresh();
     open(c.scene);
-    store().setInt("TotalCoinsGame", c.coinsBefore);
+    if (Manager_Main::mm) Manager_Main::mm->PresentCar_ID = 2;
+    store().setInt("WatchaTyrevideo2", 1);
+    store().setInt(c.key, c.before);
     ParvoDemoScript::fromvideo = c.tag;
     for (int k = 0; k < c.rewards; ++k) {
       log().clear();
@@ -118,20 +128,12 @@ TEST_F(AdsTest, AnEarnedRewardGrantsWhatTheTagNamesInMainOnly) {
       EXPECT_TRUE(log().contains("HandleRewardBasedVideoRewarded event received for 1 coins"));
       d().seconds(0.3f);  // the next video loads
     }
-    EXPECT_EQ(store().getInt("TotalCoinsGame"), c.coinsAfter);
+    EXPECT_EQ(store().getInt(c.key), c.after);
+    if (std::string(c.key) != "TotalCoinsGame") {
+      EXPECT_EQ(store().getInt("TotalCoinsGame"), 0);
+    }
     EXPECT_EQ(store().getInt(mh::AdNetworks::kRewardCountKey), c.rewards);
   }
-}
-
-TEST_F(AdsTest, TheGetcarRewardStepsTheShownTrucksVideoCounter) {
-  open("Main");
-  Manager_Main::mm->PresentCar_ID = 2;
-  store().setInt("Watchavideo2", 3);
-  ParvoDemoScript::fromvideo = "getcar";
-  ads().ShowRewardBasedVideo();
-  untilShowEnds();
-  EXPECT_EQ(store().getInt("Watchavideo2"), 2);
-  EXPECT_EQ(store().getInt("TotalCoinsGame"), 0);
 }
 
 TEST_F(AdsTest, ARewardInNewTuningCountsTowardTheTrainingCarWhateverTheTag) {
