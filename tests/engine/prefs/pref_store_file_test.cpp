@@ -431,24 +431,30 @@ TEST(PrefStoreFile, LockedSaveIsPlayedReadOnlyAndSavedOnceTheLockGoes) {
   EXPECT_EQ(other.scalar("SELECT value FROM prefs WHERE key = 'key3'"), "77");
 }
 
-// The same for a file the player cannot write (root can write anything, so only others see it).
+// The same for a file or a folder the player cannot write (root can write anything, so only
+// other accounts see it).
 TEST(PrefStoreFile, ReadOnlySaveIsPlayedAndSavedOnceWritable) {
   if (::geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
-  TempDir dir;
-  const std::string path = dir.file("prefs.db");
-  makeSave(path, 3);
-  ::chmod(path.c_str(), 0400);
-  Log log;
-  PrefStore store(path, &log);
-  EXPECT_TRUE(store.readOnly());
-  EXPECT_EQ(store.getInt("key2"), 2);
-  EXPECT_EQ(store.unsavedReason(), "Progress will not be saved: the save file cannot be written.");
-  store.setInt("key2", 20);
-  store.commit();
-  EXPECT_FALSE(store.retryWrite());
-  ::chmod(path.c_str(), 0600);
-  EXPECT_TRUE(store.retryWrite());
-  EXPECT_EQ(RawDb(path).scalar("SELECT value FROM prefs WHERE key = 'key2'"), "20");
+  for (bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
+    TempDir dir;
+    const std::string sub = dir.file("mudhaul");
+    const std::string path = sub + "/prefs.db";
+    makeSave(path, 3);
+    const std::string locked = folder ? sub : path;
+    ::chmod(locked.c_str(), folder ? 0500 : 0400);
+    Log log;
+    PrefStore store(path, &log);
+    EXPECT_TRUE(store.readOnly());
+    EXPECT_EQ(store.getInt("key2"), 2);
+    EXPECT_EQ(store.unsavedReason(), "Progress will not be saved: the save file cannot be written.");
+    store.setInt("key2", 20);
+    store.commit();
+    EXPECT_FALSE(store.retryWrite());
+    ::chmod(locked.c_str(), 0700);
+    EXPECT_TRUE(store.retryWrite());
+    EXPECT_EQ(RawDb(path).scalar("SELECT value FROM prefs WHERE key = 'key2'"), "20");
+  }
 }
 
 // Two copies of the game on one save: each writes only the keys it changed, so neither rolls back
