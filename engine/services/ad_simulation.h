@@ -73,6 +73,13 @@ struct AdSimulationConfig {
   const AdVideoSettings& placement(const std::string& name) const;
 };
 
+// The settings file:
+//   {"seed": 7, "viewer": "watch|skip|close|never", "closeDelay": 0.25,
+//    "rewardType": "coins", "rewardAmount": 1,
+//    "first": {"initLatency": 0.1, "defaultUnit": {"latency": 0.5, "fill": 1, "failure": "No fill"},
+//              "units": {"<ad unit id>": {...as defaultUnit}},
+//              "interstitial": {"length": 5, "skipAfter": 3}, "rewardedVideo": {"length": 8, "skipAfter": -1}},
+//    "second": {"initLatency": 0.5, "placements": {"<placement>": {"fill": 1, "length": 6, "skipAfter": 3}}}}
 // Reads a settings text; absent keys keep their defaults. False and the reason on a key of
 // the wrong type or out of range, or malformed JSON (`out` unchanged).
 bool parseAdSimulationConfig(const std::string& jsonText, AdSimulationConfig& out, std::string& error);
