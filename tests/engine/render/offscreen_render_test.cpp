@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "engine/render/window_app.h"
 #include "render_test_support.h"
@@ -94,6 +95,40 @@ TEST(OffscreenRender, FilledImagesCoverTheirShareOfTheRectangle) {
     int area = static_cast<int>(k.covered.w * k.covered.h);
     EXPECT_EQ(countPixels(img, k.covered, green), area);
     EXPECT_EQ(countPixels(img, k.bare, green), 0);
+  }
+}
+
+// The drawn icons are cut from their square: each covers the parts of its picture and leaves
+// its holes and the rest of the square bare (the padlock's shackle loop and keyhole, the
+// house's door, the gap of the restart arrow's ring). Points are in a 100 x 100 image.
+TEST(OffscreenRender, IconsCoverTheirShapeAndLeaveTheirHolesBare) {
+  struct Case {
+    const char* sprite;
+    std::vector<Vec2> covered, bare;
+  };
+  const Case cases[] = {
+      {"lock", {{25, 25}, {75, 25}, {32, 62}}, {{50, 59}, {50, 39}, {5, 95}}},
+      {"tick", {{41, 29}, {70, 60}}, {{80, 20}, {10, 90}, {50, 90}}},
+      {"home", {{30, 30}, {50, 70}}, {{50, 22}, {5, 95}, {95, 95}}},
+      {"restart", {{20, 50}, {50, 20}, {80, 50}}, {{50, 50}, {71, 71}}},
+      {"panel", {{50, 50}, {3, 50}}, {{1, 1}, {99, 99}}},
+      {"no such look", {{50, 50}}, {{0, 0}}},  // an unknown name is a rounded rectangle
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.sprite);
+    RenderWorld w;
+    w.panel("Back", {0, 0, 320, 180}).addComponent<Image>()->color = {0, 0, 0, 1};
+    GameObject& o = w.panel("Icon", {110, 40, 100, 100});
+    auto* im = o.addComponent<Image>();
+    im->color = {0, 1, 0, 1};
+    im->sprite = k.sprite;
+    RgbaImage img = w.shot();
+    auto at = [&](Vec2 p) { return img.at(110 + static_cast<int>(p.x), 40 + static_cast<int>(p.y)); };
+    for (Vec2 p : k.covered) {
+      Color c = at(p);
+      EXPECT_TRUE(c.g > 0.7f && c.r < 0.2f && c.b < 0.2f) << p.x << "," << p.y << " g " << c.g;
+    }
+    for (Vec2 p : k.bare) EXPECT_LT(at(p).g, 0.1f) << p.x << "," << p.y;
   }
 }
 
