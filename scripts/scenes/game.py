@@ -39,7 +39,39 @@ def route_height(lv, z):
     ease = min(1.0, t / 25.0)  # the first metres are flat so every truck starts level
     hills = 0.5 * lv["hills"] * (1 - math.cos(2 * math.pi * t / lv["wave"])) * ease
     climb = lv["climb"] * t / length
-    return hills + climb
+    steps = sum(rise * step_shape((z - z0) / run) for z0, run, rise in lv["steps"])
+    return hills + climb + steps
+
+
+STEP_EASE = 0.3  # the share of a step's run at each end over which its slope grows or fades
+
+
+def step_shape(x):
+    """0 before a step, 1 after it: a steady slope in the middle, rounded into the ground at
+    the foot and the brow, so a truck pulled over the brow is not left on its belly. The
+    middle is 1 / (1 - STEP_EASE) times as steep as the step's mean slope."""
+    e = STEP_EASE
+    x = min(max(x, 0.0), 1.0)
+    peak = 1.0 / (1.0 - e)
+    if x < e:
+        return peak * x * x / (2 * e)
+    if x > 1 - e:
+        return 1.0 - peak * (1 - x) * (1 - x) / (2 * e)
+    return peak * (x - e / 2)
+
+
+def stumps(lv):
+    """Tree stumps standing up out of the ground: the winch anchors to them (they are on the
+    ground layer), and from the foot of a face the player can see and tap a stump on top
+    where the ground up there is out of sight."""
+    out = []
+    for k, (x, z, d, h) in enumerate(lv["stumps"]):
+        y = route_height(lv, z)
+        out.append(obj("Stump_%d" % k, [
+            comp("BoxCollider", size=[d, h, d]),
+            shape("cylinder", (d, h, d), (0.42, 0.3, 0.18, 1)),
+        ], layer="groundlayer", position=(x, y + h / 2 - 0.1, z)))
+    return out
 
 
 def ground(lv):
@@ -215,7 +247,7 @@ def checkpoints(lv):
 
 def level(n, lv):
     path = "/Levels/Level_%02d" % n
-    children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv)] + checkpoints(lv) + logs(lv) + rocks(lv) + ramps(lv) + pools(lv) +
+    children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv)] + checkpoints(lv) + logs(lv) + rocks(lv) + stumps(lv) + ramps(lv) + pools(lv) +
                 [fall_zone(lv)] + finish(lv, path) + clock(lv, path) + tutorial_trigger(lv))
     return obj("Level_%02d" % n, children=children)
 
@@ -283,12 +315,14 @@ ANCHOR_TEMPLATE = "/WinchTemplates/Anchor"
 CABLE = (0.12, 0.11, 0.1, 1)
 
 
-WINCH_FORCE = 2000  # N on the lightest truck: the winch's own default
+WINCH_FORCE = 4000  # N on the lightest truck: twice the winch's own default
 
 
 def winch_force(t):
     """The pull in newtons: WINCH_FORCE on the lightest truck and as much per kilogram on the
-    heavier ones, so every truck climbs what the first one climbs."""
+    heavier ones, so every truck climbs what the first one climbs. The winch's own 2000 N
+    adds a seventh to the engine, too little to tell a face the engine cannot take from one
+    the winch can; twice that pulls a truck up faces the engine alone stalls on."""
     return int(round(WINCH_FORCE * tuning(t)["mass"] / tuning(TRUCKS[0])["mass"]))
 
 

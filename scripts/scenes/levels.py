@@ -20,14 +20,21 @@ Fields of a row:
     countdown   (minutes, seconds) of a Timer_Script, or None
     stopwatch   a Timer_Script1 on the level's clock
     tutorial    z of the trigger that starts the winch hint (Tutscript), or None
+    steps       (z, run, rise) sections across the whole ground: the height changes by rise
+                (negative: down) between z and z + run, rounded at both ends, the middle
+                1/0.7 times as steep as rise / run: a short run makes a face too steep to
+                drive, so the winch has to pull the truck up it
+    stumps      (x, z, diameter, height) of tree stumps the winch can anchor to
+    winch       the level cannot be finished without the winch
 """
 
 
 def _level(name, length, hills, wave, climb, roughness, logs=(), rocks=(), ramps=(), pools=(), countdown=None,
-           stopwatch=False, seed=1, tutorial=None):
+           stopwatch=False, seed=1, tutorial=None, steps=(), stumps=(), winch=False):
     return dict(name=name, length=float(length), hills=float(hills), wave=float(wave), climb=float(climb),
                 roughness=float(roughness), logs=list(logs), rocks=list(rocks), ramps=list(ramps), pools=list(pools),
-                countdown=countdown, stopwatch=stopwatch, seed=seed, tutorial=tutorial)
+                countdown=countdown, stopwatch=stopwatch, seed=seed, tutorial=tutorial,
+                steps=list(steps), stumps=list(stumps), winch=winch)
 
 
 LEVELS = [
@@ -53,4 +60,14 @@ LEVELS = [
     _level("Devil's Backbone", 300, 3.8, 24, 16.0, 0.18, logs=[60, 150, 240],
            rocks=[(-1.4, 40, 0.9), (1.4, 90, 1.0), (0.0, 130, 0.8), (-1.4, 200, 1.0), (1.4, 270, 1.0)],
            ramps=[(0.0, 170, 4.0, 10.0, 0.9)], pools=[(-1, 100, 60, "water"), (1, 220, 50, "mud")], seed=22),
+    # Levels that need the winch: a face near 50 degrees right after the start line (the
+    # wall behind the start leaves no room for a run-up), with a stump on top to anchor to.
+    _level("Cliff Step", 50, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(-4.0, 17, 0.9, 3.5)],
+           countdown=(1, 0), seed=23, winch=True),
+    _level("Stump Ledge", 50, 0.0, 40, 0.0, 0.03, steps=[(1, 9, 7.0)], stumps=[(-5.0, 15.5, 0.9, 3.5)],
+           countdown=(1, 0), seed=24, winch=True),
+    _level("Twin Steps", 70, 0.0, 40, 0.0, 0.03, steps=[(1, 9, 7.0), (28, 9, 7.0)],
+           stumps=[(-4.0, 16, 0.9, 3.5), (4.0, 43, 0.9, 3.5)], countdown=(1, 30), seed=25, winch=True),
+    _level("Stump Hop", 50, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(6.0, 19, 1.0, 3.8)],
+           countdown=(1, 0), seed=26, winch=True),
 ]

@@ -85,17 +85,21 @@ TEST(WinchFeel, ATruckHungOnTheCableIsStillAfterTwoSecondsAndNothingFliesOff) {
 }
 
 TEST(WinchFeel, ReelingInOnFlatGroundNeverGoesMuchPastLiftSpeed) {
-  WinchWorld::Options o;
-  o.gameTruck = true;
-  WinchWorld w(o);
-  w.steps(30);
-  w.anchorAt({0, 0, 60});
-  float peak = 0;
-  for (int k = 0; k < 900 && w.winch->anchorDistance() > 2; ++k) peak = std::max(peak, stepSpeed(w));
-  std::printf("reeled in at %d N: peak %.3f m/s against a lift speed of %d\n", w.winch->winchForce, peak,
-              w.winch->liftSpeed);
-  EXPECT_GT(peak, 3.5f);
-  EXPECT_LE(peak, static_cast<float>(w.winch->liftSpeed) + 0.1f);
+  // The winch's own default, and the pull the shipped trucks carry.
+  for (int force : {2000, 4000}) {
+    SCOPED_TRACE(force);
+    WinchWorld::Options o;
+    o.gameTruck = true;
+    WinchWorld w(o);
+    w.winch->winchForce = force;
+    w.steps(30);
+    w.anchorAt({0, 0, 60});
+    float peak = 0;
+    for (int k = 0; k < 900 && w.winch->anchorDistance() > 2; ++k) peak = std::max(peak, stepSpeed(w));
+    std::printf("reeled in at %d N: peak %.3f m/s against a lift speed of %d\n", force, peak, w.winch->liftSpeed);
+    EXPECT_GT(peak, 3.5f);
+    EXPECT_LE(peak, static_cast<float>(w.winch->liftSpeed) + 0.1f);
+  }
 }
 
 }  // namespace
