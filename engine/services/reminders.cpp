@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -29,10 +30,18 @@ json toJson(const Reminder& r) {
           {"largeIcon", r.largeIcon}};
 }
 
-Reminder fromJson(const json& j) {
-  Reminder r;
-  r.id = j.at("id").get<int>();
-  r.due = j.at("due").get<std::int64_t>();
+// False for an entry this build cannot read (wrong types, numbers out of range): the list is
+// a value of the save, and a damaged save must not turn into a crash or a wrapped number.
+bool fromJson(const json& j, Reminder& r) {
+  if (!j.is_object()) return false;
+  const auto id = j.find("id"), due = j.find("due");
+  if (id == j.end() || due == j.end() || !id->is_number_integer() || !due->is_number_integer()) return false;
+  if (id->is_number_unsigned() ? id->get<std::uint64_t>() > INT32_MAX
+                               : id->get<std::int64_t>() < INT32_MIN || id->get<std::int64_t>() > INT32_MAX)
+    return false;
+  if (due->is_number_unsigned() && due->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return false;
+  r.id = static_cast<int>(id->get<std::int64_t>());
+  r.due = due->get<std::int64_t>();
   r.title = j.value("title", "");
   r.message = j.value("message", "");
   r.ticker = j.value("ticker", "");
@@ -40,10 +49,19 @@ Reminder fromJson(const json& j) {
   r.vibrate = j.value("vibrate", true);
   r.lights = j.value("lights", true);
   r.smallIcon = j.value("smallIcon", "");
-  if (auto c = j.find("smallIconColor"); c != j.end() && c->is_array() && c->size() == 4)
-    r.smallIconColor = {(*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>(), (*c)[3].get<float>()};
+  if (auto c = j.find("smallIconColor"); c != j.end() && c->is_array() && c->size() == 4) {
+    float rgba[4];
+    bool ok = true;
+    for (int k = 0; k < 4; ++k) {
+      const json& e = (*c)[static_cast<std::size_t>(k)];
+      const double v = e.is_number() ? e.get<double>() : -1;
+      ok = ok && v >= 0 && v <= 1;
+      rgba[k] = ok ? static_cast<float>(v) : 0;
+    }
+    if (ok) r.smallIconColor = {rgba[0], rgba[1], rgba[2], rgba[3]};
+  }
   r.largeIcon = j.value("largeIcon", "");
-  return r;
+  return true;
 }
 
 std::string utc(std::int64_t t) {
@@ -74,8 +92,9 @@ std::vector<Reminder> ReminderBook::all() const {
   json doc = json::parse(text, nullptr, false);
   if (!doc.is_array()) return out;
   for (const auto& j : doc) {
+    Reminder r;
     try {
-      out.push_back(fromJson(j));
+      if (fromJson(j, r)) out.push_back(std::move(r));
     } catch (const json::exception&) {
       // One damaged entry must not hide the others.
     }

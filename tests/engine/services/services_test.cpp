@@ -209,10 +209,15 @@ TEST(Reminders, ADamagedListReadsAsEmptyOrKeepsItsGoodEntries) {
   PrefStore store;
   store.setString(ReminderBook::kKey, "{not json");
   EXPECT_TRUE(ReminderBook(store).all().empty());
-  store.setString(ReminderBook::kKey, R"([{"id": 1, "due": 50}, {"due": 60}, {"id": 3, "due": "soon"}])");
+  // Numbers past what the fields hold are damage too, not something to convert.
+  store.setString(ReminderBook::kKey, R"([{"id": 1, "due": 50}, {"due": 60}, {"id": 3, "due": "soon"},
+      {"id": 1e300, "due": 5}, {"id": 5000000000, "due": 5}, {"id": 6, "due": 18446744073709551615},
+      {"id": 7, "due": 70, "smallIconColor": [0, 1e300, 0, 1]}])");
   auto all = ReminderBook(store).all();
-  ASSERT_EQ(all.size(), 1u);
+  ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].id, 1);
+  EXPECT_EQ(all[1].id, 7);
+  EXPECT_EQ(all[1].smallIconColor, Reminder().smallIconColor) << "an impossible colour keeps the default";
   // Scheduling on top of a damaged list starts a good one.
   store.setString(ReminderBook::kKey, "{not json");
   ReminderBook(store).schedule(reminder(9, 100), 0);
