@@ -213,14 +213,14 @@ def tutorial_trigger(lv):
 
 
 def start_barrier(lv):
-    """A wall across the ground a few metres behind the start line, as high as a bumper and
-    below the chase camera's view of the truck: reversing from the start stops there instead
-    of falling off the end of the world."""
+    """A fallen trunk across the ground a few metres behind the start line, above a bumper:
+    reversing from the start stops there instead of falling off the end of the world, and a
+    face right after the start cannot be taken with a long run-up."""
     y = route_height(lv, 0)
     return obj("StartBarrier", [
-        comp("BoxCollider", size=[GROUND_WIDTH, 1.0, 0.6]),
-        shape("box", (GROUND_WIDTH, 1.0, 0.6), (0.45, 0.32, 0.2, 1), texture="checker"),
-    ], layer="groundlayer", tag="SceneCollider", position=(0, y + 0.5, -BARRIER_BEHIND))
+        comp("CapsuleCollider", radius=0.55, height=GROUND_WIDTH, direction=0),
+        shape("capsule", (GROUND_WIDTH, 1.1, 1.1), (0.38, 0.26, 0.15, 1)),
+    ], layer="groundlayer", tag="SceneCollider", position=(0, y + 0.45, -BARRIER_BEHIND))
 
 
 CHECKPOINT_EVERY = 25.0  # metres of route between checkpoints
