@@ -35,8 +35,8 @@ def ad_card():
                     comp("Image", color=list(YELLOW), fillMethod="horizontal", fillAmount=0.0, raycastTarget=False)]),
                 ui("Countdown", pos=(290, 215), size=(100, 50), components=[
                     comp("Text", text="0", fontSize=34, color=list(YELLOW), alignment="right", bold=True)]),
-                label("Paused", "The game is paused and goes on when the ad ends.", pos=(-110, -200), size=(560, 40),
-                      font=22, color=(0.75, 0.75, 0.78, 1), align="left"),
+                label("Paused", "The game is paused and goes on when the ad ends.", pos=(-110, -200), size=(560, 64),
+                      font=26, color=(0.75, 0.75, 0.78, 1), align="left"),
                 button("SkipButton", "SKIP >", overlay_call("skipvideo"), pos=(270, -200), size=(200, 64),
                        color=(0.3, 0.32, 0.38, 1), font=28, active=False),
                 button("CloseButton", "X", overlay_call("closevideo"), pos=(372, 212), size=(56, 56),
@@ -66,7 +66,7 @@ def cross_promotion(garage):
     def cp_call(op):
         return [call(CROSS_PROMO, "crosspromoScript." + op)]
     image = panel("Image", color=(0.1, 0.2, 0.35, 1), active=False, size=(720, 420), children=[
-        label("Kicker", "FROM THE MAKERS OF MUDHAUL", pos=(0, 160), size=(680, 40), font=24, color=YELLOW, bold=True),
+        label("Kicker", "FROM THE MAKERS OF MUDHAUL", pos=(0, 160), size=(680, 40), font=26, color=YELLOW, bold=True),
         label("Name", "SNOWHAUL", pos=(0, 90), size=(680, 100), font=84, bold=True, color=(0.92, 0.96, 1.0, 1)),
         label("Line", "Chains on, winch out: the mountain pass is open.", pos=(0, 10), size=(680, 40), font=26),
         button("GetButton", "SEE MORE GAMES", [call(garage, "Manager_Main.moregames")], pos=(0, -110),

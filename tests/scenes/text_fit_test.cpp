@@ -49,6 +49,8 @@ const Case kCases[] = {
      {{"TotalCoinsGame", 987654}, {"CarChainedTyre0", 1}, {"CarWinch0", 1}},
      {}},
     {"start screen", "Main", {}, {{Step::Click, "/Menu/CarSelection/HomeButton"}}},
+    {"cross-promotion over the garage", "Main", {}, {{Step::Click, "/Menu/CarSelection/CrossPromoButton"}}},
+    {"ad card over the garage", "Main", {}, {{Step::Show, "/Ads/AdCanvas/Card"}}},
     {"welcome back to the garage", "Main", {{"FromGame", 1}, {"FirstTime", 1}}, {}},
     {"welcome back to the start screen", "Main", {{"FromGame", 1}}, {}},
     {"level grid", "Main", {{"HighLev", 2}}, {{Step::Click, "/Menu/CarSelection/LevelsButton"}}},
