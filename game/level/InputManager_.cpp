@@ -6,6 +6,7 @@
 #include "engine/render/animator.h"
 #include "engine/services/services.h"
 #include "game/shell/progress.h"
+#include "game/tow/ToeEnable.h"
 
 namespace game {
 
@@ -211,8 +212,8 @@ void InputManager_::openStorePage(bool developer) {
   services.openUrl(developer ? config.developerStorePage : config.appStorePage);
 }
 
-// The tow hitch gives the tow button its behaviour.
-void InputManager_::towcar() {}
+// The tow hitch takes the press from here in its next frame.
+void InputManager_::towcar() { ToeEnable::myclicked = true; }
 
 void InputManager_::tutorialon() {
   if (Tutorial) Tutorial->setActive(true);

@@ -1,9 +1,20 @@
 #include "game/register_game.h"
+#include "game/tow/InputManagerTraining.h"
+#include "game/tow/ToeCarScript.h"
+#include "game/tow/ToeEnable.h"
+#include "game/tow/TowDrill.h"
 
 namespace game {
 
-void registerTow(mh::Registry& /*r*/) {}
+void registerTow(mh::Registry& r) {
+  r.add<InputManagerTraining>("InputManagerTraining");
+  r.add<ToeEnable>("ToeEnable");
+  r.add<ToeCarScript>("ToeCarScript");
+  r.add<TowDrill>("TowDrill");
+}
 
-void resetTowStatics() {}
+// InputManagerTraining::imt clears itself as its component goes; the tow press lives for the
+// whole run and starts each run unpressed.
+void resetTowStatics() { ToeEnable::myclicked = false; }
 
 }  // namespace game
