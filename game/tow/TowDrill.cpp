@@ -19,7 +19,7 @@ void TowDrill::describe(mh::TypeBuilder<TowDrill>& t) {
   t.field("dropoffRadius", &TowDrill::dropoffRadius);
   t.field("completeDelay", &TowDrill::completeDelay);
   t.field("reachTime", &TowDrill::reachTime);
-  t.field("clock", &TowDrill::clock);
+  t.field("clock", &TowDrill::clock).optional();
   t.field("outOfTimeText", &TowDrill::outOfTimeText);
   t.field("timeLeft", &TowDrill::timeLeft);
   t.field("finished", &TowDrill::finished);

@@ -7,7 +7,7 @@ namespace game {
 
 void MoveTowardsObject::describe(mh::TypeBuilder<MoveTowardsObject>& t) {
   t.field("speed", &MoveTowardsObject::speed);
-  t.field("target", &MoveTowardsObject::target);
+  t.field("target", &MoveTowardsObject::target).optional();
 }
 
 void MoveTowardsObject::onEnable() {

@@ -9,8 +9,8 @@ namespace game {
 
 void winchSystem::describe(mh::TypeBuilder<winchSystem>& t) {
   t.field("currentCar", &winchSystem::currentCar);
-  t.field("logobject", &winchSystem::logobject);
-  t.field("nowinchtext", &winchSystem::nowinchtext);
+  t.field("logobject", &winchSystem::logobject).optional();
+  t.field("nowinchtext", &winchSystem::nowinchtext).optional();
   t.field("pos", &winchSystem::pos);
   t.action("DoWinch", &winchSystem::DoWinch);
   t.action("pulldone", &winchSystem::pulldone);

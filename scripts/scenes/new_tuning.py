@@ -1,19 +1,333 @@
-"""The training ground "New Tuning": a flat ground, a title and the car list (one button per
-truck; a locked truck's button asks for a video that counts toward its unlock). The training
-controller joins it later."""
-from .common import obj, canvas, label, shape
+"""The training scene "New Tuning": the training controller, the garage's first truck with its
+hitch collider, the training yard (cones, a ramp, a parked car to tow with its hitch zone,
+parking marker and guide line, winch points with their cables, the drop-off zone and the
+drill that runs it) and the free-roam ground (512 x 512 m of hills, mud, water, logs and
+winch points). The driving screen carries the pedals, steering, the tow button and the drill's
+messages; the car list, the lost-wheel screen, the tuning screen and the training-complete
+screen sit over it.
+
+The truck starts at the origin heading +z on either ground. The car to tow stands behind it,
+facing it: the player reverses the truck's back (its "COLL") into the zone in front of the
+car, tows it past the ramp and turns into the drop-off zone on the right.
+"""
+import math
+
+from .common import (obj, comp, call, canvas, ui, panel, card, label, button, shape, truck_look,
+                     PANEL, GO, STOP, NEUTRAL, ACCENT, TEXT, TEXT_DIM, TITLE, GOLD)
+from .cab import tilt_gauges
 from .garage import car_list
+from .game import truck, winch_templates
 from .trucks import TRUCKS
+
+CTL = "/Training"
+HUD = "/HUD"
+CONTROLS = HUD + "/Controls"
+MSG = HUD + "/Messages"
+YARD = "/TrainingYard"
+ROAM = "/FreeRoam"
+TRUCK = "/Trucks/Truck_00"
+
+CAR_Z = -14.0  # the towed car's centre; it faces +z, toward the truck
+CAR_LEN = 4.2
+ZONE_Z = -8.6  # the hitch zone's centre, in front of the car's bumper
+DROP = (10.0, 70.0)  # drop-off centre (x, z)
+DROP_RADIUS = 5.0
+
+CONE = (1.0, 0.45, 0.05, 1)
+CABLE = (0.12, 0.11, 0.1, 1)
+GUIDE = (0.2, 0.85, 1.0, 1)
+
+
+def ctl(op):
+    return [call(CTL, "InputManagerTraining." + op)]
+
+
+# ---- the training yard ----
+
+def cones():
+    out = []
+    # Two lines of cones along the tow route and a gate into the drop-off.
+    for k, z in enumerate(range(6, 60, 6)):
+        out.append((-5.5, z))
+        out.append((5.5, z))
+    for k in range(5):
+        a = math.pi * (0.15 + 0.7 * k / 4)
+        out.append((DROP[0] + math.cos(a) * (DROP_RADIUS + 1.5), DROP[1] + 3 + math.sin(a) * (DROP_RADIUS + 1.5)))
+    return [obj("Cone_%02d" % k, [shape("cylinder", (0.45, 0.7, 0.45), CONE, offset=(0, 0.35, 0))], position=(x, 0, z))
+            for k, (x, z) in enumerate(out)]
+
+
+def winch_point(name, pos, look_height=3.0):
+    """A post tagged "winchtag": a tap on it pulls the truck toward it while its cable is drawn
+    from the post's ring to the truck's winch."""
+    x, y, z = pos
+    return obj(name, [
+        comp("BoxCollider", size=[0.8, look_height, 0.8], center=[0, look_height / 2 - 0.6, 0]),
+        comp("Polyline", enabled=False, startWidth=0.1, endWidth=0.1, color=list(CABLE)),
+        comp("Linerenderscript", enabled=False, destination=TRUCK + "/winch", PointAlongline=[0, 1.2, 0]),
+    ], tag="winchtag", position=(x, y + 0.6, z), children=[
+        obj("Post", [shape("cylinder", (0.5, look_height, 0.5), (0.45, 0.3, 0.15, 1))],
+            position=(0, look_height / 2 - 0.6, 0)),
+        obj("Ring", [shape("cylinder", (0.7, 0.25, 0.7), (1.0, 0.8, 0.1, 1))], position=(0, 1.2, 0)),
+    ])
+
+
+def towed_car():
+    t = TRUCKS[1]
+    w, h, length = t["body_size"]
+    d, ww = t["wheel_size"]
+    body_h = h * 0.6
+    base = t["wheel_base"]
+    wheels = [obj("Wheel_%d" % k, [shape("tyre", (ww, d, d), (1, 1, 1, 1))],
+                  position=(sx * (w / 2 - ww / 2 + 0.05), 0, sz * base / 2))
+              for k, (sx, sz) in enumerate([(-1, 1), (1, 1), (-1, -1), (1, -1)])]
+    # The car rolls on a low-friction box: the hitch drags it as a car on free wheels. Its
+    # joint pivots at the truck's hitch, in front of its bumper; yaw is free, pitch and roll
+    # are limited so the car follows over the ramp and round the turn without rolling over.
+    hitch = ZONE_Z - CAR_Z
+    return obj("TowCar", [
+        comp("Rigidbody", mass=1200.0, isKinematic=True, friction=0.08, angularDrag=0.5, centerOfMass=[0, -0.3, 0]),
+        comp("BoxCollider", size=[w, body_h + 0.35, length], center=[0, (body_h + 0.35) / 2 - d / 2, 0]),
+        comp("ConfigurableJoint", connectedBody=YARD + "/TowDummy", anchor=[0, 0, hitch],
+             xMotion="Locked", yMotion="Limited", zMotion="Locked", linearLimit=0.15,
+             angularXMotion="Limited", lowAngularXLimit=-25.0, highAngularXLimit=25.0,
+             angularYMotion="Limited", angularYLimit=80.0, angularZMotion="Limited", angularZLimit=20.0),
+        comp("Polyline", enabled=False, startWidth=0.1, endWidth=0.1, color=list(GUIDE)),
+        comp("ToeCarScript", enabled=False, destination=YARD + "/DropOff/Centre", PointAlongline=[0, 1.2, 0]),
+        truck_look(t),
+    ], position=(0, d / 2 + 0.05, CAR_Z), children=wheels)
+
+
+def hitch_zone():
+    return [
+        obj("HitchZone", [
+            comp("BoxCollider", isTrigger=True, size=[3.0, 2.5, 3.2]),
+            comp("ToeEnable", TargetCar=YARD + "/TowCar", hologram=YARD + "/Hologram", emptyobject=YARD + "/TowDummy"),
+        ], position=(0, 1.0, ZONE_Z)),
+        obj("HitchPoint", position=(0, 0.6, ZONE_Z)),
+        # The parking marker: a glowing frame on the ground where the truck's back must stop.
+        obj("Hologram", [shape("box", (2.8, 0.04, 3.0), (0.2, 0.8, 1.0, 0.35))], position=(0, 0.03, ZONE_Z), children=[
+            obj("Bar", [shape("box", (2.8, 0.06, 0.12), (0.2, 0.9, 1.0, 0.9))], position=(0, 0.02, 0)),
+            obj("Arrow", [shape("box", (0.2, 1.6, 0.2), (0.2, 0.9, 1.0, 0.8))], position=(0, 1.8, 0)),
+        ]),
+        obj("TowDummy", [comp("Rigidbody", isKinematic=True)], position=(0, -6, CAR_Z)),
+    ]
+
+
+def drop_off():
+    x, z = DROP
+    return obj("DropOff", [shape("cylinder", (DROP_RADIUS * 2, 0.04, DROP_RADIUS * 2), (0.2, 0.75, 0.3, 0.45))],
+               position=(x, 0.03, z), children=[
+        obj("Centre", position=(0, 0.6, 0)),
+        obj("Flag", [shape("box", (0.12, 3.0, 0.12), (0.9, 0.9, 0.9, 1), offset=(0, 1.5, 0))],
+            position=(DROP_RADIUS, 0, 0), children=[
+            obj("Cloth", [shape("box", (1.2, 0.7, 0.05), (0.2, 0.8, 0.3, 1))], position=(0.6, 2.6, 0))]),
+    ])
+
+
+def ramp():
+    # A slab up to a 1.2 m deck and down again, beside the route.
+    return obj("Ramp", children=[
+        obj("Up", [comp("BoxCollider", size=[4.0, 0.4, 8.1]), shape("box", (4.0, 0.4, 8.1), (0.55, 0.42, 0.3, 1))],
+            layer="groundlayer", position=(-14, 0.4, 20), rotation=(-8.5, 0, 0)),
+        obj("Deck", [comp("BoxCollider", size=[4.0, 1.2, 4.0]), shape("box", (4.0, 1.2, 4.0), (0.5, 0.38, 0.26, 1))],
+            layer="groundlayer", position=(-14, 0.6, 26)),
+        obj("Down", [comp("BoxCollider", size=[4.0, 0.4, 8.1]), shape("box", (4.0, 0.4, 8.1), (0.55, 0.42, 0.3, 1))],
+            layer="groundlayer", position=(-14, 0.4, 32), rotation=(8.5, 0, 0)),
+    ])
+
+
+def training_yard():
+    return obj("TrainingYard", [
+        comp("TowDrill", zone=YARD + "/HitchZone", hitchPoint=YARD + "/HitchPoint", tolerance=0.8,
+             dropoff=YARD + "/DropOff", dropoffRadius=DROP_RADIUS, reachTime=240.0, clock=HUD + "/Clock/Time"),
+    ], children=[
+        obj("Ground", [shape("box", (160, 1, 200), (0.45, 0.38, 0.28, 1), texture="mud"),
+                       comp("BoxCollider", size=[160, 1, 200])], layer="groundlayer", position=(0, -0.5, 40)),
+        obj("Walls", children=[
+            obj("Wall_%d" % k, [comp("BoxCollider", size=list(size)), shape("box", size, (0.5, 0.45, 0.4, 1))],
+                tag="SceneCollider", layer="groundlayer", position=pos)
+            for k, (pos, size) in enumerate([((0, 0.6, -60), (160, 1.2, 1)), ((0, 0.6, 140), (160, 1.2, 1)),
+                                             ((-80, 0.6, 40), (1, 1.2, 200)), ((80, 0.6, 40), (1, 1.2, 200))])]),
+        towed_car(),
+        drop_off(),
+        ramp(),
+        winch_point("WinchPoint_0", (-30, 0, 45)),
+        winch_point("WinchPoint_1", (30, 0, 30)),
+    ] + hitch_zone() + cones())
+
+
+# ---- free roam ----
+
+ROAM_SIZE = 512.0
+ROAM_RES = 129
+
+
+def roam_height(x, z):
+    """Rolling hills that grow away from the start, mud hollows and a lake: metres above the
+    start's level at world (x, z)."""
+    r = math.hypot(x, z)
+    grow = min(1.0, max(0.0, (r - 25) / 60))
+    hills = (3.2 * math.sin(x / 37.0) * math.cos(z / 53.0) + 2.2 * math.sin((x + z) / 29.0) +
+             1.3 * math.cos((x - 2 * z) / 17.0))
+    h = hills * grow
+    for (cx, cz, rad, depth) in MUD_HOLLOWS + [LAKE]:
+        d = math.hypot(x - cx, z - cz) / rad
+        if d < 1:
+            h = h * d * d - depth * (1 - d * d)
+    return h
+
+
+MUD_HOLLOWS = [(18, 70, 14, 0.5), (-40, 120, 18, 0.6), (90, 10, 16, 0.5), (-110, -60, 20, 0.6)]
+LAKE = (60, 150, 28, 2.2)
+
+
+def roam_heights():
+    n = ROAM_RES
+    cell = ROAM_SIZE / (n - 1)
+    out = []
+    for j in range(n):
+        for i in range(n):
+            out.append(round(roam_height(-ROAM_SIZE / 2 + i * cell, -ROAM_SIZE / 2 + j * cell), 3))
+    return out
+
+
+def free_roam():
+    lx, lz, lr, _ = LAKE
+    logs = [(4, 40, 20), (-12, 95, -35), (35, 60, 80), (-60, 30, 10), (70, 90, 45), (0, 170, 0)]
+    points = [(-20, 140), (40, 40), (-70, -20), (110, 80)]
+    return obj("FreeRoam", children=[
+        obj("Ground", [
+            comp("Heightfield", resolution=ROAM_RES, size=[ROAM_SIZE, 1.0, ROAM_SIZE], heights=roam_heights(),
+                 mudDepth=0.15),
+            comp("GroundLook", routeX=0.0, trees=420, rocks=90, tufts=1400),
+        ], layer="groundlayer", position=(-ROAM_SIZE / 2, 0, -ROAM_SIZE / 2)),
+        obj("Lake", [shape("cylinder", (lr * 1.7, 0.1, lr * 1.7), (0.16, 0.34, 0.46, 0.72), texture="water"),
+                     comp("BoxCollider", isTrigger=True, size=[lr * 1.7, 0.1, lr * 1.7])],
+            tag="SceneCollider", layer="groundlayer", position=(lx, -0.9, lz)),
+    ] + [obj("Log_%d" % k, [comp("CapsuleCollider", radius=0.18, height=6.0, direction=0),
+                            shape("capsule", (6.0, 0.36, 0.36), (0.45, 0.3, 0.15, 1))],
+             layer="groundlayer", position=(x, roam_height(x, z) + 0.12, z), rotation=(0, yaw, 0))
+         for k, (x, z, yaw) in enumerate(logs)]
+      + [winch_point("WinchPoint_%d" % k, (x, roam_height(x, z), z)) for k, (x, z) in enumerate(points)])
+
+
+# ---- screens ----
+
+def message(name, text, color=TEXT):
+    return card(name, pos=(0, -150), anchor=(0.5, 1), size=(820, 80), active=False, children=[
+        label("Text", text, size=(800, 70), font=34, color=color, bold=True)])
+
+
+def hud():
+    pedal = lambda name, text, x, down, color: button(  # noqa: E731
+        name, text, None, pos=(x, 110), anchor=(1, 0), size=(150, 170), color=color, font=28,
+        on_press=ctl(down), on_release=ctl("Brake_Accel_Release"))
+    steer = lambda name, text, x, down: button(  # noqa: E731
+        name, text, None, pos=(x, 110), anchor=(0, 0), size=(150, 150), color=NEUTRAL, font=56,
+        on_press=ctl(down), on_release=ctl("Left_Right_Release"))
+    pedal_look = lambda name, x: obj(name, [  # noqa: E731
+        comp("RectTransform", anchorMin=[1, 0, 0], anchorMax=[1, 0, 0], pivot=[0.5, 0.5, 0], sizeDelta=[90.0, 120.0, 0]),
+        comp("Image", color=[0.15, 0.15, 0.15, 1], sprite="pedal", raycastTarget=False),
+        comp("Animator", poseOffset=[0, -14.0, 0]),
+    ], position=(x, 300, 0))
+    return canvas("HUD", [
+        ui("Controls", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
+            pedal("Gas", "GAS", -110, "accel_down", GO),
+            pedal("Brake", "BRAKE", -290, "brake_down", STOP),
+            steer("Left", "<", 110, "Left_down"),
+            steer("Right", ">", 290, "Right_down"),
+        ]),
+        pedal_look("AccelPedal", -110),
+        pedal_look("BrakePedal", -290),
+        tilt_gauges(HUD),
+        button("TowButton", "TOW", ctl("towcar") + [call(YARD, "TowDrill.towpressed")], pos=(-200, 480),
+               anchor=(1, 0), size=(200, 90), color=ACCENT, font=34),
+        button("Retry", "RETRY", ctl("retry"), pos=(110, -45), anchor=(0, 1), size=(170, 60), color=NEUTRAL, font=24),
+        button("Home", "HOME", ctl("HomeButton"), pos=(300, -45), anchor=(0, 1), size=(170, 60), color=NEUTRAL,
+               font=24),
+        button("TrucksButton", "TRUCKS", [call("/TrainingCanvas/CarList", "GameObject.SetActive", bool=True)],
+               pos=(490, -45), anchor=(0, 1), size=(170, 60), color=NEUTRAL, font=24),
+        card("Clock", pos=(-130, -45), anchor=(1, 1), size=(200, 64), children=[
+            label("Time", "4:00", size=(190, 56), font=34, color=GOLD, bold=True)]),
+        ui("Messages", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
+            message("TooFar", "TOO FAR - reverse a little more onto the blue marker"),
+            message("TooClose", "TOO CLOSE - pull forward a little"),
+            message("TowNow", "TOW NOW - press TOW", GO),
+            message("TowFinish", "TOW FINISHED - well parked!", GO),
+            message("TakeReverse", "TOWING - take the car to the green drop-off"),
+            message("ReachTime", "Reverse onto the blue marker and tow the car to the green zone in time"),
+            message("LostWheel", "YOU LOST A WHEEL!", STOP),
+            message("NoWinch", "This truck has no winch", STOP),
+        ]),
+    ], sort=1)
+
+
+def training_complete():
+    return canvas("TrainingComplete", [
+        panel("Shade", color=(0, 0, 0, 0.6)),
+        card("Card", size=(760, 420), children=[
+            label("Title", "TRAINING COMPLETE", pos=(0, 120), size=(720, 90), font=60, color=TITLE, bold=True),
+            label("Hint", "You can tow. Try free roam from the menu.", pos=(0, 40), size=(700, 50), font=28,
+                  color=TEXT_DIM),
+            button("Retry", "AGAIN", ctl("retry"), pos=(-170, -100), size=(260, 90), color=NEUTRAL),
+            button("Menu", "MENU", ctl("returntoCarselection"), pos=(170, -100), size=(260, 90), color=GO),
+        ]),
+    ], sort=6, active=True)
+
+
+def tuning_screen():
+    return canvas("TuningUI", [
+        panel("Back", color=(0.12, 0.13, 0.17, 0.6)),
+        label("Title", "TUNING", pos=(0, -60), anchor=(0.5, 1), size=(800, 80), font=52, color=TITLE, bold=True),
+        button("BackButton", "BACK", ctl("Back_"), pos=(120, -60), anchor=(0, 1), size=(180, 70), color=NEUTRAL),
+        button("HomeButton", "HOME", ctl("HomeButton"), pos=(-120, -60), anchor=(1, 1), size=(180, 70),
+               color=NEUTRAL),
+    ], sort=4)
+
+
+def truck_list():
+    # Shown on arrival (pick a truck, or close it and drive) and after a lost wheel.
+    lst = car_list(TRUCKS, "/TrainingCanvas/CarList")
+    lst["children"].append(button("Close", "X", [call("/TrainingCanvas/CarList", "GameObject.SetActive", bool=False)],
+                                  pos=(-40, -40), anchor=(1, 1), size=(64, 64), color=STOP))
+    lst["children"].append(label("Title", "CHOOSE A TRUCK", pos=(0, 290), size=(800, 50), font=34, color=TITLE,
+                                 bold=True))
+    return canvas("TrainingCanvas", [lst], sort=5)
+
+
+def controller():
+    return obj("Training", [comp(
+        "InputManagerTraining",
+        DrivingUI=HUD, TuningUI="/TuningUI", TrainingCompleteUI="/TrainingComplete",
+        wheellostUI="/TrainingCanvas/CarList", TowButton=HUD + "/TowButton",
+        Anim_Accel=HUD + "/AccelPedal", Anim_Brake=HUD + "/BrakePedal",
+        towtxt=MSG + "/TowNow", toofartxt=MSG + "/TooFar", tooclosetxt=MSG + "/TooClose",
+        youlostawheel=MSG + "/LostWheel", Towfinishtxt=MSG + "/TowFinish", TakeReversetxt=MSG + "/TakeReverse",
+        reachtimetxt=MSG + "/ReachTime", ground1=YARD, ground2=ROAM, slider="/TrainingCanvas/CarList/Scroll",
+    )], tag="TrainingInput")
 
 
 def build():
+    lst = truck_list()
+    # The list scrolls with a bar that the controller resets to the top.
+    lst["children"][0]["children"].append(ui("Scroll", pos=(570, 0), size=(20, 560), components=[
+        comp("Image", color=[0.3, 0.33, 0.39, 0.9]), comp("Scrollbar", value=1.0, size=0.5)]))
     return {
         "scene": "New Tuning",
+        # The controller comes first: its creation switches one ground off before it is built.
         "objects": [
-            obj("Ground", [shape("box", (200, 1, 200), (0.45, 0.38, 0.28, 1), texture="mud")], position=(0, -0.5, 0)),
-            canvas("TrainingCanvas", [
-                label("Title", "TRAINING GROUND", pos=(0, -60), anchor=(0.5, 1), size=(800, 80), font=48),
-                car_list(TRUCKS, "/TrainingCanvas/CarList"),
-            ]),
+            controller(),
+            obj("Sun", position=(0, 50, 0), rotation=(50, 30, 0)),
+            obj("WinchSystem", [comp("winchSystem", currentCar=TRUCK, nowinchtext=MSG + "/NoWinch"),
+                                comp("winchSelect")], tag="winchsystem"),
+            obj("Trucks", children=[truck(TRUCKS[0])]),
+            winch_templates(),
+            training_yard(),
+            free_roam(),
+            hud(),
+            tuning_screen(),
+            lst,
+            training_complete(),
         ],
     }
