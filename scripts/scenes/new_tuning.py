@@ -215,8 +215,8 @@ def free_roam():
 # ---- screens ----
 
 def message(name, text, color=TEXT):
-    return card(name, pos=(0, -150), anchor=(0.5, 1), size=(820, 80), active=False, children=[
-        label("Text", text, size=(800, 70), font=34, color=color, bold=True)])
+    return card(name, pos=(0, -150), anchor=(0.5, 1), size=(660, 80), active=False, children=[
+        label("Text", text, size=(640, 70), font=28, color=color, bold=True)])
 
 
 def hud():
@@ -251,12 +251,12 @@ def hud():
         card("Clock", pos=(-130, -45), anchor=(1, 1), size=(200, 64), children=[
             label("Time", "4:00", size=(190, 56), font=34, color=GOLD, bold=True)]),
         ui("Messages", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
-            message("TooFar", "TOO FAR - reverse a little more onto the blue marker"),
+            message("TooFar", "TOO FAR - back up onto the blue marker"),
             message("TooClose", "TOO CLOSE - pull forward a little"),
             message("TowNow", "TOW NOW - press TOW", GO),
             message("TowFinish", "TOW FINISHED - well parked!", GO),
-            message("TakeReverse", "TOWING - take the car to the green drop-off"),
-            message("ReachTime", "Reverse onto the blue marker and tow the car to the green zone in time"),
+            message("TakeReverse", "TOWING - pull it to the green zone"),
+            message("ReachTime", "Back onto the blue marker before time runs out"),
             message("LostWheel", "YOU LOST A WHEEL!", STOP),
             message("NoWinch", "This truck has no winch", STOP),
         ]),
@@ -290,9 +290,7 @@ def truck_list():
     # Shown on arrival (pick a truck, or close it and drive) and after a lost wheel.
     lst = car_list(TRUCKS, "/TrainingCanvas/CarList")
     lst["children"].append(button("Close", "X", [call("/TrainingCanvas/CarList", "GameObject.SetActive", bool=False)],
-                                  pos=(-40, -40), anchor=(1, 1), size=(64, 64), color=STOP))
-    lst["children"].append(label("Title", "CHOOSE A TRUCK", pos=(0, 290), size=(800, 50), font=34, color=TITLE,
-                                 bold=True))
+                                  pos=(-30, 30), anchor=(1, 0), size=(56, 56), color=STOP))
     return canvas("TrainingCanvas", [lst], sort=5)
 
 
@@ -311,7 +309,7 @@ def controller():
 def build():
     lst = truck_list()
     # The list scrolls with a bar that the controller resets to the top.
-    lst["children"][0]["children"].append(ui("Scroll", pos=(570, 0), size=(20, 560), components=[
+    lst["children"][0]["children"].append(ui("Scroll", pos=(585, 30), size=(16, 500), components=[
         comp("Image", color=[0.3, 0.33, 0.39, 0.9]), comp("Scrollbar", value=1.0, size=0.5)]))
     return {
         "scene": "New Tuning",
