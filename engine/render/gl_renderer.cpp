@@ -256,10 +256,22 @@ uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
   float r = length(vCorner) * 2.0;
+  if (vGlow > 1.5) {  // confetti: a paper chip, turning
+    if (abs(vCorner.y) > 0.22) discard;
+    fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
+    return;
+  }
   if (r >= 1.0) discard;
-  float a = vGlow > 1.5 ? 1.0 : (1.0 - r * r);  // confetti (2) is a solid chip
-  vec3 c = vColor.rgb * (vGlow > 0.5 && vGlow < 1.5 ? 1.0 + (1.0 - r) : 0.8 + 0.2 * (1.0 - r));
-  fragColor = vec4(mix(c, uFogColor, vFog), vColor.a * a);
+  if (vGlow > 0.5) {  // a spark: a hot core fading out
+    float k = 1.0 - r;
+    fragColor = vec4(mix(vColor.rgb * (1.0 + k * 1.5), uFogColor, vFog), vColor.a * k * k * 1.4);
+    return;
+  }
+  // A puff: soft to its rim, lit from above, a little lumpy.
+  float lump = 0.85 + 0.15 * sin(vCorner.x * 17.0 + vCorner.y * 11.0);
+  float a = (1.0 - r) * (1.0 - r) * 1.6 * lump;
+  vec3 c = vColor.rgb * (0.8 + 0.45 * (vCorner.y + 0.5));
+  fragColor = vec4(mix(c, uFogColor, vFog), clamp(vColor.a * a, 0.0, 1.0));
 }
 )";
 

@@ -140,23 +140,37 @@ Outline outlineOf(const GroundGrid& g) {
     return Vec3{g.originX + static_cast<float>(x) * g.spacingX, H(x, z),
                 g.originZ + static_cast<float>(z) * g.spacingZ};
   };
-  const float s = 0.70710678f;
-  // Along -Z edge (+X), up the +X edge (+Z), back along +Z edge (-X), down the -X edge.
-  for (int x = 0; x < g.cols - 1; ++x) {
+  // Each corner fans out over its quarter turn, so the rings around are evenly sampled there
+  // too and the far hills keep their shape all round.
+  const int fan = 10;
+  auto corner = [&](Vec3 p, float a0) {
+    for (int k = 0; k <= fan; ++k) {
+      float a = a0 + (kPi * 0.5f) * static_cast<float>(k) / static_cast<float>(fan);
+      o.points.push_back(p);
+      o.out.push_back({std::cos(a), std::sin(a)});
+    }
+  };
+  // Outward directions as (x, z). Along the -Z edge (+X), up the +X edge (+Z), back along the
+  // +Z edge (-X), down the -X edge.
+  corner(P(0, 0), kPi);
+  for (int x = 1; x < g.cols - 1; ++x) {
     o.points.push_back(P(x, 0));
-    o.out.push_back(x == 0 ? Vec2{-s, -s} : Vec2{0, -1});
+    o.out.push_back({0, -1});
   }
-  for (int z = 0; z < g.rows - 1; ++z) {
+  corner(P(g.cols - 1, 0), kPi * 1.5f);
+  for (int z = 1; z < g.rows - 1; ++z) {
     o.points.push_back(P(g.cols - 1, z));
-    o.out.push_back(z == 0 ? Vec2{s, -s} : Vec2{1, 0});
+    o.out.push_back({1, 0});
   }
-  for (int x = g.cols - 1; x > 0; --x) {
+  corner(P(g.cols - 1, g.rows - 1), 0);
+  for (int x = g.cols - 2; x > 0; --x) {
     o.points.push_back(P(x, g.rows - 1));
-    o.out.push_back(x == g.cols - 1 ? Vec2{s, s} : Vec2{0, 1});
+    o.out.push_back({0, 1});
   }
-  for (int z = g.rows - 1; z > 0; --z) {
+  corner(P(0, g.rows - 1), kPi * 0.5f);
+  for (int z = g.rows - 2; z > 0; --z) {
     o.points.push_back(P(0, z));
-    o.out.push_back(z == g.rows - 1 ? Vec2{-s, s} : Vec2{-1, 0});
+    o.out.push_back({-1, 0});
   }
   return o;
 }
@@ -190,15 +204,40 @@ GroundDecor buildGroundDecor(const GroundGrid& g, const GroundStyle& style) {
 
   if (style.horizon) {
     MeshData& m = d.horizon;
-    for (int r = 0; r < kRingCount; ++r)
+    std::vector<Vec2> raw(static_cast<size_t>(n)), even(static_cast<size_t>(n));
+    std::vector<float> along(static_cast<size_t>(n) + 1);
+    for (int r = 0; r < kRingCount; ++r) {
+      float dist = kRings[r];
       for (int i = 0; i < n; ++i) {
         Vec3 e = o.points[static_cast<size_t>(i)];
         Vec2 dir = o.out[static_cast<size_t>(i)];
-        float dist = kRings[r];
-        float x = e.x + dir.x * dist, z = e.z + dir.y * dist;
-        float h = r == 0 ? e.y : countryHeight(e.y, base, dist, x, z, style.seed);
-        m.vertices.push_back({x, h, z, 0, 1, 0, 1, 1, 1, 0, 0});
+        raw[static_cast<size_t>(i)] = {e.x + dir.x * dist, e.z + dir.y * dist};
       }
+      // Far out, the outline's points (close along the ground's short ends, sparse round its
+      // corners) are spread evenly round the ring, so distant hills are sampled alike all round.
+      float spread = clamp01((dist - 10) / 60);
+      along[0] = 0;
+      for (int i = 0; i < n; ++i)
+        along[static_cast<size_t>(i) + 1] =
+            along[static_cast<size_t>(i)] +
+            (raw[static_cast<size_t>((i + 1) % n)] - raw[static_cast<size_t>(i)]).length();
+      float total = along[static_cast<size_t>(n)];
+      size_t seg = 0;
+      for (int i = 0; i < n; ++i) {
+        float want = total * static_cast<float>(i) / static_cast<float>(n);
+        while (seg + 1 < static_cast<size_t>(n) && along[seg + 1] < want) ++seg;
+        float len = along[seg + 1] - along[seg];
+        float t = len > 1e-5f ? (want - along[seg]) / len : 0;
+        Vec2 a = raw[seg], b = raw[(seg + 1) % static_cast<size_t>(n)];
+        even[static_cast<size_t>(i)] = a + (b - a) * t;
+      }
+      for (int i = 0; i < n; ++i) {
+        Vec3 e = o.points[static_cast<size_t>(i)];
+        Vec2 q = raw[static_cast<size_t>(i)] + (even[static_cast<size_t>(i)] - raw[static_cast<size_t>(i)]) * spread;
+        float h = r == 0 ? e.y : countryHeight(e.y, base, dist, q.x, q.y, style.seed);
+        m.vertices.push_back({q.x, h, q.y, 0, 1, 0, 1, 1, 1, 0, 0});
+      }
+    }
     // Normals and colours from the surface's own slope.
     auto at = [&](int r, int i) -> Vertex& { return m.vertices[static_cast<size_t>(r * n + ((i % n + n) % n))]; };
     for (int r = 0; r < kRingCount; ++r)

@@ -147,6 +147,28 @@ def pools(lv):
     return out
 
 
+def fords(lv):
+    """Shallow water filling the hollow of the route nearest each ford's z."""
+    out = []
+    for k, z in enumerate(lv["fords"]):
+        zs = [z - lv["wave"] / 2 + i * 0.25 for i in range(int(lv["wave"] * 4) + 1)]
+        zs = [q for q in zs if 0 <= q <= lv["length"]]
+        low = min(zs, key=lambda q: route_height(lv, q))
+        depth = 0.16
+        level = route_height(lv, low) + depth
+        wet = [q for q in zs if route_height(lv, q) < level]
+        z0, z1 = min(wet), max(wet)
+        length = z1 - z0 + 1.0
+        out.append(obj("Ford_%d" % k, [
+            particles("splash", rate=120, lifetime=0.9, speed=4.0, spread=0.6, size=0.2, end_size=0.5, gravity=1.2,
+                      drag=0.3, color=(0.85, 0.92, 1.0, 0.8), end_color=(0.9, 0.95, 1.0, 0), area=(14.0, 3.0, length)),
+        ], position=(0, level, (z0 + z1) / 2), children=[
+            obj("Surface", [shape("box", (14.0, 0.04, length), (0.2, 0.36, 0.42, 0.7), texture="water")],
+                position=(0, -0.02, 0)),
+        ]))
+    return out
+
+
 def fall_zone(lv):
     size_z = GROUND_BEFORE + lv["length"] + GROUND_AFTER + 200
     return obj("FallZone", [
@@ -167,7 +189,7 @@ def finish(lv, path):
         hue = [(1.0, 0.75, 0.2), (1.0, 0.35, 0.25), (0.45, 0.8, 1.0)][k - 1]
         return particles("burst", burst=140, lifetime=1.8, speed=9.0, spread=1.0, size=0.22, end_size=0.08,
                          gravity=0.25, drag=1.6, color=hue + (1,), end_color=(1.0, 0.9, 0.6, 0), glow=1)
-    sparks = [obj("Spark_%d" % k, [spark(k)], position=((-4.6, -2.5, 0.0, 2.5, 4.6)[k], 4.5 if k in (0, 4) else 8.0, 0))
+    sparks = [obj("Spark_%d" % k, [spark(k)], position=((-4.6, -2.5, 0.0, 2.5, 4.6)[k], 1.2 if k in (0, 4) else 1.6, 0))
               for k in range(5)]
     return [
         obj("FinishGate", children=[
@@ -248,7 +270,7 @@ def checkpoints(lv):
 def level(n, lv):
     path = "/Levels/Level_%02d" % n
     children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv)] + checkpoints(lv) + logs(lv) + rocks(lv) + stumps(lv) + ramps(lv) + pools(lv) +
-                [fall_zone(lv)] + finish(lv, path) + clock(lv, path) + tutorial_trigger(lv))
+                fords(lv) + [fall_zone(lv)] + finish(lv, path) + clock(lv, path) + tutorial_trigger(lv))
     return obj("Level_%02d" % n, children=children)
 
 
@@ -295,7 +317,7 @@ def truck(t):
         # The hitch: the finish effects and the tow hitch know the truck by this collider's name.
         obj("COLL", [comp("BoxCollider", size=[0.5, 0.4, 0.5], center=[0, 0, 0])],
             position=(0, body_y - body_h / 2, -length / 2 - 0.2)),
-        obj("ChaseCam", [comp("Camera", isMain=True, fieldOfView=60.0, minAspect=1.6)], position=(0, 4.5, -10),
+        obj("ChaseCam", [comp("Camera", isMain=True, fieldOfView=60.0, minAspect=0.9)], position=(0, 4.5, -10),
             rotation=(15, 0, 0)),
         winch_child(t),
         driver(t),

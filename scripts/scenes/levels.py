@@ -26,20 +26,22 @@ Fields of a row:
                 drive, so the winch has to pull the truck up it
     stumps      (x, z, diameter, height) of tree stumps the winch can anchor to
     winch       the level cannot be finished without the winch
+    fords       z positions of shallow water across the route: the hollow nearest each fills
+                a hand deep, and the wheels splash through (a look only: no fail zone, no drag)
 """
 
 
 def _level(name, length, hills, wave, climb, roughness, logs=(), rocks=(), ramps=(), pools=(), countdown=None,
-           stopwatch=False, seed=1, tutorial=None, steps=(), stumps=(), winch=False):
+           stopwatch=False, seed=1, tutorial=None, steps=(), stumps=(), winch=False, fords=()):
     return dict(name=name, length=float(length), hills=float(hills), wave=float(wave), climb=float(climb),
                 roughness=float(roughness), logs=list(logs), rocks=list(rocks), ramps=list(ramps), pools=list(pools),
                 countdown=countdown, stopwatch=stopwatch, seed=seed, tutorial=tutorial,
-                steps=list(steps), stumps=list(stumps), winch=winch)
+                steps=list(steps), stumps=list(stumps), winch=winch, fords=list(fords))
 
 
 LEVELS = [
     _level("First Tracks", 70, 0.6, 40, 0.0, 0.03, rocks=[(6.5, 45, 3.0)], seed=11, tutorial=12),
-    _level("Creek Road", 90, 1.0, 36, 1.0, 0.05, logs=[40], pools=[(-1, 30, 25, "water")], seed=12),
+    _level("Creek Road", 90, 1.0, 36, 1.0, 0.05, logs=[40], pools=[(-1, 30, 25, "water")], seed=12, fords=[70]),
     _level("Pine Hollow", 110, 1.4, 34, 2.0, 0.07, logs=[35, 70], rocks=[(1.5, 55, 0.6)], seed=13),
     _level("Quarry Run", 120, 1.6, 32, 3.0, 0.08, rocks=[(-1.5, 40, 0.7), (1.2, 80, 0.7)],
            pools=[(1, 60, 30, "mud")], countdown=(1, 30), seed=14),
