@@ -3,6 +3,7 @@
 // reading the scene (ours alone), issuing GL calls, and waiting for the driver to finish
 // and hand the pixels back.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <cmath>
 
@@ -144,7 +145,15 @@ void BM_GatherDrawList(benchmark::State& state) {
 // seconds so the spray, the smoke and the wheels are all in the picture, as a player sees it.
 // Each variant switches one part of the frame back to its older, dearer way (or off), so
 // the figures side by side say what each part costs.
-enum Variant { kShipped, kShadow3x3, kSkyFirst, kNoCulling, kNoDecor, kNoParticles, kReadBack };
+// CPU time of every thread of the process (the GL driver draws on threads of its own): the
+// work a frame costs, which a busy machine does not inflate the way it does the wall clock.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+enum Variant { kShipped, kShadow3x3, kSkyFirst, kNoCulling, kNoDecor, kNoParticles, kReadBack, kTiny, kNoShadows };
 
 void shippedLevel(benchmark::State& state) {
   auto variant = static_cast<Variant>(state.range(0));
@@ -161,6 +170,7 @@ void shippedLevel(benchmark::State& state) {
   set.culling = variant != kNoCulling;
   set.decor = variant != kNoDecor;
   set.particles = variant != kNoParticles;
+  set.shadows = variant != kNoShadows;
   driver.prefs().setInt("CurLev", 11);
   driver.prefs().setInt("currentcarid", 19);
   std::string err;
@@ -177,8 +187,11 @@ void shippedLevel(benchmark::State& state) {
     return;
   }
   double gather = 0, draw = 0, finish = 0;
+  double cpu0 = processCpuMs();
   for (auto _ : state) {
-    bool ok = variant == kReadBack ? renderer.capture(1280, 720, img, &err) : renderer.drawOffscreen(1280, 720, &err);
+    // A tiny frame leaves what does not grow with the pixels: vertices, calls, the shadow map.
+    int w = variant == kTiny ? 160 : 1280, h = variant == kTiny ? 90 : 720;
+    bool ok = variant == kReadBack ? renderer.capture(w, h, img, &err) : renderer.drawOffscreen(w, h, &err);
     if (!ok) {
       state.SkipWithError(err.c_str());
       return;
@@ -188,6 +201,7 @@ void shippedLevel(benchmark::State& state) {
     finish += renderer.lastTimings().finishMs;
   }
   double n = static_cast<double>(state.iterations());
+  state.counters["process_cpu_ms"] = (processCpuMs() - cpu0) / n;
   state.counters["gather_ms"] = gather / n;
   state.counters["gl_calls_ms"] = draw / n;
   state.counters["driver_finish_ms"] = finish / n;
@@ -200,9 +214,10 @@ void shippedLevel(benchmark::State& state) {
 void BM_ShippedLevelFrame1280x720(benchmark::State& state) { shippedLevel(state); }
 
 // Arguments: 0 as shipped, 1 a 3 by 3 shadow filter, 2 the sky drawn first, 3 no culling,
-// 4 no trees, rocks, tufts or horizon, 5 no particles, 6 as shipped and read back.
+// 4 no trees, rocks, tufts or horizon, 5 no particles, 6 as shipped and read back, 7 as shipped
+// at 160x90 (what does not grow with the pixels), 8 no shadows.
 BENCHMARK(BM_ShippedLevelFrame1280x720)
-    ->DenseRange(0, 6)
+    ->DenseRange(0, 8)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

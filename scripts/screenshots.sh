@@ -31,3 +31,11 @@ shot ad_over_garage.png --scenario "$out/ad_over_garage.scn"
 shot rate_popup.png --scenario "$out/rate_popup.scn"
 shot winch_rock.png --scenario "$out/winch_rock.scn"
 shot winch_tutorial.png --scenario "$out/winch_tutorial.scn"
+shot level_mud.png --scenario "$out/level_mud.scn"
+shot water_crossing.png --scenario "$out/water_crossing.scn"
+shot level_drive_portrait.png --scenario "$out/level_drive_portrait.scn" --size 720x1280
+# Five trucks of the garage side by side, one of each body style (scripts/scenes/lineup.py).
+python3 -c 'import json, sys; sys.path.insert(0, sys.argv[1]); from scenes import lineup; print(json.dumps(lineup.build()))' \
+  "$root/scripts" > "$save/lineup.json"
+printf 'open lineup.json\nwait 10 frames\n' > "$save/lineup.scn"
+shot garage_trucks.png --scenario "$save/lineup.scn" --size 1600x560

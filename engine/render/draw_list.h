@@ -60,7 +60,7 @@ struct DrawParticle {
   float size = 0.2f;
   Color color;
   float spin = 0;  // radians
-  float glow = 0;  // 0 a soft puff, 1 a glowing spark, 2 a solid chip (confetti)
+  float glow = 0;  // 0 a soft puff, 1 a glowing spark, 2 a confetti chip, 3 a clod of mud
 };
 
 struct DrawLine {

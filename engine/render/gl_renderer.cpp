@@ -29,15 +29,15 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iParams;  // texture offset xy, pattern, material
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform vec3 uEye;
+uniform float uFogDensity;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec3 vColor;
-out vec2 vUv;
+out vec3 vColor;  // the vertex colour times the instance's tint
+out vec2 vUv;     // with the texture offset
 out vec4 vLight;
-out vec4 vTint;
-flat out int vPattern;
-flat out int vMaterial;
-out vec2 vTexOffset;
+out float vAlpha;
+out float vFog;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 w = model * vec4(aPos, 1.0);
@@ -47,34 +47,34 @@ void main() {
   mat3 m = mat3(model);
   vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
   vNormal = m * (aNormal / max(s2, vec3(1e-8)));
-  vColor = aColor;
-  vUv = aUv;
-  vTint = iColor;
-  vPattern = int(iParams.z + 0.5);
-  vMaterial = int(iParams.w + 0.5);
-  vTexOffset = iParams.xy;
+  vColor = aColor * iColor.rgb;
+  vAlpha = iColor.a;
+  vUv = aUv + iParams.xy;
   vLight = uLightViewProj * w;
+  // Fog per vertex: it changes slowly over a triangle, and a pixel's share of the work is
+  // where a software rasteriser spends its time.
+  float d = length(uEye - w.xyz);
+  vFog = clamp(1.0 - exp(-pow(d * uFogDensity, 2.0)), 0.0, 1.0);
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* kLitFs = R"(#version 330 core
+// The lit fragment shader is built in variants, one per pattern, material and shadow filter
+// (PATTERN, MATERIAL, SHADOWS and TAPS are defined ahead of it): a software rasteriser runs
+// every branch of a shader for every pixel, so each draw gets only the code it needs.
+const char* kLitFsBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vColor;
 in vec2 vUv;
 in vec4 vLight;
-in vec4 vTint;
-flat in int vPattern;
-flat in int vMaterial;
-in vec2 vTexOffset;
+in float vAlpha;
+in float vFog;
 uniform vec3 uToSun;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uTime;
-uniform int uShadows;
-uniform int uShadowTaps;
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uDetail;
 out vec4 fragColor;
@@ -85,90 +85,88 @@ vec4 detail(vec2 p) { return texture(uDetail, p); }
 
 vec3 pattern(vec3 base, out float gloss) {
   gloss = 0.0;
-  vec2 uv = vUv + vTexOffset;
-  if (vPattern == 1) {  // checker
-    // In world cells, so a long banner gets square checks, not stretched ones.
-    vec3 q = floor(vWorld * 2.5);
-    float c = mod(q.x + q.y + q.z, 2.0);
-    return base * mix(0.1, 1.0, c);
-  }
-  if (vPattern == 2) {  // hazard stripes
-    float s = step(0.5, fract((uv.x + uv.y) * 3.0));
-    return mix(base, vec3(0.08), s);
-  }
-  if (vPattern == 3) {  // mud: dark, wet and glossy, with lighter drying crust
-    float n = detail(vWorld.xz * 0.11 + uv * 0.3).a;
-    float g = detail(vWorld.xz * 0.37).g;
-    gloss = mix(0.9, 0.3, smoothstep(0.45, 0.7, n));
-    return mix(base * 0.75, base * 1.25, smoothstep(0.45, 0.75, n)) * mix(0.85, 1.1, g);
-  }
-  if (vPattern == 4) {  // tyre tread: blocks around, a groove across the middle
-    float block = step(0.45, fract(uv.x * 6.0));
-    float groove = 1.0 - (1.0 - step(0.06, abs(uv.y - 0.5))) * 0.5;
-    return base * mix(0.55, 1.0, block) * groove;
-  }
-  if (vPattern == 5) {  // ground: vertex colours carry the blend, uv the rock and wet weights
-    vec4 near = detail(vWorld.xz * 0.23);
-    vec4 far = detail(vWorld.xz * 0.031);
-    float rock = clamp(vUv.x, 0.0, 1.0), wet = clamp(vUv.y, 0.0, 1.0);
-    float grain = mix(mix(near.r, near.g, wet), near.b, rock);
-    gloss = wet * 0.6;
-    return base * (0.72 + 0.56 * grain) * (0.85 + 0.3 * far.a);
-  }
-  if (vPattern == 6) {  // water: two scrolling ripple layers, tinted deeper where calm
-    vec2 p = vWorld.xz;
-    float a = detail(p * 0.07 + vec2(uTime * 0.021, uTime * 0.013)).a;
-    float b = detail(p * 0.11 - vec2(uTime * 0.017, -uTime * 0.019)).a;
-    gloss = 1.6;
-    return base * (0.8 + 0.45 * (a + b - 1.0));
-  }
+  vec2 uv = vUv;
+#if PATTERN == 1  // checker, in world cells, so a long banner gets square checks
+  vec3 q = floor(vWorld * 2.5);
+  float c = mod(q.x + q.y + q.z, 2.0);
+  return base * mix(0.1, 1.0, c);
+#elif PATTERN == 2  // hazard stripes
+  float s = step(0.5, fract((uv.x + uv.y) * 3.0));
+  return mix(base, vec3(0.08), s);
+#elif PATTERN == 3  // mud: dark, wet and glossy, with lighter drying crust
+  vec4 d = detail(vWorld.xz * 0.11 + uv * 0.3);
+  gloss = mix(0.9, 0.3, smoothstep(0.45, 0.7, d.a));
+  return mix(base * 0.75, base * 1.25, smoothstep(0.45, 0.75, d.a)) * mix(0.85, 1.1, d.g);
+#elif PATTERN == 4  // tyre tread: blocks around, a groove across the middle
+  float block = step(0.45, fract(uv.x * 6.0));
+  float groove = 1.0 - (1.0 - step(0.06, abs(uv.y - 0.5))) * 0.5;
+  return base * mix(0.55, 1.0, block) * groove;
+#elif PATTERN == 5  // ground: vertex colours carry the blend, uv the rock and wet weights
+  vec4 near = detail(vWorld.xz * 0.23);
+  float rock = clamp(vUv.x, 0.0, 1.0), wet = clamp(vUv.y, 0.0, 1.0);
+  float grain = mix(mix(near.r, near.g, wet), near.b, rock);
+  gloss = wet * 0.6;
+  // Larger blotches are in the vertex colours: one lookup a pixel here.
+  return base * (0.72 + 0.56 * grain) * (0.85 + 0.3 * near.a);
+#elif PATTERN == 6  // water: two scrolling ripple layers
+  vec2 p = vWorld.xz;
+  float a = detail(p * 0.07 + vec2(uTime * 0.021, uTime * 0.013)).a;
+  float b = detail(p * 0.11 - vec2(uTime * 0.017, -uTime * 0.019)).a;
+  gloss = 1.6;
+  return base * (0.8 + 0.45 * (a + b - 1.0));
+#else
   return base;
+#endif
 }
 
 float shadowAt(vec3 n) {
-  if (uShadows == 0) return 1.0;
+#if SHADOWS
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = 0.0015 + 0.003 * (1.0 - clamp(dot(n, uToSun), 0.0, 1.0));
+  // Outside the map the lookup clamps to its border, which is lit.
+#if TAPS <= 1
   // One lookup is already a 2 by 2 comparison blend (linear filtering of a depth texture).
-  if (uShadowTaps <= 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));
+  return texture(uShadowMap, vec3(p.xy, min(p.z - bias, 1.0)));
+#else
   float s = 0.0;
   vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
   for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x) s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
+    for (int x = -1; x <= 1; ++x) s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel, min(p.z - bias, 1.0)));
   return s / 9.0;
+#endif
+#else
+  return 1.0;
+#endif
 }
 
 void main() {
   float gloss;
-  vec3 base = pattern(vColor * vTint.rgb, gloss);
+  vec3 base = pattern(vColor, gloss);
   vec3 color;
-  float alpha = vTint.a;
-  if (vMaterial == 1) {  // unlit: lamps glow, cables read as lines
-    color = base;
-  } else {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = max(dot(n, uToSun), 0.0);
-    vec3 sky = vec3(0.52, 0.58, 0.68), ground = vec3(0.30, 0.26, 0.21);
-    vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5);
-    vec3 sun = vec3(1.0, 0.94, 0.82) * 0.95;
-    vec3 v = normalize(uEye - vWorld);
-    vec3 h = normalize(v + uToSun);
-    float shininess = vMaterial == 2 ? 90.0 : 32.0;
-    float spec = vMaterial == 2 ? 0.7 : 0.18 + gloss * 0.5;
-    float shine = pow(max(dot(n, h), 0.0), shininess) * spec * ndl;
-    float sh = shadowAt(n);
-    color = base * (ambient * 0.75 + sun * ndl * sh) + vec3(shine * sh);
-    if (vPattern == 6) {  // water: the sky in it at grazing angles, more see-through from above
-      float fres = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-      color = mix(color, vec3(0.62, 0.72, 0.85), fres * 0.6);
-      alpha = mix(alpha * 0.8, 0.95, fres);
-    }
-  }
-  float d = length(uEye - vWorld);
-  float fog = 1.0 - exp(-pow(d * uFogDensity, 2.0));
-  fragColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), alpha);
+  float alpha = vAlpha;
+#if MATERIAL == 1  // unlit: lamps glow, cables read as lines
+  color = base;
+#else
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float ndl = max(dot(n, uToSun), 0.0);
+  vec3 ambient = mix(vec3(0.30, 0.26, 0.21), vec3(0.52, 0.58, 0.68), n.y * 0.5 + 0.5);
+  vec3 v = normalize(uEye - vWorld);
+  vec3 h = normalize(v + uToSun);
+#if MATERIAL == 2
+  float shine = pow(max(dot(n, h), 0.0), 90.0) * 0.7 * ndl;
+#else
+  float shine = pow(max(dot(n, h), 0.0), 32.0) * (0.18 + gloss * 0.5) * ndl;
+#endif
+  float sh = ndl > 0.0 ? shadowAt(n) : 1.0;
+  color = base * (ambient * 0.75 + vec3(0.95, 0.893, 0.779) * ndl * sh) + vec3(shine * sh);
+#if PATTERN == 6  // water: the sky in it at grazing angles, more see-through from above
+  float fres = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  color = mix(color, vec3(0.62, 0.72, 0.85), fres * 0.6);
+  alpha = mix(alpha * 0.8, 0.95, fres);
+#endif
+#endif
+  fragColor = vec4(mix(color, uFogColor, vFog), alpha);
 }
 )";
 
@@ -256,6 +254,13 @@ uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
   float r = length(vCorner) * 2.0;
+  if (vGlow > 2.5) {  // a clod of mud or earth: solid, lumpy, lit from above
+    float edge = 0.8 + 0.2 * sin(atan(vCorner.y, vCorner.x) * 5.0);
+    if (r >= edge) discard;
+    vec3 c = vColor.rgb * (0.7 + 0.6 * (vCorner.y + 0.5));
+    fragColor = vec4(mix(c, uFogColor, vFog), vColor.a);
+    return;
+  }
   if (vGlow > 1.5) {  // confetti: a paper chip, turning
     if (abs(vCorner.y) > 0.22) discard;
     fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
@@ -476,7 +481,26 @@ struct GpuMesh {
   GLsizei count = 0;
   Vec3 centre;  // of a sphere around every vertex, in the mesh's own axes
   float radius = 0;
-  void upload(const MeshData& m, GLenum usage = GL_STATIC_DRAW) {
+  // Runs of its triangles drawn (and culled) apart: the pieces of a large ground.
+  struct Part {
+    GLsizei first = 0, count = 0;
+    Vec3 centre;
+    float radius = 0;
+  };
+  std::vector<Part> parts;
+  void upload(const MeshData& m, GLenum usage = GL_STATIC_DRAW, size_t partTriangles = 0) {
+    parts.clear();
+    for (size_t at = 0; partTriangles && at < m.indices.size(); at += partTriangles * 3) {
+      size_t end = std::min(m.indices.size(), at + partTriangles * 3);
+      Vec3 plo{1e30f, 1e30f, 1e30f}, phi{-1e30f, -1e30f, -1e30f};
+      for (size_t k = at; k < end; ++k) {
+        const Vertex& v = m.vertices[m.indices[k]];
+        plo = {std::min(plo.x, v.px), std::min(plo.y, v.py), std::min(plo.z, v.pz)};
+        phi = {std::max(phi.x, v.px), std::max(phi.y, v.py), std::max(phi.z, v.pz)};
+      }
+      parts.push_back(
+          {static_cast<GLsizei>(at), static_cast<GLsizei>(end - at), (plo + phi) * 0.5f, (phi - plo).length() * 0.5f});
+    }
     Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
     for (const Vertex& v : m.vertices) {
       lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
@@ -512,6 +536,13 @@ struct GpuMesh {
   void draw() const {
     glBindVertexArray(vao);
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+  }
+  void drawPart(int part, GLsizei instances) const {
+    if (part < 0) return drawInstanced(instances);
+    const Part& p = parts[static_cast<size_t>(part)];
+    glBindVertexArray(vao);
+    glDrawElementsInstanced(GL_TRIANGLES, p.count, GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<size_t>(p.first) * sizeof(uint32_t)), instances);
   }
   void drawInstanced(GLsizei instances) const {
     glBindVertexArray(vao);
@@ -635,7 +666,21 @@ struct Instance {
 enum Material { kLit = 0, kUnlit = 1, kGlossy = 2 };
 
 struct GlRenderer::Impl {
-  GLuint lit = 0, depth = 0, sky = 0, ui = 0, particle = 0;
+  GLuint depth = 0, sky = 0, ui = 0, particle = 0;
+  std::unordered_map<int, GLuint> lit;  // by variant: see litProgram
+  std::string litError;
+  // The lit program for a pattern, material and shadow filter, built the first time asked.
+  GLuint litProgram(int pattern, int material, bool shadows, int taps) {
+    int key = pattern * 100 + material * 10 + (shadows ? 2 : 0) + (taps > 1 ? 1 : 0);
+    auto it = lit.find(key);
+    if (it != lit.end()) return it->second;
+    std::string fs = "#version 330 core\n#define PATTERN " + std::to_string(pattern) + "\n#define MATERIAL " +
+                     std::to_string(material) + "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n#define TAPS " +
+                     std::to_string(taps) + "\n" + kLitFsBody;
+    GLuint prog = link(kLitVs, fs.c_str(), litError);
+    lit[key] = prog;
+    return prog;
+  }
   GpuMesh prims[static_cast<int>(PrimitiveKind::Count)];
   struct CachedGround {
     GpuMesh mesh, horizon;
@@ -662,7 +707,7 @@ struct GlRenderer::Impl {
   GLuint fontTex[2] = {0, 0};
   std::unique_ptr<Font> fonts[2];
   GLuint shadowFbo = 0, shadowTex = 0;
-  int shadowSize = 2048;
+  int shadowSize = 1024;  // 7 cm a texel over the 72 m it covers; 2048 cost a quarter of the frame
   // Offscreen target.
   GLuint msFbo = 0, msColor = 0, msDepth = 0, outFbo = 0, outColor = 0, outDepth = 0;
   int offW = 0, offH = 0, offSamples = 0;
@@ -741,7 +786,9 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(2, pbufs);
   if (d.detailTex) glDeleteTextures(1, &d.detailTex);
   if (d.particle) glDeleteProgram(d.particle);
-  GLuint progs[4] = {d.lit, d.depth, d.sky, d.ui};
+  for (auto& [k, prog] : d.lit)
+    if (prog) glDeleteProgram(prog);
+  GLuint progs[4] = {d.depth, d.sky, d.ui, 0};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
   if (d.skyVao) glDeleteVertexArrays(1, &d.skyVao);
@@ -756,12 +803,14 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(std::string* error) {
   Impl& d = *impl_;
   std::string log;
-  d.lit = link(kLitVs, kLitFs, log);
+  // The plain lit program now, so a broken shader shows at start-up; the others on first use.
+  GLuint plain = d.litProgram(0, kLit, true, 1);
+  log += d.litError;
   d.depth = link(kDepthVs, kDepthFs, log);
   d.sky = link(kSkyVs, kSkyFs, log);
   d.ui = link(kUiVs, kUiFs, log);
   d.particle = link(kParticleVs, kParticleFs, log);
-  if (!d.lit || !d.depth || !d.sky || !d.ui || !d.particle) {
+  if (!plain || !d.depth || !d.sky || !d.ui || !d.particle) {
     if (error) *error = "shader build failed: " + log;
     return false;
   }
@@ -800,7 +849,7 @@ bool GlRenderer::init(std::string* error) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size, t.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);  // half the fetches of trilinear
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -838,8 +887,11 @@ bool GlRenderer::init(std::string* error) {
                nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Past the map's edge the border is the far plane: lit.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float border[4] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &d.shadowFbo);
@@ -938,20 +990,31 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     std::vector<Instance> items;
     std::vector<Vec4Sphere> spheres;  // world bounds, for culling
     bool shadow = true, blend = false, twoSided = false, mirrored = false;
+    int pattern = 0, material = 0;
+    int part = -1;        // a run of the mesh's triangles, or all of them
+    float reach = 1e30f;  // not drawn farther than this
+    int order = 0;        // opaque batches draw in this order
+    bool receive = true;  // takes the sun's shadows
     int mainFirst = 0, mainCount = 0, shadowFirst = 0, shadowCount = 0;
   };
   std::vector<Batch> batches;
   std::unordered_map<uint64_t, size_t> batchOf;
-  auto batchFor = [&](const GpuMesh* mesh, bool shadow, bool blend, bool twoSided, bool mirrored) -> Batch& {
-    uint64_t key = reinterpret_cast<uintptr_t>(mesh) * 16 + (shadow ? 1 : 0) + (blend ? 2 : 0) + (twoSided ? 4 : 0) +
-                   (mirrored ? 8 : 0);
+  auto batchFor = [&](const GpuMesh* mesh, bool shadow, bool blend, bool twoSided, bool mirrored, int pattern,
+                      int material, int part = -1) -> Batch& {
+    uint64_t key = ((reinterpret_cast<uintptr_t>(mesh) * 16 + (shadow ? 1 : 0) + (blend ? 2 : 0) + (twoSided ? 4 : 0) +
+                     (mirrored ? 8 : 0)) *
+                        64 +
+                    static_cast<uint64_t>(pattern * 4 + material)) *
+                       1024 +
+                   static_cast<uint64_t>(part + 1);
     auto it = batchOf.find(key);
     if (it != batchOf.end()) return batches[it->second];
     batchOf[key] = batches.size();
-    batches.push_back({mesh, {}, {}, shadow, blend, twoSided, mirrored});
+    batches.push_back({mesh, {}, {}, shadow, blend, twoSided, mirrored, pattern, material, part});
     return batches.back();
   };
-  auto add = [&](Batch& b, const Mat4& model, Color c, Vec2 texOffset, int pattern, int material) {
+  auto add = [&](Batch& b, const Mat4& model, Color c, Vec2 texOffset) {
+    int pattern = b.pattern, material = b.material;
     Instance in;
     std::memcpy(in.model, model.m, sizeof in.model);
     in.color[0] = c.r;
@@ -964,19 +1027,22 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     in.params[3] = static_cast<float>(material);
     b.items.push_back(in);
     // A sphere around the mesh, scaled by the largest axis.
-    Vec3 centre = model.transformPoint(b.mesh->centre);
+    const bool whole = b.part < 0;
+    Vec3 centre = model.transformPoint(whole ? b.mesh->centre : b.mesh->parts[static_cast<size_t>(b.part)].centre);
     float sx = Vec3{model.m[0], model.m[1], model.m[2]}.length(),
           sy = Vec3{model.m[4], model.m[5], model.m[6]}.length(),
           sz = Vec3{model.m[8], model.m[9], model.m[10]}.length();
-    b.spheres.push_back({centre, b.mesh->radius * std::max(sx, std::max(sy, sz))});
+    float radius = whole ? b.mesh->radius : b.mesh->parts[static_cast<size_t>(b.part)].radius;
+    b.spheres.push_back({centre, radius * std::max(sx, std::max(sy, sz))});
   };
 
   for (const auto& m : list.meshes) {
     const GpuMesh* mesh = &d.prims[static_cast<int>(m.kind)];
     bool blend = m.color.a < 0.99f;
     int material = m.texture == TexturePattern::Mud ? kGlossy : kLit;
-    Batch& b = batchFor(mesh, m.castShadow && !blend, blend, primitiveTwoSided(m.kind) || blend, m.mirrored);
-    add(b, m.model, m.color, m.textureOffset, static_cast<int>(m.texture), material);
+    Batch& b = batchFor(mesh, m.castShadow && !blend, blend, primitiveTwoSided(m.kind) || blend, m.mirrored,
+                        static_cast<int>(m.texture), material);
+    add(b, m.model, m.color, m.textureOffset);
   }
 
   // Truck bodies and other models built from data, cached while their data holds.
@@ -991,9 +1057,9 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
       c.revision = dm.revision;
     }
     c.used = true;
-    add(batchFor(&c.opaque, true, false, false, false), dm.model, {1, 1, 1, 1}, {}, 0, kLit);
-    if (c.glow.count) add(batchFor(&c.glow, false, false, false, false), dm.model, {1, 1, 1, 1}, {}, 0, kUnlit);
-    if (c.glass.count) add(batchFor(&c.glass, false, true, true, false), dm.model, {1, 1, 1, 0.38f}, {}, 0, kGlossy);
+    add(batchFor(&c.opaque, true, false, false, false, 0, kLit), dm.model, {1, 1, 1, 1}, {});
+    if (c.glow.count) add(batchFor(&c.glow, false, false, false, false, 0, kUnlit), dm.model, {1, 1, 1, 1}, {});
+    if (c.glass.count) add(batchFor(&c.glass, false, true, true, false, 0, kGlossy), dm.model, {1, 1, 1, 0.38f}, {});
   }
   for (auto it = d.models.begin(); it != d.models.end();) {
     if (!it->second.used) {
@@ -1012,13 +1078,15 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     auto& c = d.grounds[gr.key];
     if (!c.mesh.vao || c.revision != gr.revision) {
       GroundGrid grid = gr.grid();
-      c.mesh.upload(gr.decorated ? buildGround(grid, gr.style) : buildGround(grid));
+      // In pieces of 16 rows, so what is behind the camera or past the fog is left out.
+      c.mesh.upload(gr.decorated ? buildGround(grid, gr.style) : buildGround(grid), GL_STATIC_DRAW,
+                    static_cast<size_t>(std::max(1, grid.cols - 1)) * 2 * 16);
       c.trees.clear();
       c.rocks.clear();
       c.tufts.clear();
       if (gr.decorated) {
         GroundDecor decor = buildGroundDecor(grid, gr.style);
-        c.horizon.upload(decor.horizon);
+        c.horizon.upload(decor.horizon, GL_STATIC_DRAW, decor.horizonPart);
         c.trees = std::move(decor.trees);
         c.rocks = std::move(decor.rocks);
         c.tufts = std::move(decor.tufts);
@@ -1029,13 +1097,23 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
       ++stats_.groundBuilds;
     }
     c.used = true;
-    add(batchFor(&c.mesh, false, false, false, false), gr.model, {1, 1, 1, 1}, {},
-        static_cast<int>(TexturePattern::Ground), kLit);
+    const int groundPattern = static_cast<int>(TexturePattern::Ground);
+    for (int part = 0; part < static_cast<int>(c.mesh.parts.size()); ++part) {
+      Batch& ground = batchFor(&c.mesh, false, false, false, false, groundPattern, kLit, part);
+      ground.order = 2;
+      add(ground, gr.model, {1, 1, 1, 1}, {});
+    }
     ++stats_.grounds;
     if (!set.decor) continue;
-    if (c.horizon.count)
-      add(batchFor(&c.horizon, false, false, false, false), gr.model, {1, 1, 1, 1}, {},
-          static_cast<int>(TexturePattern::Ground), kLit);
+    if (c.horizon.count) {
+      // Far off, beyond the shadow map and too far for detail: plain vertex colours.
+      for (int part = 0; part < static_cast<int>(c.horizon.parts.size()); ++part) {
+        Batch& country = batchFor(&c.horizon, false, false, false, false, 0, kLit, part);
+        country.order = 3;
+        country.receive = false;
+        add(country, gr.model, {1, 1, 1, 1}, {});
+      }
+    }
     uint32_t vary = 1;
     auto tint = [&vary](float lo, float hi) {
       vary = vary * 1664525u + 1013904223u;
@@ -1043,12 +1121,14 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
       float k = lo + (hi - lo) * t;
       return Color{k, k * (0.95f + 0.1f * t), k, 1};
     };
-    Batch& trees = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Tree)], true, false, false, false);
-    for (const Mat4& m : c.trees) add(trees, gr.model * m, tint(0.8f, 1.15f), {}, 0, kLit);
-    Batch& rocks = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Rock)], true, false, false, false);
-    for (const Mat4& m : c.rocks) add(rocks, gr.model * m, tint(0.85f, 1.1f), {}, 0, kLit);
-    Batch& tufts = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Tuft)], false, false, true, false);
-    for (const Mat4& m : c.tufts) add(tufts, gr.model * m, tint(0.85f, 1.15f), {}, 0, kLit);
+    Batch& trees = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Tree)], true, false, false, false, 0, kLit);
+    trees.order = 1;
+    for (const Mat4& m : c.trees) add(trees, gr.model * m, tint(0.8f, 1.15f), {});
+    Batch& rocks = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Rock)], true, false, false, false, 0, kLit);
+    for (const Mat4& m : c.rocks) add(rocks, gr.model * m, tint(0.85f, 1.1f), {});
+    Batch& tufts = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Tuft)], false, false, true, false, 0, kLit);
+    tufts.reach = 45;  // too small to see farther
+    for (const Mat4& m : c.tufts) add(tufts, gr.model * m, tint(0.85f, 1.15f), {});
   }
   for (auto it = d.grounds.begin(); it != d.grounds.end();) {
     if (!it->second.used) {
@@ -1077,16 +1157,25 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   Frustum view = Frustum::of(viewProj), light = Frustum::of(lightViewProj);
   float fogReach = std::sqrt(-std::log(0.02f)) / fogDensity;  // the fog is 98% thick here
   std::vector<Instance> frameInstances;
+  std::vector<std::pair<float, size_t>> seen;
   for (Batch& b : batches) {
     b.mainFirst = static_cast<int>(frameInstances.size());
+    seen.clear();
     for (size_t i = 0; i < b.items.size(); ++i) {
       const Vec4Sphere& sp = b.spheres[i];
-      if (set.culling && (!view.sees(sp) || (sp.centre - v.eye).length() - sp.radius > fogReach)) {
+      float dist = (sp.centre - v.eye).length() - sp.radius;
+      if (set.culling && (!view.sees(sp) || dist > std::min(fogReach, b.reach))) {
         ++stats_.culled;
         continue;
       }
-      frameInstances.push_back(b.items[i]);
+      seen.push_back({dist, i});
     }
+    // Nearest first, so what stands behind fails the depth test (blended ones: farthest first).
+    if (b.blend)
+      std::sort(seen.begin(), seen.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    else
+      std::sort(seen.begin(), seen.end());
+    for (const auto& [dist, i] : seen) frameInstances.push_back(b.items[i]);
     b.mainCount = static_cast<int>(frameInstances.size()) - b.mainFirst;
     stats_.meshes += b.mainCount;
     b.shadowFirst = static_cast<int>(frameInstances.size());
@@ -1117,7 +1206,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     for (const Batch& b : batches) {
       if (!b.shadowCount) continue;
       d.bindInstances(*b.mesh, static_cast<size_t>(b.shadowFirst));
-      b.mesh->drawInstanced(b.shadowCount);
+      b.mesh->drawPart(b.part, b.shadowCount);
       ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -1151,9 +1240,16 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  GLuint p = d.lit;
-  auto useLit = [&] {
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, d.detailTex);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+  std::vector<GLuint> ready;  // programs whose frame uniforms are set
+  auto useLit = [&](int pattern, int material, bool receive) {
+    GLuint p = d.litProgram(pattern, material, anyCaster && receive, set.shadowTaps);
     glUseProgram(p);
+    if (std::find(ready.begin(), ready.end(), p) != ready.end()) return p;
+    ready.push_back(p);
     d.setMat(p, "uViewProj", viewProj);
     d.setMat(p, "uLightViewProj", lightViewProj);
     d.setVec3(p, "uToSun", toSun);
@@ -1161,30 +1257,30 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     d.setVec3(p, "uFogColor", fogColor);
     glUniform1f(d.loc(p, "uFogDensity"), fogDensity);
     glUniform1f(d.loc(p, "uTime"), list.time);
-    glUniform1i(d.loc(p, "uShadows"), anyCaster ? 1 : 0);
-    glUniform1i(d.loc(p, "uShadowTaps"), set.shadowTaps);
     glUniform1i(d.loc(p, "uShadowMap"), 0);
     glUniform1i(d.loc(p, "uDetail"), 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, d.detailTex);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+    return p;
   };
-  useLit();
   // The view flips Z, so outward faces wind clockwise on screen.
   auto drawBatch = [&](const Batch& b) {
     if (!b.mainCount) return;
+    useLit(b.pattern, b.material, b.receive);
     glFrontFace(b.mirrored ? GL_CCW : GL_CW);
     if (b.twoSided)
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
     d.bindInstances(*b.mesh, static_cast<size_t>(b.mainFirst));
-    b.mesh->drawInstanced(b.mainCount);
+    b.mesh->drawPart(b.part, b.mainCount);
     ++stats_.drawCalls;
   };
-  for (const Batch& b : batches)
-    if (!b.blend) drawBatch(b);
+  // Near and small things first, the ground and the country after: what they hide behind
+  // the truck and the trees fails the depth test before its shading runs.
+  std::vector<const Batch*> order;
+  for (const Batch& b : batches) order.push_back(&b);
+  std::stable_sort(order.begin(), order.end(), [](const Batch* a, const Batch* b) { return a->order < b->order; });
+  for (const Batch* b : order)
+    if (!b->blend) drawBatch(*b);
   glEnable(GL_CULL_FACE);
 
   // ---- polylines: ribbons turned to face the camera, shaded across so a cable reads round
@@ -1240,6 +1336,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
       } else {
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(Instance)), sizeof(Instance), &one);
       }
+      useLit(0, kUnlit, false);
       d.bindInstances(d.lineMesh, at);
       d.lineMesh.drawInstanced(1);
       ++stats_.drawCalls;
@@ -1261,7 +1358,6 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  useLit();
   for (const Batch& b : batches)
     if (b.blend) drawBatch(b);
   glEnable(GL_CULL_FACE);

@@ -230,7 +230,7 @@ MeshData tree() {
   MeshData m;
   MeshWriter w{m};
   w.color = {0.36f, 0.25f, 0.16f};
-  w.tube({0, -0.3f, 0}, {0, 2.6f, 0}, 0.26f, 0.14f, 8, false);
+  w.tube({0, -0.3f, 0}, {0, 2.6f, 0}, 0.26f, 0.14f, 6, false);
   const struct {
     float y, r, h;
     Color c;
@@ -239,7 +239,7 @@ MeshData tree() {
                 {4.6f, 1.15f, 3.3f, {0.20f, 0.38f, 0.17f}}};
   for (const auto& l : layers) {
     w.color = l.c;
-    w.tube({0, l.y, 0}, {0, l.y + l.h, 0}, l.r, 0, 10, true);
+    w.tube({0, l.y, 0}, {0, l.y + l.h, 0}, l.r, 0, 8, true);
   }
   return m;
 }

@@ -268,12 +268,17 @@ GroundDecor buildGroundDecor(const GroundGrid& g, const GroundStyle& style) {
         v.u = rock * (1 - snow);
         v.v = 0;
       }
-    for (int r = 0; r + 1 < kRingCount; ++r)
-      for (int i = 0; i < n; ++i) {
-        auto a = static_cast<uint32_t>(r * n + i), b = static_cast<uint32_t>(r * n + (i + 1) % n);
-        auto c = a + static_cast<uint32_t>(n), e = b + static_cast<uint32_t>(n);
-        m.indices.insert(m.indices.end(), {a, b, c, b, e, c});
-      }
+    // Sector by sector round the ground, all rings of one before the next, so each sector's
+    // triangles are one run the renderer can leave out when it is behind the camera.
+    const int sector = 24;
+    for (int i0 = 0; i0 < n; i0 += sector)
+      for (int r = 0; r + 1 < kRingCount; ++r)
+        for (int i = i0; i < std::min(n, i0 + sector); ++i) {
+          auto a = static_cast<uint32_t>(r * n + i), b = static_cast<uint32_t>(r * n + (i + 1) % n);
+          auto c = a + static_cast<uint32_t>(n), e = b + static_cast<uint32_t>(n);
+          m.indices.insert(m.indices.end(), {a, b, c, b, e, c});
+        }
+    d.horizonPart = static_cast<size_t>(sector) * (kRingCount - 1) * 2;
     // Face up, as the ground's triangles do, whichever way the outline runs.
     if (m.indices.size() >= 3) {
       const Vertex &a = m.vertices[m.indices[0]], &b = m.vertices[m.indices[1]], &c = m.vertices[m.indices[2]];
@@ -301,13 +306,20 @@ GroundDecor buildGroundDecor(const GroundGrid& g, const GroundStyle& style) {
     float turn = rnd(++serial) * 360;
     out.push_back(Mat4::trs(p, Quat::angleAxis(turn, Vec3::up()), {s, s * sy, s}));
   };
+  // A point out in the country, off the line of the route past the ground's ends too, so the
+  // view down the route stays open to the hills. False when none was found.
   auto countryPoint = [&](float minDist, float maxDist, Vec3& p) {
-    int i = std::min(n - 1, static_cast<int>(rnd(++serial) * static_cast<float>(n)));
-    Vec3 e = o.points[static_cast<size_t>(i)];
-    Vec2 dir = o.out[static_cast<size_t>(i)];
-    float dist = lerp(minDist, maxDist, rnd(++serial));
-    float x = e.x + dir.x * dist, z = e.z + dir.y * dist;
-    p = {x, countryHeight(e.y, base, dist, x, z, style.seed), z};
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      int i = std::min(n - 1, static_cast<int>(rnd(++serial) * static_cast<float>(n)));
+      Vec3 e = o.points[static_cast<size_t>(i)];
+      Vec2 dir = o.out[static_cast<size_t>(i)];
+      float dist = lerp(minDist, maxDist, rnd(++serial));
+      float x = e.x + dir.x * dist, z = e.z + dir.y * dist;
+      if (std::fabs(x - routeX) < style.clearance) continue;
+      p = {x, countryHeight(e.y, base, dist, x, z, style.seed), z};
+      return true;
+    }
+    return false;
   };
   const float margin = std::max(0.0f, width * 0.5f - style.clearance);
   for (int t = 0; t < style.trees; ++t) {
@@ -318,8 +330,7 @@ GroundDecor buildGroundDecor(const GroundGrid& g, const GroundStyle& style) {
       float z = g.originZ + rnd(++serial) * length;
       p = {x, gridHeight(x, z) - 0.1f, z};
     } else {
-      countryPoint(style.horizon ? 3.0f : 0.0f, style.horizon ? 70.0f : 0.0f, p);
-      if (!style.horizon) continue;
+      if (!style.horizon || !countryPoint(3.0f, 70.0f, p)) continue;
       p.y -= 0.15f;
     }
     float size = 0.8f + rnd(++serial) * 0.9f;
@@ -334,8 +345,7 @@ GroundDecor buildGroundDecor(const GroundGrid& g, const GroundStyle& style) {
       float z = g.originZ + rnd(++serial) * length;
       p = {x, gridHeight(x, z) - s * 0.25f, z};
     } else {
-      if (!style.horizon) continue;
-      countryPoint(1.0f, 40.0f, p);
+      if (!style.horizon || !countryPoint(1.0f, 40.0f, p)) continue;
       s *= 1.6f;
       p.y -= s * 0.25f;
     }

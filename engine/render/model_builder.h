@@ -31,7 +31,8 @@ struct GroundStyle {
 };
 
 struct GroundDecor {
-  MeshData horizon;  // world-aligned, in the grid's axes like the ground mesh
+  MeshData horizon;        // world-aligned, in the grid's axes like the ground mesh
+  size_t horizonPart = 0;  // its triangles come in sectors of this many, each a piece of the view
   std::vector<Mat4> trees, rocks, tufts;
 };
 

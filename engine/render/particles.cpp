@@ -114,7 +114,7 @@ void ParticleSystem::spawn(const ParticleEmitter& e, Vec3 at, Vec3 dir, float sp
     p.drag = e.drag;
     p.c0 = {e.color.r * tint.r, e.color.g * tint.g, e.color.b * tint.b, e.color.a * tint.a};
     p.c1 = {e.endColor.r * tint.r, e.endColor.g * tint.g, e.endColor.b * tint.b, e.endColor.a * tint.a};
-    if (e.glow >= 1.5f) {  // confetti: each chip its own bright colour
+    if (e.glow >= 1.5f && e.glow < 2.5f) {  // confetti: each chip its own bright colour
       const Color chips[] = {
           {1, 0.25f, 0.2f}, {1, 0.85f, 0.15f}, {0.2f, 0.75f, 1}, {0.35f, 0.95f, 0.3f}, {1, 0.5f, 0.9f}};
       Color c = chips[static_cast<int>(rand01() * 4.99f)];

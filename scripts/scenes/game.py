@@ -309,9 +309,10 @@ def truck(t):
         inclinometer(HUD),
     ], tag="Player", active=t["index"] == 0, position=(0, d / 2 + 0.15, 0), children=[
         # Mud, dirt or dust from spinning wheels, and smoke from the stack that thickens with the load.
-        obj("WheelSpray", [particles("wheels", rate=70, lifetime=0.9, speed=4.0, spread=0.45, size=0.16, end_size=0.3,
-                                     gravity=1.0, drag=0.4, color=(0.36, 0.27, 0.18, 1), end_color=(0.42, 0.34, 0.24, 0))]),
-        obj("Exhaust", [particles("exhaust", rate=16, lifetime=1.6, speed=1.2, spread=0.25, size=0.14, end_size=0.9,
+        obj("WheelSpray", [particles("wheels", rate=120, lifetime=1.1, speed=5.0, spread=0.5, size=0.11, end_size=0.08,
+                                     gravity=1.0, drag=0.2, color=(0.27, 0.19, 0.12, 1), end_color=(0.3, 0.22, 0.14, 1),
+                                     glow=3)]),
+        obj("Exhaust", [particles("exhaust", rate=14, lifetime=1.4, speed=1.2, spread=0.25, size=0.12, end_size=0.6,
                                   gravity=-0.04, drag=1.2, color=(0.5, 0.5, 0.5, 0.5), end_color=(0.7, 0.7, 0.72, 0))],
             position=exhaust_top(t)),
         # The hitch: the finish effects and the tow hitch know the truck by this collider's name.
