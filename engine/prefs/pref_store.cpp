@@ -270,11 +270,26 @@ bool PrefStore::openReadOnly(const std::string& whyNotWritable, const char* forP
   std::vector<Row> rows;
   bool ok = false;
   // A WAL-mode save in a folder we cannot write may lack the index SQLite needs to read it
-  // shared; read as a fixed file then, which sees what the last checkpoint left.
-  for (const std::string& name : {path_, "file:" + path_ + "?immutable=1"}) {
+  // shared; read as a fixed file then, which sees what the last checkpoint left. Never for a
+  // locked file: a fixed read ignores the lock and could see a write half done.
+  std::string uri = "file:";
+  for (const char c : path_) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char* hex = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+      uri += hex[static_cast<unsigned char>(c) & 0xf];
+    } else {
+      uri += c;
+    }
+  }
+  uri += "?immutable=1";
+  const int locked = primary(lastRc_);
+  for (const std::string* name : {&path_, &uri}) {
+    if (name == &uri && (locked == SQLITE_BUSY || locked == SQLITE_LOCKED)) break;
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
-    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(name->c_str(), &db, flags, nullptr) == SQLITE_OK) {
       sqlite3_busy_timeout(db, kOpenBusyMs);
       sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
       std::swap(db, db_);
