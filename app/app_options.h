@@ -44,6 +44,8 @@ struct AppOptions {
   std::string scenario;    // a scenario file to run
   std::string scene;       // start here instead of the build's start-up scene
   std::string screenshot;  // a PNG to render offscreen
+  std::string exportSave;  // write the save (--prefs) to this file, and do nothing else
+  std::string importSave;  // make the save (--prefs) hold this file's keys, and do nothing else
   long long frames = -1;   // -1: not given (each mode has its own default)
   bool headless = false, window = false, notifications = false, help = false;
   bool seedGiven = false;

@@ -4,12 +4,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "app/game_host.h"
 #include "app/scenario.h"
 #include "app/window_cli.h"
+#include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/prefs/save_transfer.h"
 #include "engine/services/reminders.h"
 
 namespace mh {
@@ -39,6 +42,10 @@ std::string commandLineHelp() {
          std::to_string(defaults.width) + "x" + std::to_string(defaults.height) +
          ")\n"
          "  --notifications       list the reminders pending in the save (see --prefs)\n"
+         "  --export-save FILE    write the whole save (see --prefs) to FILE, a JSON file with a\n"
+         "                        checksum (docs/save_file.md), to carry progress to another machine\n"
+         "  --import-save FILE    replace the save (see --prefs) with the keys FILE holds; a damaged,\n"
+         "                        edited or newer-version file is refused and the save left as it was\n"
          "  --verbose             echo the debug log to stderr\n"
          "  --help                this text\n"
          "\ncontrols in the window: touch or the left mouse button as the touch screen; arrows or WASD\n"
@@ -100,6 +107,10 @@ bool parseCommandLine(int argc, const char* const* argv, AppOptions& a, std::str
       }
     } else if (s == "--scenario") {
       if (!value(a.scenario)) return false;
+    } else if (s == "--export-save") {
+      if (!value(a.exportSave)) return false;
+    } else if (s == "--import-save") {
+      if (!value(a.importSave)) return false;
     } else if (s == "--scene") {
       if (!value(a.scene)) return false;
     } else if (s == "--prefs") {
@@ -126,10 +137,59 @@ bool parseCommandLine(int argc, const char* const* argv, AppOptions& a, std::str
       return false;
     }
   }
+  if (!a.exportSave.empty() && !a.importSave.empty()) {
+    err = "--export-save and --import-save are two runs, not one";
+    return false;
+  }
   return true;
 }
 
 namespace {
+
+// Opening the save may have had something to say (a damaged file repaired, a read-only one):
+// said before the outcome, so a success never hides it.
+void reportOpening(const Log& log) {
+  for (const auto& l : log.lines())
+    if (l.level != LogLevel::Info) std::fprintf(stderr, "mudhaul: %s\n", l.text.c_str());
+}
+
+int runExport(const std::string& prefsPath, const std::string& file) {
+  std::error_code ec;
+  if (prefsPath.empty() || !std::filesystem::exists(prefsPath, ec)) {
+    std::fprintf(stderr, "mudhaul: no save at %s to export\n", prefsPath.empty() ? "(none)" : prefsPath.c_str());
+    return 1;
+  }
+  Log log;
+  PrefStore store(prefsPath, &log);
+  reportOpening(log);
+  if (!store.persistent() && !store.readOnly()) return 1;
+  std::string err;
+  const long n = exportSave(store, file, err);
+  if (n < 0) {
+    std::fprintf(stderr, "mudhaul: %s\n", err.c_str());
+    return 1;
+  }
+  std::printf("mudhaul: exported %ld key%s from %s to %s\n", n, n == 1 ? "" : "s", prefsPath.c_str(), file.c_str());
+  return 0;
+}
+
+int runImport(const std::string& prefsPath, const std::string& file) {
+  if (prefsPath.empty()) {
+    std::fputs("mudhaul: no save to import into (name one with --prefs)\n", stderr);
+    return 1;
+  }
+  Log log;
+  PrefStore store(prefsPath, &log);
+  reportOpening(log);
+  std::string err;
+  const long n = importSave(store, file, err);
+  if (n < 0) {
+    std::fprintf(stderr, "mudhaul: %s\n", err.c_str());
+    return 1;
+  }
+  std::printf("mudhaul: imported %ld key%s from %s into %s\n", n, n == 1 ? "" : "s", file.c_str(), prefsPath.c_str());
+  return 0;
+}
 
 int runHeadless(const AppOptions& o) {
   GameHost host(o);
@@ -166,6 +226,8 @@ int appMain(int argc, char** argv, AppOptions o) {
     o.seed = (static_cast<unsigned long long>(rd()) << 32) ^ rd() ^
              static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
+  if (!o.exportSave.empty()) return runExport(o.prefsPath.empty() ? defaultPrefsPath() : o.prefsPath, o.exportSave);
+  if (!o.importSave.empty()) return runImport(o.prefsPath.empty() ? defaultPrefsPath() : o.prefsPath, o.importSave);
   if (o.notifications)
     return printPendingReminders(o.prefsPath.empty() ? defaultPrefsPath() : o.prefsPath, stdout, wallClockSeconds());
   // A scenario and a picture play on a fresh save of their own unless --prefs names one; a

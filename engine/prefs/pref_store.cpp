@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cfloat>
@@ -882,6 +883,67 @@ void PrefStore::commit() {
     info("prefs: saving progress to " + path_ + " works again");
     failing_ = false;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moving a whole save
+
+std::vector<PrefRecord> PrefStore::records() const {
+  std::vector<PrefRecord> out;
+  out.reserve(entries_.size());
+  for (const auto& [key, e] : entries_) {
+    if (const auto* i = std::get_if<std::int32_t>(&e.value))
+      out.push_back({key, *i});
+    else if (const auto* f = std::get_if<float>(&e.value))
+      out.push_back({key, *f});
+    else if (const auto* s = std::get_if<std::string>(&e.value))
+      out.push_back({key, *s});
+  }
+  std::sort(out.begin(), out.end(), [](const PrefRecord& a, const PrefRecord& b) { return a.key < b.key; });
+  return out;
+}
+
+bool PrefStore::replaceAll(const std::vector<PrefRecord>& records, std::string& err) {
+  if (readOnly_ || (!persistent_ && !unsaved_.empty())) {
+    err = unsaved_.empty() ? "the save cannot be written" : unsaved_;
+    return false;
+  }
+  std::unordered_map<std::string, Entry> next;
+  next.reserve(records.size());
+  for (const PrefRecord& r : records) {
+    Value v = std::visit([](const auto& x) { return Value(x); }, r.value);
+    auto [it, inserted] = next.try_emplace(r.key);
+    if (!inserted) {
+      err = "the key \"" + r.key + "\" is listed twice";
+      return false;
+    }
+    it->second.saved = v;
+    it->second.value = std::move(v);
+  }
+  if (db_ && begin_) {
+    // One transaction: the old keys go and the new ones arrive together, or not at all.
+    int rc = stepOnce(begin_);
+    if (rc == SQLITE_OK) rc = run(db_, "DELETE FROM prefs");
+    for (const auto& [key, e] : next) {
+      if (rc != SQLITE_OK) break;
+      bindRow(upsert_, key, e.value);
+      rc = stepOnce(upsert_);
+      sqlite3_clear_bindings(upsert_);
+    }
+    if (rc == SQLITE_OK) rc = stepOnce(commitStmt_);
+    if (rc != SQLITE_OK) {
+      err = "could not write " + (path_.empty() ? std::string("the store") : path_) + " (" + describe(db_, rc) + ")";
+      if (!sqlite3_get_autocommit(db_)) stepOnce(rollback_);
+      return false;
+    }
+  }
+  // pending_ points into the old table: it goes first.
+  pending_.clear();
+  entries_ = std::move(next);
+  changed_ = 0;
+  ++commitCount_;
+  failing_ = false;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

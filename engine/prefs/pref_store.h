@@ -26,6 +26,13 @@ class Log;
 enum class PrefType { Int, Float, String };
 const char* prefTypeName(PrefType t);
 
+// One key and its value, as a save carries it to another machine (see save_transfer.h).
+struct PrefRecord {
+  std::string key;
+  std::variant<std::int32_t, float, std::string> value;
+  PrefType type() const { return static_cast<PrefType>(value.index()); }
+};
+
 // The program's own list of the keys it keeps: the type a key holds, or nothing for a key it
 // does not know. A misspelt key reads 0 without complaint, so every store checks each read and
 // write against the list once one is set, and logs a warning the first time a key is missing
@@ -107,6 +114,14 @@ class PrefStore {
   std::size_t commitCount() const { return commitCount_; }
   // Number of keys holding a value.
   std::size_t size() const { return entries_.size(); }
+
+  // Every key with its value and type, in key order (uncommitted changes included).
+  std::vector<PrefRecord> records() const;
+  // Makes the store hold exactly these keys (the import of a save from another machine): keys
+  // not among them are deleted, and the file changes in one transaction, together with
+  // whatever this store had not committed yet. False with the reason, and nothing changed, for
+  // a store that cannot save (read-only, unusable file), a key listed twice, or a failed write.
+  bool replaceAll(const std::vector<PrefRecord>& records, std::string& error);
 
  private:
   // Index 0 (monostate) stands for "no value"; it only ever appears as an entry's saved value.

@@ -39,6 +39,8 @@ TEST(CommandLine, RefusesValuesThatWouldWrapOrFallBack) {
       {{"--scenario", ""}, "--scenario needs a value"},
       {{"--screenshot", ""}, "--screenshot needs a value"},
       {{"--prefs"}, "--prefs needs a value"},
+      {{"--export-save", ""}, "--export-save needs a value"},
+      {{"--export-save", "a.json", "--import-save", "b.json"}, "two runs, not one"},
   };
   for (const auto& c : cases) {
     mh::AppOptions o;
@@ -75,6 +77,41 @@ TEST(CommandLine, ScenarioRunsOnTheGivenSave) {
   EXPECT_EQ(run({"--scenario", scn, "--prefs", prefs}), 0);
   EXPECT_EQ(mh::PrefStore(prefs).getInt("Coins"), 7);
   EXPECT_EQ(run({"--scenario", dir.string()}), 1);
+  std::filesystem::remove_all(dir);
+}
+
+// Progress carried from one save to another by two runs of the command line; a run that is
+// refused changes nothing and says why on a nonzero exit.
+TEST(CommandLine, ExportThenImportCarriesTheSave) {
+  auto dir = std::filesystem::temp_directory_path() / ("mudhaul-cli-save-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string from = (dir / "from.db").string(), to = (dir / "to.db").string(),
+                    file = (dir / "save.json").string();
+  {
+    mh::PrefStore s(from);
+    s.setInt("Coins", 900);
+    s.setString("Name", "a \"quoted\"\nname");
+  }
+  {
+    mh::PrefStore s(to);
+    s.setInt("Coins", 5);
+  }
+  auto run = [](std::vector<std::string> args) {
+    args.insert(args.begin(), "mudhaul");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return mh::appMain(static_cast<int>(argv.size()), argv.data(), mh::AppOptions{});
+  };
+  EXPECT_EQ(run({"--export-save", file, "--prefs", (dir / "absent.db").string()}), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "absent.db"));  // exporting made no empty save
+  EXPECT_EQ(run({"--import-save", (dir / "absent.json").string(), "--prefs", to}), 1);
+  EXPECT_EQ(mh::PrefStore(to).getInt("Coins"), 5);
+
+  ASSERT_EQ(run({"--export-save", file, "--prefs", from}), 0);
+  ASSERT_EQ(run({"--import-save", file, "--prefs", to}), 0);
+  mh::PrefStore got(to);
+  EXPECT_EQ(got.getInt("Coins"), 900);
+  EXPECT_EQ(got.getString("Name"), "a \"quoted\"\nname");
   std::filesystem::remove_all(dir);
 }
 
