@@ -49,6 +49,10 @@ struct AppOptions {
   long long frames = -1;   // -1: not given (each mode has its own default)
   bool headless = false, window = false, notifications = false, help = false;
   bool seedGiven = false;
+  // --autopilot: after the --scenario file's lines, drive the truck along this route (REF) until
+  // `autopilotUntil` is shown, and print the drive as scenario lines.
+  std::string autopilotRoute, autopilotUntil, autopilotFail;
+  float autopilotCruiseKmh = 30;
 };
 
 }  // namespace mh

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <random>
 
+#include "app/autopilot.h"
 #include "app/game_host.h"
 #include "app/scenario.h"
 #include "app/window_cli.h"
@@ -41,6 +43,11 @@ std::string commandLineHelp() {
          "  --size WxH            window, picture or scenario screen in pixels (default " +
          std::to_string(defaults.width) + "x" + std::to_string(defaults.height) +
          ")\n"
+         "  --autopilot ROUTE     after the --scenario file's lines, drive the truck through the children\n"
+         "                        of ROUTE (a REF) in order and print the drive as scenario lines\n"
+         "  --until REF           the autopilot has arrived when REF is shown (needed with --autopilot)\n"
+         "  --fail REF            the autopilot has failed when REF is shown\n"
+         "  --cruise KMH          the autopilot's speed on the straight (default 30)\n"
          "  --notifications       list the reminders pending in the save (see --prefs)\n"
          "  --export-save FILE    write the whole save (see --prefs) to FILE, a JSON file with a\n"
          "                        checksum (docs/save_file.md), to carry progress to another machine\n"
@@ -111,6 +118,21 @@ bool parseCommandLine(int argc, const char* const* argv, AppOptions& a, std::str
       if (!value(a.exportSave)) return false;
     } else if (s == "--import-save") {
       if (!value(a.importSave)) return false;
+    } else if (s == "--autopilot") {
+      if (!value(a.autopilotRoute)) return false;
+    } else if (s == "--until") {
+      if (!value(a.autopilotUntil)) return false;
+    } else if (s == "--fail") {
+      if (!value(a.autopilotFail)) return false;
+    } else if (s == "--cruise") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      float kmh = std::strtof(v.c_str(), &end);
+      if (*end != '\0' || !(kmh > 0 && kmh < 200)) {
+        err = "--cruise takes a speed in km/h above 0 and under 200, not \"" + v + "\"";
+        return false;
+      }
+      a.autopilotCruiseKmh = kmh;
     } else if (s == "--scene") {
       if (!value(a.scene)) return false;
     } else if (s == "--prefs") {
@@ -207,6 +229,30 @@ int runHeadless(const AppOptions& o) {
   return 0;
 }
 
+int runAutopilotCli(const AppOptions& o) {
+  if (o.scenario.empty() || o.autopilotUntil.empty()) {
+    std::fprintf(stderr, "mudhaul: --autopilot needs --scenario (the set-up lines) and --until\n");
+    return 2;
+  }
+  HeadlessDriver driver(o);
+  ScenarioResult setup = ScenarioRunner(o).runFileOn(driver, o.scenario);
+  if (!setup.ok) return reportScenario(o.scenario, setup, false);
+  AutopilotOptions ap;
+  ap.route = o.autopilotRoute;
+  ap.finish = o.autopilotUntil;
+  ap.failed = o.autopilotFail;
+  ap.cruiseKmh = o.autopilotCruiseKmh;
+  ap.slowKmh = std::min(ap.slowKmh, ap.cruiseKmh);
+  AutopilotResult r = runAutopilot(driver, ap);
+  std::fputs(r.lines.c_str(), stdout);
+  if (!r.arrived) {
+    std::fprintf(stderr, "mudhaul: autopilot: %s\n", r.error.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "mudhaul: autopilot arrived after %lld frames (%.1f s)\n", r.frames, r.frames / 60.0);
+  return 0;
+}
+
 }  // namespace
 
 int appMain(int argc, char** argv, AppOptions o) {
@@ -233,6 +279,7 @@ int appMain(int argc, char** argv, AppOptions o) {
   // A scenario and a picture play on a fresh save of their own unless --prefs names one; a
   // player's game on the player's save.
   if (o.prefsPath.empty() && o.scenario.empty() && o.screenshot.empty()) o.prefsPath = defaultPrefsPath();
+  if (!o.autopilotRoute.empty()) return runAutopilotCli(o);
   // A picture, an explicit window, or plain `mudhaul` where there is a display.
   bool plain = o.scenario.empty() && !o.headless;
   if (!o.screenshot.empty() || o.window || (plain && windowAvailable())) return runWindowCli(o);

@@ -8,6 +8,7 @@ namespace mh {
 
 void GroundLook::describe(TypeBuilder<GroundLook>& t) {
   t.field("routeX", &GroundLook::routeX);
+  t.field("routeBend", &GroundLook::routeBend);
   t.field("rutGauge", &GroundLook::rutGauge);
   t.field("clearance", &GroundLook::clearance);
   t.field("snowLine", &GroundLook::snowLine);
@@ -23,6 +24,8 @@ std::string GroundLook::validate() const {
   if (trees < 0 || trees > 5000 || rocks < 0 || rocks > 5000 || tufts < 0 || tufts > 20000)
     return "trees and rocks must be 0 to 5000, tufts 0 to 20000";
   if (std::isnan(snowLine)) return "snowLine must be a number";
+  for (float b : routeBend)
+    if (!(std::fabs(b) < 1000)) return "routeBend must be offsets under 1000 metres";
   return {};
 }
 

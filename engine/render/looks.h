@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 
@@ -16,6 +17,9 @@ namespace mh {
 class GroundLook : public Component {
  public:
   float routeX = 0;  // the route's centre, across the ground from its middle (metres)
+  // Where the route winds: its centre's offset from routeX along the ground (values spread
+  // evenly over the ground's length, linearly between); empty: a straight route.
+  std::vector<float> routeBend;
   float rutGauge = 1.9f;
   float clearance = 10.5f;  // trees and rocks stay this far from the route
   float snowLine = 1e9f;    // snow above this height of the ground

@@ -45,6 +45,15 @@ const Color kGrass{0.33f, 0.47f, 0.20f}, kDryGrass{0.46f, 0.50f, 0.25f}, kDirt{0
 
 }  // namespace
 
+float routeCentre(const GroundStyle& style, float z, float originZ, float length) {
+  const auto& b = style.routeBend;
+  if (b.empty() || !(length > 0)) return style.routeX + (b.empty() ? 0.0f : b[0]);
+  if (b.size() == 1) return style.routeX + b[0];
+  float u = clamp01((z - originZ) / length) * static_cast<float>(b.size() - 1);
+  size_t k = std::min(static_cast<size_t>(u), b.size() - 2);
+  return style.routeX + b[k] + (b[k + 1] - b[k]) * (u - static_cast<float>(k));
+}
+
 MeshData buildGround(const GroundGrid& g, const GroundStyle& style) {
   MeshData m;
   if (g.cols < 2 || g.rows < 2 || g.heights.size() < static_cast<size_t>(g.cols) * static_cast<size_t>(g.rows))
@@ -86,7 +95,7 @@ MeshData buildGround(const GroundGrid& g, const GroundStyle& style) {
       rock = std::max(rock, clamp01((steep - 0.12f) * 6));
       float dirt = 0;
       if (route) {
-        float across = std::fabs(px - style.routeX);
+        float across = std::fabs(px - routeCentre(style, pz, g.originZ, static_cast<float>(g.rows - 1) * g.spacingZ));
         // A worn track between the ruts, the ruts themselves wet and dark.
         dirt = clamp01(1.2f - across / (style.rutGauge * 0.5f + 0.9f)) * 0.55f;
         float rut = std::fabs(across - style.rutGauge * 0.5f);
@@ -198,6 +207,8 @@ GroundDecor buildGroundDecor(const GroundGrid& g, const GroundStyle& style) {
   base /= static_cast<float>(g.heights.size());
   const float width = static_cast<float>(g.cols - 1) * g.spacingX, length = static_cast<float>(g.rows - 1) * g.spacingZ;
   const float routeX = std::isnan(style.routeX) ? g.originX + width * 0.5f : style.routeX;
+  // The route's centre at z; the ground's own middle when there is no route.
+  auto bentX = [&](float z) { return std::isnan(style.routeX) ? routeX : routeCentre(style, z, g.originZ, length); };
   Outline o = outlineOf(g);
   const auto n = static_cast<int>(o.points.size());
   float snowLine = std::min(style.snowLine, base + 55);
@@ -326,8 +337,9 @@ GroundDecor buildGroundDecor(const GroundGrid& g, const GroundStyle& style) {
     Vec3 p;
     if (margin > 0.5f && t % 4 == 0) {  // on the ground itself, well off the route
       float side = rnd(++serial) < 0.5f ? -1.0f : 1.0f;
-      float x = routeX + side * (style.clearance + rnd(++serial) * margin);
+      float off = side * (style.clearance + rnd(++serial) * margin);
       float z = g.originZ + rnd(++serial) * length;
+      float x = bentX(z) + off;
       p = {x, gridHeight(x, z) - 0.1f, z};
     } else {
       if (!style.horizon || !countryPoint(3.0f, 70.0f, p)) continue;
@@ -341,8 +353,9 @@ GroundDecor buildGroundDecor(const GroundGrid& g, const GroundStyle& style) {
     float s = 0.4f + rnd(++serial) * 1.4f;
     if (k % 2 == 0 && margin > 0.5f) {
       float side = rnd(++serial) < 0.5f ? -1.0f : 1.0f;
-      float x = routeX + side * (style.clearance + rnd(++serial) * margin);
+      float off = side * (style.clearance + rnd(++serial) * margin);
       float z = g.originZ + rnd(++serial) * length;
+      float x = bentX(z) + off;
       p = {x, gridHeight(x, z) - s * 0.25f, z};
     } else {
       if (!style.horizon || !countryPoint(1.0f, 40.0f, p)) continue;
@@ -356,7 +369,8 @@ GroundDecor buildGroundDecor(const GroundGrid& g, const GroundStyle& style) {
     float across = (rnd(++serial) * 2 - 1) * std::min(width * 0.5f, 9.0f);
     if (std::fabs(std::fabs(across) - style.rutGauge * 0.5f) < style.rutWidth + 0.2f) continue;
     if (std::fabs(across) < style.rutGauge * 0.5f - style.rutWidth) continue;  // the worn middle
-    float x = routeX + across, z = g.originZ + rnd(++serial) * length;
+    float z = g.originZ + rnd(++serial) * length;
+    float x = bentX(z) + across;
     float size = 0.35f + rnd(++serial) * 0.4f;
     place(d.tufts, {x, gridHeight(x, z) - 0.02f, z}, size, 0.8f + rnd(++serial) * 0.6f);
   }

@@ -21,7 +21,8 @@ struct ModelParts {
 // z along the grid), so they do not depend on where the level stands.
 struct GroundStyle {
   float routeX = std::numeric_limits<float>::quiet_NaN();  // the route's centre line; NaN: no route
-  float rutGauge = 1.9f;                                   // between the two wheel ruts
+  std::vector<float> routeBend;  // the centre line's offset from routeX along the grid (see GroundLook)
+  float rutGauge = 1.9f;         // between the two wheel ruts
   float rutWidth = 0.5f;
   float clearance = 10.5f;  // no trees or rocks nearer the route than this
   float snowLine = 1e9f;    // snow above this height (of the grid), on flat enough ground
@@ -29,6 +30,9 @@ struct GroundStyle {
   bool horizon = true;  // country around the ground, out to distant hills
   int seed = 1;
 };
+
+// The route's centre across the grid at z (the grid's own axes, origin at originZ, over length).
+float routeCentre(const GroundStyle& style, float z, float originZ, float length);
 
 struct GroundDecor {
   MeshData horizon;        // world-aligned, in the grid's axes like the ground mesh

@@ -60,6 +60,7 @@ void gatherGrounds(const Engine& engine, std::vector<DrawGround>& out) {
       GroundStyle& st = g.style;
       // The grid's own axes start at its corner, so the route sits at the middle plus routeX.
       st.routeX = h->size.x * 0.5f + look->routeX;
+      st.routeBend = look->routeBend;
       st.rutGauge = look->rutGauge;
       st.clearance = look->clearance;
       st.snowLine = look->snowLine;
@@ -70,6 +71,10 @@ void gatherGrounds(const Engine& engine, std::vector<DrawGround>& out) {
       st.seed = h->seed;
       uint32_t bits;
       for (float f : {st.routeX, st.rutGauge, st.clearance, st.snowLine}) {
+        std::memcpy(&bits, &f, 4);
+        g.revision = g.revision * 131 + bits;
+      }
+      for (float f : st.routeBend) {
         std::memcpy(&bits, &f, 4);
         g.revision = g.revision * 131 + bits;
       }

@@ -19,7 +19,8 @@ from .trucks import TRUCKS
 INPUT = "/Input"
 HUD = "/HUD"
 CONTROLS = HUD + "/Controls"
-GROUND_WIDTH = 24.0  # metres across the route
+GROUND_WIDTH = 24.0  # metres across a straight route
+WIDE_GROUND = 64.0  # metres across the ground of a winding route
 GROUND_BEFORE = 20.0  # ground behind the start line
 GROUND_AFTER = 30.0  # ground past the finish line
 GROUND_STEP = 2.0  # metres between heightfield rows
@@ -74,6 +75,28 @@ def stumps(lv):
     return out
 
 
+def route_x(lv, z):
+    """The route's centre across the ground at z: eased from one bend point to the next, held
+    past the last one."""
+    pts = [(0.0, 0.0)] + lv["bends"]
+    if z <= pts[0][0]:
+        return 0.0
+    for (z0, x0), (z1, x1) in zip(pts, pts[1:]):
+        if z <= z1:
+            t = (z - z0) / (z1 - z0)
+            return x0 + (x1 - x0) * 0.5 * (1 - math.cos(math.pi * t))
+    return pts[-1][1]
+
+
+def route_heading(lv, z):
+    """The route's heading at z in degrees, 0 along +z, positive towards +x."""
+    return math.degrees(math.atan2(route_x(lv, z + 1) - route_x(lv, z - 1), 2.0))
+
+
+def ground_width(lv):
+    return WIDE_GROUND if lv["bends"] else GROUND_WIDTH
+
+
 def ground(lv):
     length = lv["length"]
     z0 = -GROUND_BEFORE
@@ -81,13 +104,23 @@ def ground(lv):
     rows = int(size_z / GROUND_STEP) + 1
     profile = [round(route_height(lv, z0 + k * size_z / (rows - 1)), 3) for k in range(rows)]
     resolution = min(129, max(33, rows))
+    look = dict(routeX=0.0, trees=int(50 + length * 0.5), rocks=int(16 + length * 0.1), tufts=int(120 + length * 1.5))
+    if lv["bends"]:  # the ruts follow the route where it winds
+        look["routeBend"] = [round(route_x(lv, z0 + k * size_z / (rows - 1)), 3) for k in range(rows)]
+    width = ground_width(lv)
     return obj("Ground", [
-        comp("Heightfield", resolution=resolution, size=[GROUND_WIDTH, 1.0, size_z], seed=lv["seed"],
+        comp("Heightfield", resolution=resolution, size=[width, 1.0, size_z], seed=lv["seed"],
              roughness=lv["roughness"], featureSize=3.0, profile=profile),
         # Ruts along the route, trees and rocks off it, and country out to the hills.
-        comp("GroundLook", routeX=0.0, trees=int(50 + length * 0.5), rocks=int(16 + length * 0.1),
-             tufts=int(120 + length * 1.5)),
-    ], layer="groundlayer", position=(-GROUND_WIDTH / 2, 0, z0))
+        comp("GroundLook", **look),
+    ], layer="groundlayer", position=(-width / 2, 0, z0))
+
+
+def _yaw(lv, z):
+    """The rotation across a winding route at z (none on a straight one, as before)."""
+    if not lv["bends"]:
+        return {}
+    return dict(rotation=(0, round(route_heading(lv, z), 2), 0))
 
 
 def logs(lv):
@@ -97,7 +130,7 @@ def logs(lv):
         out.append(obj("Log_%d" % k, [
             comp("CapsuleCollider", radius=0.16, height=7.0, direction=0),
             shape("capsule", (7.0, 0.32, 0.32), (0.45, 0.3, 0.15, 1)),
-        ], layer="groundlayer", position=(0, y + 0.08, z)))
+        ], layer="groundlayer", position=(route_x(lv, z), y + 0.08, z), **_yaw(lv, z)))
     return out
 
 
@@ -108,7 +141,7 @@ def rocks(lv):
         out.append(obj("Rock_%d" % k, [
             comp("SphereCollider", radius=d / 2),
             shape("rock", (d * 1.1, d, d * 1.05), (1, 1, 1, 1)),
-        ], layer="groundlayer", tag="SceneCollider", position=(x, y - d * 0.25, z)))
+        ], layer="groundlayer", tag="SceneCollider", position=(route_x(lv, z) + x, y - d * 0.25, z)))
     return out
 
 
@@ -122,7 +155,7 @@ def ramps(lv):
         out.append(obj("Ramp_%d" % k, [
             comp("BoxCollider", size=[w, 0.4, slope]),
             shape("box", (w, 0.4, slope), (0.55, 0.42, 0.3, 1)),
-        ], layer="groundlayer", position=(x, y + h / 2 - 0.2, z), rotation=(-angle, 0, 0)))
+        ], layer="groundlayer", position=(route_x(lv, z) + x, y + h / 2 - 0.2, z), rotation=(-angle, 0, 0)))
     return out
 
 
@@ -138,7 +171,7 @@ def pools(lv):
                                    gravity=1.2, drag=0.3, color=(0.85, 0.92, 1.0, 0.75), end_color=(0.9, 0.95, 1.0, 0),
                                    area=(POOL_WIDTH, 4.0, length)))
         # The trigger reaches above the hills it lies on, so a truck that drives into it is caught.
-        out.append(obj("%s_%d" % (kind.capitalize(), k), comps, position=(side * POOL_OFFSET, y + 1.5, zc), children=[
+        out.append(obj("%s_%d" % (kind.capitalize(), k), comps, position=(route_x(lv, zc) + side * POOL_OFFSET, y + 1.5, zc), children=[
             # A tap on the pool must not anchor the winch in it.
             obj("Surface", [shape("box", (POOL_WIDTH, 0.1, length), color, texture=kind),
                             comp("BoxCollider", isTrigger=True, size=[POOL_WIDTH, 0.1, length])],
@@ -162,7 +195,7 @@ def fords(lv):
         out.append(obj("Ford_%d" % k, [
             particles("splash", rate=120, lifetime=0.9, speed=4.0, spread=0.6, size=0.2, end_size=0.5, gravity=1.2,
                       drag=0.3, color=(0.85, 0.92, 1.0, 0.8), end_color=(0.9, 0.95, 1.0, 0), area=(14.0, 3.0, length)),
-        ], position=(0, level, (z0 + z1) / 2), children=[
+        ], position=(route_x(lv, (z0 + z1) / 2), level, (z0 + z1) / 2), children=[
             obj("Surface", [shape("box", (14.0, 0.04, length), (0.2, 0.36, 0.42, 0.7), texture="water")],
                 position=(0, -0.02, 0)),
         ]))
@@ -172,7 +205,7 @@ def fords(lv):
 def fall_zone(lv):
     size_z = GROUND_BEFORE + lv["length"] + GROUND_AFTER + 200
     return obj("FallZone", [
-        comp("BoxCollider", isTrigger=True, size=[GROUND_WIDTH + 200, 10.0, size_z]),
+        comp("BoxCollider", isTrigger=True, size=[ground_width(lv) + 200, 10.0, size_z]),
         comp("levelFailed"),
     ], position=(0, -20, lv["length"] / 2))
 
@@ -180,6 +213,7 @@ def fall_zone(lv):
 def finish(lv, path):
     z = lv["length"]
     y = route_height(lv, z)
+    x = route_x(lv, z)
     # Fireworks over the gate and confetti from its posts, each set off as the finish switches it on.
     def spark(k):
         if k in (0, 4):
@@ -199,13 +233,13 @@ def finish(lv, path):
             obj("PostR", [shape("box", (0.3, 4, 0.3), (0.9, 0.9, 0.9, 1)), comp("BoxCollider", size=[0.3, 4.0, 0.3])],
                 position=(5, 2, 0), tag="SceneCollider", layer="groundlayer"),
             obj("Banner", [shape("box", (10.3, 0.8, 0.1), (0.95, 0.95, 0.95, 1), texture="checker")], position=(0, 4, 0)),
-        ], position=(0, y, z)),
+        ], position=(x, y, z), **_yaw(lv, z)),
         obj("Finish", [comp("BoxCollider", isTrigger=True, size=[10.0, 5.0, 2.0]), comp("finishScript")],
-            position=(0, y + 2.5, z)),
+            position=(x, y + 2.5, z), **_yaw(lv, z)),
         obj("FinishArea", [comp("BoxCollider", isTrigger=True, size=[14.0, 6.0, 10.0]),
                            comp("finishparticlescript", partical=[path + "/FinishArea/Sparks/Spark_%d" % k
                                                                   for k in range(5)])],
-            position=(0, y + 3, z), children=[obj("Sparks", children=sparks)]),
+            position=(x, y + 3, z), children=[obj("Sparks", children=sparks)]),
     ]
 
 
@@ -230,7 +264,7 @@ def tutorial_trigger(lv):
     if lv["tutorial"] is None:
         return []
     z = lv["tutorial"]
-    return [obj("TutorialTrigger", [comp("BoxCollider", isTrigger=True, size=[GROUND_WIDTH, 6.0, 2.0]),
+    return [obj("TutorialTrigger", [comp("BoxCollider", isTrigger=True, size=[ground_width(lv), 6.0, 2.0]),
                                     comp("Tutscript")], position=(0, route_height(lv, z) + 2.0, z))]
 
 
@@ -240,9 +274,38 @@ def start_barrier(lv):
     face right after the start cannot be taken with a long run-up."""
     y = route_height(lv, 0)
     return obj("StartBarrier", [
-        comp("CapsuleCollider", radius=0.55, height=GROUND_WIDTH, direction=0),
-        shape("capsule", (GROUND_WIDTH, 1.1, 1.1), (0.38, 0.26, 0.15, 1)),
+        comp("CapsuleCollider", radius=0.55, height=ground_width(lv), direction=0),
+        shape("capsule", (ground_width(lv), 1.1, 1.1), (0.38, 0.26, 0.15, 1)),
     ], layer="groundlayer", tag="SceneCollider", position=(0, y + 0.45, -BARRIER_BEHIND))
+
+
+MARKER_EVERY = 12.0  # metres of route between two route markers
+
+
+def route_points(lv):
+    """The route's centre every MARKER_EVERY metres from the start to the finish line, on the
+    ground: the route markers stand beside them, and a recording drive steers through them."""
+    length = lv["length"]
+    n = max(1, int(math.ceil(length / MARKER_EVERY)))
+    return [(route_x(lv, length * k / n), route_height(lv, length * k / n), length * k / n) for k in range(1, n + 1)]
+
+
+def route_markers(lv):
+    """The route as a player reads it: a pair of low posts with reflectors at each route point
+    (no colliders, so they mark the way without standing in it). The "Route" object's children
+    are the points in order, for a recording drive (scripts/record_solution.py)."""
+    out = []
+    for k, (x, y, z) in enumerate(route_points(lv)[:-1]):  # the last point is the finish gate's
+        posts = [obj("Post%s" % s, [shape("box", (0.12, 0.9, 0.12), (0.95, 0.95, 0.9, 1))],
+                     position=(side * 3.4, 0.45, 0), children=[
+                         obj("Reflector", [shape("box", (0.14, 0.16, 0.14), (1.0, 0.45, 0.1, 1))],
+                             position=(0, 0.35, 0))])
+                 for s, side in (("L", -1), ("R", 1))]
+        out.append(obj("Point_%02d" % k, position=(round(x, 3), round(y, 3), round(z, 3)), children=posts,
+                       **_yaw(lv, z)))
+    x, y, z = route_points(lv)[-1]
+    out.append(obj("Point_%02d" % (len(out)), position=(round(x, 3), round(y, 3), round(z, 3))))
+    return obj("Route", children=out)
 
 
 CHECKPOINT_EVERY = 25.0  # metres of route between checkpoints
@@ -259,17 +322,77 @@ def checkpoints(lv):
         y = route_height(lv, z)
         slope = math.degrees(math.atan2(route_height(lv, z + 1) - route_height(lv, z - 1), 2.0))
         out.append(obj("Checkpoint_%d" % k, [
-            comp("BoxCollider", isTrigger=True, size=[GROUND_WIDTH, 8.0, 1.0], center=[0, 3.5, 0]),
+            comp("BoxCollider", isTrigger=True, size=[ground_width(lv), 8.0, 1.0], center=[0, 3.5, 0]),
             comp("RouteCheckpoint"),
-        ], position=(0, y + 0.5, z), rotation=(-slope, 0, 0)))
+        ], position=(route_x(lv, z), y + 0.5, z), rotation=(-slope, round(route_heading(lv, z), 2), 0)))
         z += CHECKPOINT_EVERY
         k += 1
     return out
 
 
+TRUCK_CLEARANCE = 1.5  # half a truck's width and a little: what the route needs on each side
+START_CLEAR = 8.0  # metres round the start line with nothing solid in them
+
+
+class LevelDataError(ValueError):
+    """A level whose data would make a broken level: the generator stops with it."""
+
+
+def check_level(n, lv):
+    """Refuses a level that could not be played as its data says: no finish, something solid
+    on the start line, a route that leaves the ground or runs through a fail zone, a clock or
+    a tutorial trigger that cannot work. The message names the level."""
+    def fail(why):
+        raise LevelDataError("level %d (%s): %s" % (n, lv["name"], why))
+
+    length = lv["length"]
+    if not length > START_CLEAR:
+        fail("no finish: the finish line must lie more than %g m from the start (length %g)" % (START_CLEAR, length))
+    zs = [b[0] for b in lv["bends"]]
+    if any(z <= 0 for z in zs) or zs != sorted(set(zs)):
+        fail("the bends' z must be above 0 and increasing: %s" % zs)
+    half = ground_width(lv) / 2
+    for k in range(int(length) + 1):
+        x = route_x(lv, float(k))
+        if abs(x) + TRUCK_CLEARANCE + 2.0 > half:
+            fail("the route runs off the ground at z = %d (x = %.1f on ground %g m wide)" % (k, x, ground_width(lv)))
+    for k, z in enumerate(lv["logs"]):
+        if not 0 < z < length:
+            fail("log %d at z = %g is off the route (0 to %g)" % (k, z, length))
+        if z < START_CLEAR:
+            fail("log %d at z = %g is on the start line: the truck would start inside it" % (k, z))
+    for k, (x, z, d) in enumerate(lv["rocks"]):
+        if not 0 < z < length or not d > 0:
+            fail("rock %d at z = %g, %g across, is off the route or has no size" % (k, z, d))
+        if math.hypot(x + route_x(lv, z), z) < START_CLEAR + d / 2:
+            fail("rock %d at z = %g is on the start line: the truck would start inside it" % (k, z))
+    for k, (x, z, w, rl, h) in enumerate(lv["ramps"]):
+        if z - rl / 2 < START_CLEAR or z + rl / 2 > length:
+            fail("ramp %d from z = %g to %g must lie between the start line and the finish" % (k, z - rl / 2, z + rl / 2))
+    for k, (side, z, pl, kind) in enumerate(lv["pools"]):
+        if kind not in ("water", "mud") or side not in (-1, 1):
+            fail("pool %d must be water or mud on side -1 or +1" % k)
+        px = route_x(lv, z + pl / 2) + side * POOL_OFFSET
+        if abs(px) + POOL_WIDTH / 2 > half:
+            fail("pool %d at z = %g lies off the ground" % (k, z))
+        for j in range(int(pl) + 1):
+            zz = z + j
+            if abs(route_x(lv, zz) - px) < POOL_WIDTH / 2 + TRUCK_CLEARANCE:
+                fail("pool %d (%s) lies on the route at z = %g: the route must pass beside it" % (k, kind, zz))
+    if lv["countdown"]:
+        m, s = lv["countdown"]
+        if m < 0 or not 0 <= s < 60 or m * 60 + s <= 0:
+            fail("the countdown %s must be minutes and seconds (0 to 59) above zero" % (lv["countdown"],))
+        if lv["stopwatch"]:
+            fail("a level shows either a countdown or the stopwatch, not both")
+    if lv["tutorial"] is not None and not START_CLEAR <= lv["tutorial"] < length:
+        fail("the tutorial trigger at z = %g must lie on the route past the start line" % lv["tutorial"])
+
+
 def level(n, lv):
+    check_level(n, lv)
     path = "/Levels/Level_%02d" % n
-    children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv)] + checkpoints(lv) + logs(lv) + rocks(lv) + stumps(lv) + ramps(lv) + pools(lv) +
+    children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv), route_markers(lv)] + checkpoints(lv) + logs(lv) + rocks(lv) + stumps(lv) + ramps(lv) + pools(lv) +
                 fords(lv) + [fall_zone(lv)] + finish(lv, path) + clock(lv, path) + tutorial_trigger(lv))
     return obj("Level_%02d" % n, children=children)
 

@@ -28,12 +28,18 @@ Fields of a row:
     winch       the level cannot be finished without the winch
     fords       z positions of shallow water across the route: the hollow nearest each fills
                 a hand deep, and the wheels splash through (a look only: no fail zone, no drag)
+    bends       (z, x) points the route winds through: its centre line eases from one to the next
+                (x across, 0 at the start); empty: straight along z. Logs, rocks, ramps, pools,
+                checkpoints and the finish gate stand on the route where it is at their z, so a
+                rock's or ramp's x is across from the route's centre there. A level with bends
+                lies on ground at least WIDE_GROUND metres across.
 """
 
 
 def _level(name, length, hills, wave, climb, roughness, logs=(), rocks=(), ramps=(), pools=(), countdown=None,
-           stopwatch=False, seed=1, tutorial=None, steps=(), stumps=(), winch=False, fords=()):
-    return dict(name=name, length=float(length), hills=float(hills), wave=float(wave), climb=float(climb),
+           stopwatch=False, seed=1, tutorial=None, steps=(), stumps=(), winch=False, fords=(), bends=()):
+    return dict(name=name, bends=[(float(z), float(x)) for z, x in bends], length=float(length), hills=float(hills),
+                wave=float(wave), climb=float(climb),
                 roughness=float(roughness), logs=list(logs), rocks=list(rocks), ramps=list(ramps), pools=list(pools),
                 countdown=countdown, stopwatch=stopwatch, seed=seed, tutorial=tutorial,
                 steps=list(steps), stumps=list(stumps), winch=winch, fords=list(fords))
@@ -44,24 +50,29 @@ LEVELS = [
     _level("Creek Road", 90, 1.0, 36, 1.0, 0.05, logs=[40], pools=[(-1, 30, 25, "water")], seed=12, fords=[70]),
     _level("Pine Hollow", 110, 1.4, 34, 2.0, 0.07, logs=[35, 70], rocks=[(1.5, 55, 0.6)], seed=13),
     _level("Quarry Run", 120, 1.6, 32, 3.0, 0.08, rocks=[(-1.5, 40, 0.7), (1.2, 80, 0.7)],
-           pools=[(1, 60, 30, "mud")], countdown=(1, 30), seed=14),
+           pools=[(1, 60, 30, "mud")], countdown=(0, 24), seed=14),
     _level("Mud Flats", 140, 1.8, 30, 2.0, 0.10, logs=[50, 100], pools=[(-1, 40, 30, "mud"), (1, 90, 30, "mud")],
            seed=15),
-    _level("Ridge Climb", 150, 2.2, 30, 6.0, 0.10, rocks=[(0.0, 70, 0.6), (-1.6, 110, 0.8)],
-           ramps=[(0.0, 45, 4.0, 8.0, 0.6)], stopwatch=True, seed=16),
-    _level("Log Jam", 170, 2.4, 28, 4.0, 0.12, logs=[30, 60, 90, 120, 150], pools=[(1, 80, 40, "water")], seed=17),
+    _level("Ridge Climb", 150, 2.2, 30, 6.0, 0.10, rocks=[(2.5, 70, 0.6), (-1.6, 110, 0.8)],
+           ramps=[(0.0, 135, 4.0, 8.0, 0.6)], stopwatch=True, seed=16, bends=[(30, 0), (75, 14), (120, -10)]),
+    _level("Log Jam", 170, 2.4, 28, 4.0, 0.12, logs=[30, 60, 90, 120, 150], pools=[(1, 60, 35, "water")], seed=17,
+           bends=[(20, 0), (55, -12), (100, -12), (140, 10)]),
     _level("Boulder Pass", 190, 2.6, 28, 8.0, 0.13, rocks=[(-1.5, 40, 0.8), (1.5, 75, 0.8), (0.0, 110, 0.7),
                                                           (-1.2, 150, 0.9)],
-           countdown=(2, 0), seed=18),
-    _level("Swamp Crossing", 210, 2.8, 26, 5.0, 0.14, logs=[70, 140],
-           pools=[(-1, 30, 50, "mud"), (1, 100, 50, "water"), (-1, 160, 40, "water")], seed=19),
+           countdown=(1, 0), seed=18, bends=[(30, 0), (70, 16), (110, 16), (160, -14)]),
+    _level("Swamp Crossing", 210, 2.8, 26, 5.0, 0.14, logs=[60, 140],
+           pools=[(-1, 30, 40, "mud"), (1, 110, 40, "water"), (-1, 175, 30, "water")], seed=19,
+           bends=[(70, 0), (105, 14), (150, 14), (180, -8)]),
     _level("Switchback Hill", 230, 3.2, 26, 12.0, 0.15, rocks=[(1.0, 60, 0.8), (-1.0, 150, 0.8)],
-           ramps=[(0.0, 100, 4.0, 9.0, 0.8)], logs=[190], seed=20),
+           logs=[200, 215], seed=20,
+           bends=[(30, 0), (70, -12), (110, 12), (150, -12), (190, 12)]),
     _level("Timberline", 260, 3.4, 24, 10.0, 0.16, logs=[40, 80, 120, 160, 200, 240],
-           rocks=[(1.6, 100, 0.9), (-1.6, 180, 0.9)], pools=[(1, 140, 40, "mud")], countdown=(2, 30), seed=21),
+           rocks=[(1.6, 100, 0.9), (-1.6, 180, 0.9)], pools=[(1, 85, 40, "mud")], countdown=(1, 10), seed=21,
+           bends=[(30, 0), (80, 15), (130, 15), (180, -15), (230, -15)]),
     _level("Devil's Backbone", 300, 3.8, 24, 16.0, 0.18, logs=[60, 150, 240],
            rocks=[(-1.4, 40, 0.9), (1.4, 90, 1.0), (0.0, 130, 0.8), (-1.4, 200, 1.0), (1.4, 270, 1.0)],
-           ramps=[(0.0, 170, 4.0, 10.0, 0.9)], pools=[(-1, 100, 60, "water"), (1, 220, 50, "mud")], seed=22),
+           ramps=[(0.0, 170, 4.0, 10.0, 0.9)], pools=[(-1, 100, 60, "water"), (1, 220, 50, "mud")], seed=22,
+           bends=[(40, 0), (90, -14), (165, -14), (210, 12)]),
     # Levels that need the winch: a face near 50 degrees right after the start line (the
     # wall behind the start leaves no room for a run-up), with a stump on top to anchor to.
     _level("Cliff Step", 50, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(-4.0, 17, 0.9, 3.5)],

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Checks that the levels of "Game" ask something of the player (run by CTest):
+
+- from level 5 on, holding full throttle straight ahead does not finish a level: a probe
+  holds it for the level's countdown (or FREE_RUN seconds on an untimed level) and the level
+  must not be complete; the probe is shown to work on level 0, which it does finish;
+- every level has its solution, and past the first band no solution arrives in under
+  MIN_DRIVE seconds;
+- each timed level's solution uses at least half of its countdown.
+
+    python3 scripts/check_levels.py --mudhaul build/mudhaul
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
+
+from scenes.levels import LEVELS  # noqa: E402
+
+SOLUTIONS = os.path.join(ROOT, "tests", "scenarios", "solutions")
+FIRST_DEMANDING = 5  # levels before this one may be won by the throttle alone (they teach)
+BAND = 10
+MIN_DRIVE = 20.0  # seconds: the shortest solution allowed past the first band
+FREE_RUN = 150  # seconds of throttle on a level without a countdown
+
+
+def countdown_seconds(lv):
+    if not lv["countdown"]:
+        return None
+    m, s = lv["countdown"]
+    return m * 60 + s
+
+
+def drive_seconds(text):
+    """The play time a scenario's waits add up to, at 60 frames a second."""
+    total = 0.0
+    for line in text.splitlines():
+        m = re.match(r"\s*wait (\d+) (frames|steps)\s*$", line)
+        if m:
+            total += int(m.group(1)) / 60.0
+            continue
+        m = re.match(r"\s*wait ([0-9.]+) s\s*$", line)
+        if m:
+            total += float(m.group(1))
+    return total
+
+
+def throttle_probe(mudhaul, n, seconds, tmp):
+    """The scenario that holds full throttle, wheels straight, on level n for `seconds`, and
+    whether the level was finished at its end (None: the probe itself failed to run)."""
+    path = os.path.join(tmp, "throttle_%02d.scn" % n)
+    with open(path, "w") as f:
+        f.write("\n".join([
+            "set int CurLev %d" % n, "set int HighLev %d" % n, "load Game",
+            "expect shown /Levels/Level_%02d" % n, "wait 60 frames",
+            "drive throttle 1", "drive steer 0", "wait %d s" % seconds,
+            "expect shown InputManager_._Levelcmpt"]) + "\n")
+    run = subprocess.run([mudhaul, "--scenario", path], capture_output=True, text=True)
+    if run.returncode == 0:
+        return True
+    # Only the last line may fail: anything earlier is a broken probe, not a level that holds.
+    if "line 9:" in run.stderr:
+        return False
+    return None
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--mudhaul", default=os.path.join(ROOT, "build", "mudhaul"))
+    a = ap.parse_args()
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        # The probe must see a finish where there is one, or every level below would pass.
+        if throttle_probe(a.mudhaul, 0, 30, tmp) is not True:
+            problems.append("the throttle probe does not see level 0 finished: the probe is broken")
+        for n in range(FIRST_DEMANDING, len(LEVELS)):
+            lv = LEVELS[n]
+            seconds = countdown_seconds(lv) or FREE_RUN
+            done = throttle_probe(a.mudhaul, n, seconds, tmp)
+            if done is None:
+                problems.append("level %d: the throttle probe did not run" % n)
+            elif done:
+                problems.append("level %d (%s) is finished by holding full throttle straight ahead" % (n, lv["name"]))
+    for n, lv in enumerate(LEVELS):
+        path = os.path.join(SOLUTIONS, "level_%02d.scn" % n)
+        if not os.path.exists(path):
+            problems.append("level %d has no solution %s" % (n, os.path.relpath(path, ROOT)))
+            continue
+        with open(path) as f:
+            t = drive_seconds(f.read())
+        if n >= BAND and t < MIN_DRIVE:
+            problems.append("level %d's solution arrives in %.1f s, under %g s" % (n, t, MIN_DRIVE))
+        limit = countdown_seconds(lv)
+        if limit and t < limit / 2:
+            problems.append("level %d's solution takes %.1f s of its %d s countdown: the clock does not matter"
+                            % (n, t, limit))
+    for p in problems:
+        print("check_levels:", p, file=sys.stderr)
+    if problems:
+        return 1
+    print("check_levels: %d levels, every one from level %d on needs more than the throttle" % (len(LEVELS),
+                                                                                               FIRST_DEMANDING))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""The levels' data as the generator builds it: every level starts on its ground, its route
+leads from the start to the finish gate, and it carries a clock exactly where its data asks;
+and data that would make a broken level stops the generator with a message naming it."""
+import copy
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+
+from scenes import game  # noqa: E402
+from scenes.levels import LEVELS  # noqa: E402
+
+
+def child(o, name):
+    return next(c for c in o.get("children", []) if c["name"] == name)
+
+
+def types_under(o):
+    """Every component type on o and its descendants."""
+    out = {c["type"] for c in o.get("components", [])}
+    for c in o.get("children", []):
+        out |= types_under(c)
+    return out
+
+
+class EveryLevel(unittest.TestCase):
+    def test_start_route_finish_and_clock(self):
+        for n, lv in enumerate(LEVELS):
+            with self.subTest(level=n):
+                built = game.level(n, lv)
+                ground = child(built, "Ground")
+                hf = next(c for c in ground["components"] if c["type"] == "Heightfield")["fields"]
+                # The start line stands on the ground's profile, inside its width.
+                prof = hf["profile"]
+                u = -ground["position"][2] / hf["size"][2] * (len(prof) - 1)
+                k = int(u)
+                self.assertAlmostEqual(prof[k] + (prof[k + 1] - prof[k]) * (u - k), game.route_height(lv, 0.0), places=2)
+                self.assertLess(abs(ground["position"][0] + hf["size"][0] / 2), 1e-6)
+                # The route's last point is the finish trigger, and each point lies on the ground.
+                points = child(built, "Route")["children"]
+                finish = child(built, "Finish")["position"]
+                self.assertEqual([round(v, 2) for v in points[-1]["position"]][::2], [round(finish[0], 2),
+                                                                                    round(finish[2], 2)])
+                for p in points:
+                    x, y, z = p["position"]
+                    self.assertLess(abs(x), hf["size"][0] / 2 - 2)
+                    self.assertAlmostEqual(y, game.route_height(lv, z), places=2)
+                # Points at most a marker spacing apart: a drive through them cannot cut a bend.
+                for a, b in zip([[0, 0, 0]] + points, points):
+                    pa, pb = a["position"] if isinstance(a, dict) else a, b["position"]
+                    self.assertLessEqual(((pa[0] - pb[0]) ** 2 + (pa[2] - pb[2]) ** 2) ** 0.5, game.MARKER_EVERY * 1.6)
+                kinds = types_under(built)
+                self.assertEqual("Timer_Script" in kinds, bool(lv["countdown"]))
+                self.assertEqual("Timer_Script1" in kinds, bool(lv["stopwatch"]))
+                if lv["bends"]:
+                    self.assertGreaterEqual(hf["size"][0], 60.0)
+
+
+class BrokenData(unittest.TestCase):
+    CASES = [
+        ("no finish", dict(length=0.0), "no finish"),
+        ("log on the start line", dict(logs=[3.0]), "log 0 at z = 3 is on the start line"),
+        ("rock on the start line", dict(rocks=[(0.5, 2.0, 1.0)]), "rock 0 at z = 2 is on the start line"),
+        ("route off the ground", dict(bends=[(40.0, 40.0)]), "the route runs off the ground"),
+        ("pool across the route", dict(bends=[(40.0, 7.0)], pools=[(-1, 10, 30, "mud")]),
+         "pool 0 (mud) lies on the route"),
+        ("bends out of order", dict(bends=[(50.0, 5.0), (40.0, 0.0)]), "increasing"),
+        ("countdown of nothing", dict(countdown=(0, 0)), "countdown"),
+    ]
+
+    def test_each_fault_names_the_level(self):
+        for what, change, message in self.CASES:
+            with self.subTest(what):
+                lv = copy.deepcopy(LEVELS[4])
+                lv.update(change)
+                with self.assertRaises(game.LevelDataError) as e:
+                    game.level(4, lv)
+                self.assertIn("level 4 (%s)" % lv["name"], str(e.exception))
+                self.assertIn(message, str(e.exception))
+
+
+if __name__ == "__main__":
+    unittest.main()
