@@ -484,6 +484,21 @@ Check parseVolumeCheck(const Words& e, std::string&) {
   };
 }
 
+// `time OP S`: the game's (scaled) time since it started, the time a level's clock runs on;
+// a solution shows with it how long its drive took.
+Check parseTimeCheck(const Words& e, std::string&) {
+  Op op;
+  Literal v;
+  if (e.size() != 3 || !parseOp(e[1], op) || !parseLiteral(e.token(2), v)) return {};
+  if (v.kind != FieldKind::Float && v.kind != FieldKind::Int) return {};
+  double want = v.kind == FieldKind::Float ? v.f : static_cast<double>(v.i);
+  return [op, want](Session& s, std::string& seen, bool) {
+    float got = s.d.engine().time().time();
+    seen = "the game's time is " + showFloat(got) + " s";
+    return verdict(compareFloat(got, op, want));
+  };
+}
+
 // `played "CLIP"`: the clip is among the last sounds started.
 Check parsePlayedCheck(const Words& e, std::string&) {
   if (e.size() != 2 || !e.token(1).quoted) return {};
@@ -512,7 +527,7 @@ const Expectation kExpectations[] = {
     {"text", "text REF == \"T\"", parseTextCheck},   {"field", "field Class.field OP V", parseFieldCheck},
     {"scene", "scene NAME", parseSceneCheck},        {"log", "log \"T\"", parseLogCheck},
     {"ad", "ad UNIT|PLACEMENT|none", parseAdCheck},  {"volume", "volume OP V", parseVolumeCheck},
-    {"played", "played \"CLIP\"", parsePlayedCheck},
+    {"played", "played \"CLIP\"", parsePlayedCheck}, {"time", "time OP S", parseTimeCheck},
 };
 
 std::string expectationWords() {

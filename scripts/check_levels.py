@@ -37,18 +37,19 @@ def countdown_seconds(lv):
     return m * 60 + s
 
 
-def drive_seconds(text):
-    """The play time a scenario's waits add up to, at 60 frames a second."""
-    total = 0.0
-    for line in text.splitlines():
-        m = re.match(r"\s*wait (\d+) (frames|steps)\s*$", line)
-        if m:
-            total += int(m.group(1)) / 60.0
-            continue
-        m = re.match(r"\s*wait ([0-9.]+) s\s*$", line)
-        if m:
-            total += float(m.group(1))
-    return total
+def solution_time(mudhaul, path, at_least, tmp):
+    """Replays a solution with `expect time >= at_least` after its last line: None when it
+    holds, else what the game's clock read (or why the replay failed)."""
+    with open(path) as f:
+        lines = f.read().splitlines()
+    probe = os.path.join(tmp, os.path.basename(path))
+    with open(probe, "w") as f:
+        f.write("\n".join(lines + ["expect time >= %.2f" % at_least]) + "\n")
+    run = subprocess.run([mudhaul, "--scenario", probe], capture_output=True, text=True)
+    if run.returncode == 0:
+        return None
+    m = re.search(r"line %d: .*: the game's time is ([0-9.]+) s" % (len(lines) + 1), run.stderr)
+    return "%s s" % m.group(1) if m else "a failed replay: " + run.stderr.strip()
 
 
 def throttle_probe(mudhaul, n, seconds, tmp):
@@ -87,19 +88,21 @@ def main():
                 problems.append("level %d: the throttle probe did not run" % n)
             elif done:
                 problems.append("level %d (%s) is finished by holding full throttle straight ahead" % (n, lv["name"]))
-    for n, lv in enumerate(LEVELS):
-        path = os.path.join(SOLUTIONS, "level_%02d.scn" % n)
-        if not os.path.exists(path):
-            problems.append("level %d has no solution %s" % (n, os.path.relpath(path, ROOT)))
-            continue
-        with open(path) as f:
-            t = drive_seconds(f.read())
-        if n >= BAND and t < MIN_DRIVE:
-            problems.append("level %d's solution arrives in %.1f s, under %g s" % (n, t, MIN_DRIVE))
-        limit = countdown_seconds(lv)
-        if limit and t < limit / 2:
-            problems.append("level %d's solution takes %.1f s of its %d s countdown: the clock does not matter"
-                            % (n, t, limit))
+        for n, lv in enumerate(LEVELS):
+            path = os.path.join(SOLUTIONS, "level_%02d.scn" % n)
+            if not os.path.exists(path):
+                problems.append("level %d has no solution %s" % (n, os.path.relpath(path, ROOT)))
+                continue
+            if n >= BAND:
+                seen = solution_time(a.mudhaul, path, MIN_DRIVE, tmp)
+                if seen:
+                    problems.append("level %d's solution arrives in under %g s: %s" % (n, MIN_DRIVE, seen))
+            limit = countdown_seconds(lv)
+            if limit:
+                seen = solution_time(a.mudhaul, path, limit / 2, tmp)
+                if seen:
+                    problems.append("level %d's solution takes less than half of its %d s countdown: %s "
+                                    "(the clock does not matter)" % (n, limit, seen))
     for p in problems:
         print("check_levels:", p, file=sys.stderr)
     if problems:

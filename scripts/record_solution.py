@@ -9,6 +9,10 @@ tests/scenarios/solutions/level_NN.scn, then replayed to prove it finishes.
 
 Run it from the worktree root after building (build/mudhaul). It prints each level's drive
 time against the level's countdown, if it has one.
+
+A level the autopilot cannot do alone (the winch up a face) keeps its opening: when the
+solution already holds the line OPENING_END, everything up to it is kept as it stands and
+run first, and the autopilot drives on from where it leaves the truck.
 """
 import argparse
 import os
@@ -23,6 +27,18 @@ sys.path.insert(0, HERE)
 from scenes.levels import LEVELS  # noqa: E402
 
 SOLUTIONS = os.path.join(ROOT, "tests", "scenarios", "solutions")
+OPENING_END = "# the autopilot drives on from here (scripts/record_solution.py)"
+
+
+def opening(path):
+    """The kept lines of an existing solution up to OPENING_END, or None."""
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        lines = f.read().splitlines()
+    if OPENING_END not in lines:
+        return None
+    return lines[:lines.index(OPENING_END) + 1]
 
 
 def prelude(n, truck):
@@ -40,10 +56,13 @@ def epilogue(n):
 
 def record(mudhaul, n, truck, cruise):
     lv = LEVELS[n]
+    path = os.path.join(SOLUTIONS, "level_%02d.scn" % n)
+    kept = opening(path)
+    start = kept or prelude(n, truck)
     with tempfile.TemporaryDirectory() as tmp:
         setup = os.path.join(tmp, "setup.scn")
         with open(setup, "w") as f:
-            f.write("\n".join(prelude(n, truck)) + "\n")
+            f.write("\n".join(start) + "\n")
         cmd = [mudhaul, "--scenario", setup, "--autopilot", "/Levels/Level_%02d/Route" % n,
                "--until", "InputManager_._Levelcmpt", "--fail", "InputManager_._Levelfailed", "--cruise", str(cruise)]
         run = subprocess.run(cmd, capture_output=True, text=True)
@@ -51,10 +70,13 @@ def record(mudhaul, n, truck, cruise):
             sys.exit("level %d: %s" % (n, run.stderr.strip()))
         drive = run.stdout.strip().splitlines()
     frames = sum(int(l.split()[1]) for l in drive if l.startswith("wait "))
-    head = ["# Level %d, %s: a drive of truck %d from the start line to the finish, recorded by" % (n, lv["name"], truck),
-            "# scripts/record_solution.py (the autopilot along the route markers, at %s km/h on the straight)." % cruise]
-    text = "\n".join(head + prelude(n, truck) + drive + epilogue(n)) + "\n"
-    path = os.path.join(SOLUTIONS, "level_%02d.scn" % n)
+    if kept:
+        text = "\n".join(kept + drive + epilogue(n)) + "\n"
+    else:
+        head = ["# Level %d, %s: a drive of truck %d from the start line to the finish, recorded by" % (n, lv["name"], truck),
+                "# scripts/record_solution.py (the autopilot along the route markers, at %s km/h on the straight)."
+                % cruise]
+        text = "\n".join(head + prelude(n, truck) + drive + epilogue(n)) + "\n"
     with open(path, "w") as f:
         f.write(text)
     replay = subprocess.run([mudhaul, "--scenario", path], capture_output=True, text=True)
@@ -64,7 +86,7 @@ def record(mudhaul, n, truck, cruise):
     if lv["countdown"]:
         m, s = lv["countdown"]
         limit = " of a %d s countdown" % (m * 60 + s)
-    print("level %d: %.1f s%s -> %s" % (n, frames / 60.0, limit, os.path.relpath(path, ROOT)))
+    print("level %d: %.1f s of autopilot%s -> %s" % (n, frames / 60.0, limit, os.path.relpath(path, ROOT)))
 
 
 def main():

@@ -75,12 +75,14 @@ LEVELS = [
            bends=[(40, 0), (90, -14), (165, -14), (210, 12)]),
     # Levels that need the winch: a face near 50 degrees right after the start line (the
     # wall behind the start leaves no room for a run-up), with a stump on top to anchor to.
-    _level("Cliff Step", 50, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(-4.0, 17, 0.9, 3.5)],
-           countdown=(1, 0), seed=23, winch=True),
-    _level("Stump Ledge", 50, 0.0, 40, 0.0, 0.03, steps=[(1, 9, 7.0)], stumps=[(-5.0, 15.5, 0.9, 3.5)],
-           countdown=(1, 0), seed=24, winch=True),
+    # Past the face each winds on over the top to a gate out of line with the start.
+    _level("Cliff Step", 130, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(-4.0, 17, 0.9, 3.5)],
+           countdown=(0, 40), seed=23, winch=True, bends=[(40, 0), (85, 12)], logs=[100]),
+    _level("Stump Ledge", 170, 0.0, 40, 0.0, 0.03, steps=[(1, 9, 7.0)], stumps=[(-5.0, 15.5, 0.9, 3.5)],
+           countdown=(0, 40), seed=24, winch=True, bends=[(40, 0), (85, -12), (135, 10)],
+           logs=[110]),
     _level("Twin Steps", 70, 0.0, 40, 0.0, 0.03, steps=[(1, 9, 7.0), (28, 9, 7.0)],
-           stumps=[(-4.0, 16, 0.9, 3.5), (4.0, 43, 0.9, 3.5)], countdown=(1, 30), seed=25, winch=True),
-    _level("Stump Hop", 50, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(6.0, 19, 1.0, 3.8)],
-           countdown=(1, 0), seed=26, winch=True),
+           stumps=[(-4.0, 16, 0.9, 3.5), (4.0, 43, 0.9, 3.5)], countdown=(1, 15), seed=25, winch=True),
+    _level("Stump Hop", 130, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(6.0, 19, 1.0, 3.8)],
+           countdown=(0, 40), seed=26, winch=True, bends=[(40, 0), (85, -14)], rocks=[(1.5, 105, 0.8)]),
 ]
