@@ -21,6 +21,7 @@ shot start.png --scenario "$out/start.scn"
 shot garage.png --scene Main --frames 60
 shot garage_portrait.png --scene Main --frames 60 --size 720x1280
 shot garage_locked.png --scenario "$out/garage_locked.scn"
+shot garage_chains.png --scenario "$out/garage_chains.scn"
 shot level_grid.png --scenario "$out/level_grid.scn"
 shot level_grid_portrait.png --scenario "$out/level_grid.scn" --size 720x1280
 shot level.png --scene Game --frames 90

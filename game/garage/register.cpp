@@ -1,5 +1,6 @@
 #include "game/ads/ParvoDemoScript.h"
 #include "game/garage/CarSelectionScript.h"
+#include "game/garage/ChainedTruckDisplay.h"
 #include "game/garage/ChainedTyreGameplay.h"
 #include "game/garage/LevelDisplayCar.h"
 #include "game/garage/Manager_Main.h"
@@ -21,6 +22,7 @@ void registerGarage(mh::Registry& r) {
   r.add<CarSelectionScript>("CarSelectionScript");
   r.add<mycarscript>("mycarscript");
   r.add<ChainedTyreGameplay>("ChainedTyreGameplay");
+  r.add<ChainedTruckDisplay>("ChainedTruckDisplay");
   r.add<ScreenFade>("ScreenFade");
 }
 

@@ -1,6 +1,7 @@
 """Scene pieces of the garage subsystem, shared by the scene modules:
 
-- display_truck(t), garage_display(): the trucks of the menu scene as look data;
+- display_truck(t, chained), garage_display(): the trucks of the menu scene as look data, plain
+  and wearing chains;
 - chain_object(t), chained_tyre_gameplay(wheel_paths): the chained tyres of a driveable truck.
   Append chain_object(t) to each wheel's children and add
   chained_tyre_gameplay([path of each wheel]) to the truck's components; the chains then
@@ -14,11 +15,12 @@ from .common import (obj, comp, call, ui, label, button, panel, shape, truck_loo
 STEEL = (0.72, 0.74, 0.78, 1)
 
 
-def display_truck(t):
+def display_truck(t, chained=False):
     """A truck of the garage as look data: the body drawn from its data, on its wheels, which
-    stand where the driveable truck's do."""
+    stand where the driveable truck's do; chained, each wheel wears its chains."""
     d, ww = t["wheel_size"]
-    wheels = [obj(name, [shape("tyre", (ww, d, d), (1, 1, 1, 1))], position=(x, d / 2, z))
+    chains = [{k: v for k, v in chain_object(t).items() if k != "active"}] if chained else []
+    wheels = [obj(name, [shape("tyre", (ww, d, d), (1, 1, 1, 1))], position=(x, d / 2, z), children=chains)
               for name, x, z in truck_wheel_positions(t)]
     return obj("Truck_%02d" % t["index"], [truck_look(t, hub_height=d / 2)], active=False,
                children=wheels + [driver(t, hub_height=d / 2), name_plate(t)])
@@ -42,6 +44,9 @@ def garage_display(trucks):
         obj("Turntable", [shape("cylinder", (0.2, 9.0, 9.0), (0.35, 0.33, 0.3, 1))], position=(0, -0.1, 0),
             rotation=(0, 0, 90)),
         obj("Trucks", children=[display_truck(t) for t in trucks]),
+        # The same trucks wearing their chains, shown by ChainedTruckDisplay in place of the
+        # garage's own while the chains are owned and equipped.
+        obj("ChainedTrucks", children=[display_truck(t, chained=True) for t in trucks]),
         obj("Vfx", children=vfx),
         obj("GarageCam", [comp("Camera", isMain=True, fieldOfView=50.0, minAspect=0.85)], position=(7.5, 3.2, 7.5),
             rotation=(14, -135, 0)),

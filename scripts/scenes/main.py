@@ -250,6 +250,8 @@ def build():
                       fuel=UP + "/Fuel/Fill", speed=UP + "/Speed/Fill", Carlength=len(TRUCKS))
     # The garage controller comes first on the menu object, so its first frame runs before the
     # menu controller's (see Manager_Main::start).
-    menu = obj("Menu", [manager_main, statistics] + extra.get("components", []),
+    chained = comp("ChainedTruckDisplay",
+                   chaineddisplays=[MENU + "/Garage/ChainedTrucks/Truck_%02d" % t["index"] for t in TRUCKS])
+    menu = obj("Menu", [manager_main, statistics, chained] + extra.get("components", []),
                [garage_display(TRUCKS), screen, black_screen()] + ([] if garage_menu else [welcome_back()]) + extra.get("children", []), tag="Main")
     return {"scene": "Main", "objects": [menu] + extra.get("roots", []) + [ads.cross_promotion(MENU)]}
