@@ -54,11 +54,10 @@ def garage_display(trucks):
 
 
 def chain_object(t):
-    """Chains around one wheel: a slightly larger striped steel band, hidden until the level's
-    first frame decides."""
+    """Chains around one wheel: steel cross links over the tread between two side chains, the
+    tyre showing through; hidden until the level's first frame decides."""
     d, ww = t["wheel_size"]
-    return obj("Chain", [shape("cylinder", (ww * 1.04, d * 1.05, d * 1.05), STEEL, texture="stripes")],
-               active=False)
+    return obj("Chain", [shape("chain", (ww, d, d), STEEL)], active=False)
 
 
 def chained_tyre_gameplay(wheel_paths):
