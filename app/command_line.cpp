@@ -58,6 +58,9 @@ std::string commandLineHelp() {
          "\ncontrols in the window: touch or the left mouse button as the touch screen; arrows or WASD\n"
          "  drive, space is the handbrake; \"Fire2\" (hold to pay out the winch cable) is the key q,\n"
          "  the right mouse button or a gamepad's B button\n"
+         "game controllers (plug in any time): right trigger throttle, left trigger brake and\n"
+         "  reverse, left stick or d-pad steering, A the WINCH button, X the TOW button, B \"Fire2\",\n"
+         "  Y the handbrake, Start pause (again to go on)\n"
          "\nscenario lines (docs/scenarios.md):\n" +
          scenarioHelp();
 }

@@ -10,6 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/ui.h"
 
 namespace mh {
 
@@ -40,6 +41,19 @@ std::string keyName(SDL_Keycode k) {
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return n;
 }
+
+// The open controller with SDL's instance id `id`, or null.
+void* padHandle(const std::vector<void*>& pads, SDL_JoystickID id) {
+  for (void* g : pads)
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(g))) == id) return g;
+  return nullptr;
+}
+
+// The pad mapping numbers its axes and buttons as SDL does.
+static_assert(static_cast<int>(PadAxis::TriggerRight) == SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+static_assert(static_cast<int>(PadButton::B) == SDL_CONTROLLER_BUTTON_B);
+static_assert(static_cast<int>(PadButton::Start) == SDL_CONTROLLER_BUTTON_START);
+static_assert(static_cast<int>(PadButton::DpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
 
 }  // namespace
 
@@ -172,14 +186,34 @@ void GameWindow::pumpEvents(Engine& engine) {
         if (ph == TouchPhase::Ended) fingers_.erase(sdlId);
         break;
       }
-      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEADDED: {
+        // Also sent at start for the controllers already plugged in; opening one twice would
+        // only count it twice.
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
+        if (id >= 0 && padHandle(gamepads_, id)) break;
         if (SDL_GameController* g = SDL_GameControllerOpen(e.cdevice.which)) gamepads_.push_back(g);
         break;
-      case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP:
-        // B pays out the winch cable, as the key "q" and the right mouse button do.
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) in.queueButton("Fire2", e.type == SDL_CONTROLLERBUTTONDOWN);
+      }
+      case SDL_CONTROLLERDEVICEREMOVED: {
+        pads_.removed(e.cdevice.which, in);
+        if (void* g = padHandle(gamepads_, e.cdevice.which)) {
+          gamepads_.erase(std::find(gamepads_.begin(), gamepads_.end(), g));
+          SDL_GameControllerClose(static_cast<SDL_GameController*>(g));
+        }
         break;
+      }
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
+          pads_.axisMoved(e.caxis.which, static_cast<PadAxis>(e.caxis.axis), e.caxis.value, in);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        const PadButton b = e.cbutton.button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT
+                                ? static_cast<PadButton>(e.cbutton.button)
+                                : PadButton::Other;
+        padAction(engine, pads_.buttonChanged(e.cbutton.which, b, e.type == SDL_CONTROLLERBUTTONDOWN, in));
+        break;
+      }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (e.key.repeat) break;
@@ -188,6 +222,17 @@ void GameWindow::pumpEvents(Engine& engine) {
       default:
         break;
     }
+  }
+}
+
+void GameWindow::padAction(Engine& engine, PadAction action) {
+  const char* name = action == PadAction::Winch ? kPadWinchButton : action == PadAction::Tow ? kPadTowButton : nullptr;
+  if (name) {
+    // The shown HUD button of that name, as a tap on it would press it (find sees only shown ones).
+    if (GameObject* o = engine.find(name))
+      if (auto* b = o->getComponent<Button>()) b->click();
+  } else if (action == PadAction::Pause) {
+    padPause_.toggle(engine.time());
   }
 }
 

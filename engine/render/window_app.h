@@ -12,6 +12,9 @@
 //   - touch-screen fingers are touches with SDL's finger ids plus one (0 is the mouse);
 //   - keys go by their lower-case names ("a", "space", "left", "left ctrl"), so arrows and
 //     WASD drive through the "Vertical"/"Horizontal" axes and space is the handbrake;
+//   - game controllers (plugged in before or during play) drive the truck as
+//     engine/input/gamepad.h describes: triggers, left stick, B for "Fire2", Y the handbrake,
+//     A the winch button, X the tow button, Start pause;
 //   - resizing the window changes the Input's screen size; closing it asks the engine to quit.
 #pragma once
 
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/input/gamepad.h"
 
 namespace mh {
 
@@ -57,7 +61,10 @@ class GameWindow {
   double lastPresent_ = 0;
   bool mouseDown_ = false;
   bool gamepadInit_ = false;
-  std::vector<void*> gamepads_;  // SDL_GameController handles, closed with the window
+  std::vector<void*> gamepads_;  // SDL_GameController handles, closed when pulled out or with the window
+  Gamepads pads_;
+  PadPause padPause_;
+  void padAction(Engine& engine, PadAction action);
   // SDL's finger id -> the game's finger id: the lowest number free when the finger went
   // down, as a phone numbers its touches (the winch takes a tap whose id is count - 1).
   std::map<long long, int> fingers_;
