@@ -805,7 +805,16 @@ Runner parseTap(const Words& w, std::string&) {
 Runner parseTouch(const Words& w, std::string&) {
   long long id;
   Vec2 p;
-  if (w.size() != 5 || !parseInt32(w[2], id) || !parseFloat(w[3], p.x) || !parseFloat(w[4], p.y)) return {};
+  Vec3 world;
+  // "touch PHASE ID world X Y Z": at the screen point where the main camera sees that point
+  // when the line runs.
+  bool atWorld = w.size() == 7 && w[3] == "world";
+  if (atWorld) {
+    if (!parseInt32(w[2], id) || !parseFloat(w[4], world.x) || !parseFloat(w[5], world.y) || !parseFloat(w[6], world.z))
+      return {};
+  } else if (w.size() != 5 || !parseInt32(w[2], id) || !parseFloat(w[3], p.x) || !parseFloat(w[4], p.y)) {
+    return {};
+  }
   TouchPhase ph;
   if (w[1] == "began")
     ph = TouchPhase::Began;
@@ -815,7 +824,9 @@ Runner parseTouch(const Words& w, std::string&) {
     ph = TouchPhase::Ended;
   else
     return {};
-  return [id, ph, p](Session& s, std::string&) {
+  return [id, ph, p, atWorld, world](Session& s, std::string& seen) mutable {
+    std::string err;
+    if (atWorld && !worldToScreen(s.d.engine(), world, p, &err)) return fail(seen, err);
     Input& in = s.d.engine().system<Input>();
     in.queueTouch(static_cast<int>(id), ph, p);
     if (id == 0) {
@@ -1052,7 +1063,7 @@ const Command kCommands[] = {
     {"press", "press REF", parseButtonEvent},
     {"release", "release REF", parseButtonEvent},
     {"tap", "tap X Y | tap world X Y Z", parseTap},
-    {"touch", "touch began|moved|ended ID X Y", parseTouch},
+    {"touch", "touch began|moved|ended ID X Y | touch began|moved|ended ID world X Y Z", parseTouch},
     {"drive", "drive throttle|brake|steer|handbrake V", parseDrive},
     {"place", "place REF X Y Z | place REF at REF2", parsePlace},
     {"key", "key down|up NAME", parseKeyOrButton},

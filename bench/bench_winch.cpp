@@ -5,9 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include "app/headless_driver.h"
+#include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/register_game.h"
+#include "game/winch/CablePreview.h"
 #include "game/winch/Winch.h"
 #include "game/winch/WinchUI.h"
 
@@ -72,6 +75,64 @@ void BM_LevelFrameCable(benchmark::State& state) {
   for (auto _ : state) d.frames(1);
 }
 BENCHMARK(BM_LevelFrameCable)->ArgName("anchored")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The cable preview on the same level, the truck parked, the finger held on the ground behind
+// the rock where the bench's stake stands: the whole trace the cable would settle on, run in
+// one frame (the budget is one trace per frame; the cable itself takes one ray per step).
+bool previewLevel(mh::HeadlessDriver& d, game::CablePreview*& preview, mh::Vec2& at, std::string& error) {
+  if (!anchoredLevel(d, false, error)) return false;
+  preview = d.engine().findObjectOfType<game::CablePreview>();
+  mh::Camera* cam = mh::Camera::main(d.engine());
+  if (!preview || !cam) {
+    error = "no cable preview or camera";
+    return false;
+  }
+  mh::Vec3 p = cam->worldToScreenPoint({4.0f, 1.45f, 62}, d.engine().system<mh::Input>().screenSize());
+  at = {p.x, p.y};
+  game::CablePreview::Trace t;
+  if (!preview->preview(at, t) || !t.complete || t.refused) {
+    error = "the preview does not reach the stake";
+    return false;
+  }
+  return true;
+}
+
+void BM_CablePreviewTrace(benchmark::State& state) {
+  mh::HeadlessDriver d(options());
+  std::string error;
+  game::CablePreview* preview = nullptr;
+  mh::Vec2 at;
+  if (!previewLevel(d, preview, at, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  game::CablePreview::Trace t;
+  for (auto _ : state) {
+    preview->preview(at, t);
+    benchmark::DoNotOptimize(t.points.data());
+  }
+  state.counters["cable_points"] = static_cast<double>(t.points.size());
+}
+BENCHMARK(BM_CablePreviewTrace)->Unit(benchmark::kMicrosecond);
+
+// A frame of level play with and without the preview's trace on top.
+void BM_LevelFramePreview(benchmark::State& state) {
+  mh::HeadlessDriver d(options());
+  std::string error;
+  game::CablePreview* preview = nullptr;
+  mh::Vec2 at;
+  if (!previewLevel(d, preview, at, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  bool with = state.range(0) != 0;
+  game::CablePreview::Trace t;
+  for (auto _ : state) {
+    d.frames(1);
+    if (with) preview->preview(at, t);
+  }
+}
+BENCHMARK(BM_LevelFramePreview)->ArgName("preview")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -83,6 +83,7 @@ const std::vector<GlobalEntry>& globalKeys() {
       entry(SceneLoadCount),
       entry(RatePopup),
       entry(SharkLevelPopup),
+      entry(cablePreview),
   };
   return all;
 }

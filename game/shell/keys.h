@@ -59,6 +59,9 @@ inline const Key<int> SceneLoadCount{"SceneLoadCount"};    // launches so far
 inline const Key<int> RatePopup{"RatePopup"};              // written 0 at every launch
 inline const Key<int> SharkLevelPopup{"SharkLevelPopup"};  // written 0 at every launch
 
+// ---- keys of our own, beyond the original game's: "mudhaul." keeps them apart from its texts ----
+inline const Key<int> cablePreview{"mudhaul.cablePreview", 1};  // flag: draw the winch cable's preview (on unless 0)
+
 // ---- per-truck keys ("Car" and "CAR" are distinct prefixes) ----
 inline constexpr CarKey<int> Car{"Car", ""};                            // flag: truck owned
 inline constexpr CarKey<int> CarTuning{"CarTuning", ""};                // flag: tuning unlocked

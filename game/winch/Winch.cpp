@@ -11,6 +11,7 @@
 #include "engine/ui/layout.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/shell/progress.h"
+#include "game/winch/CableTrace.h"
 #include "game/winch/WinchUI.h"
 
 namespace game {
@@ -69,6 +70,12 @@ mh::GameObject* Winch::liveAnchor() {
     anchorToken_.reset();
   }
   return anchor.get();
+}
+
+bool Winch::anchored() const {
+  if (!anchor) return false;
+  auto tok = anchorToken_.lock();
+  return tok && tok->alive && !anchor->destroyed();
 }
 
 float Winch::anchorDistance() {
@@ -157,23 +164,27 @@ void Winch::takeTouches() {
   }
 }
 
-void Winch::placeAnchor() {
+Winch::Aim Winch::aimAnchor(mh::Vec2 screenPoint, mh::RaycastHit& hit) {
   mh::Camera* cam = mh::Camera::main(engine());
-  if (!cam) return;
+  if (!cam) return Aim::NoCamera;
   auto& in = engine().system<mh::Input>();
-  mh::Ray ray = cam->screenPointToRay(touchPosition, in.screenSize());
+  mh::Ray ray = cam->screenPointToRay(screenPoint, in.screenSize());
   int layer = engine().layers().find("groundlayer");
-  if (layer < 0) return;
-  mh::RaycastHit hit;
+  if (layer < 0) return Aim::NoGround;
   if (!engine().system<mh::PhysicsWorld>().raycast(ray.origin, ray.direction, kAnchorRay, hit, 1u << layer,
                                                    /*hitTriggers=*/true))
-    return;
+    return Aim::NoGround;
   // Water and mud surfaces are triggers on the ground layer: they refuse anchors too.
-  if (hit.object->tag == "SceneCollider") return;
-  if (!hit.point.finite()) {
-    engine().log().warning("Winch: the ground ray gave no usable point");
-    return;
-  }
+  if (hit.object->tag == "SceneCollider") return Aim::Refused;
+  if (!hit.point.finite()) return Aim::BadPoint;
+  return Aim::Ground;
+}
+
+void Winch::placeAnchor() {
+  mh::RaycastHit hit;
+  Aim aim = aimAnchor(touchPosition, hit);
+  if (aim == Aim::BadPoint) engine().log().warning("Winch: the ground ray gave no usable point");
+  if (aim != Aim::Ground) return;
   if (!AnchorObj) {
     if (!warnedTemplate_) engine().log().warning("Winch: no anchor template (AnchorObj) to place");
     warnedTemplate_ = true;
@@ -208,35 +219,19 @@ void Winch::setVolume(float v) {
 bool Winch::SetPosistions() {
   mh::GameObject* a = liveAnchor();
   if (!a) return true;
-  mh::Vec3 winchPos = transform().position();
-  posLst[0] = winchPos;
-  mh::Vec3 from = posLst[static_cast<size_t>(index)];
-  mh::RaycastHit hit;
   auto& physics = engine().system<mh::PhysicsWorld>();
-  // Aimed at the anchor, the ray meets the anchor's collider before it gets there, so
-  // nothing past it can matter: a metre beyond is as good as no limit, and Bullet does not
-  // walk the ground's cells for kilometres past the stake.
-  float reach = mh::distance(anchorPosition, from) + 1.0f;
-  if (!physics.raycast(from, anchorPosition - from, reach, hit)) return true;
-  if (hit.object->tag == "anchor") {
-    arrSize = index + 1;
-    index = 0;
-    return true;
-  }
-  mh::Vec3 anchorPos = a->transform().position();
-  if (mh::distance(winchPos, hit.point) > mh::distance(winchPos, anchorPos)) return true;
-  if (!hit.point.finite()) {
-    engine().log().warning("Winch: the cable ray gave no usable point");
-    return true;
-  }
-  anchorPosition = anchorPos;
-  if (index + 1 >= kPoints) return false;  // full: the wrap point is dropped
-  ++index;
-  // Lifted straight up, and a little off the surface along its normal: a point lifted up a
-  // steep face would lie on that face, and the next ray, starting there, would pass through.
-  mh::Vec3 off = hit.normal.finite() ? hit.normal * kWrapClearance : mh::Vec3{};
-  posLst[static_cast<size_t>(index)] = hit.point + mh::Vec3{0, kWrapLift, 0} + off;
-  return true;
+  CableState s{&posLst, index, arrSize, anchorPosition};
+  CableStep step = traceCableStep(s, transform().position(), a->transform().position(),
+                                  [&](mh::Vec3 from, mh::Vec3 dir, float reach, mh::RaycastHit& hit, bool& isAnchor) {
+                                    if (!physics.raycast(from, dir, reach, hit)) return false;
+                                    isAnchor = hit.object->tag == "anchor";
+                                    return true;
+                                  });
+  index = s.index;
+  arrSize = s.arrSize;
+  anchorPosition = s.anchorPosition;
+  if (step == CableStep::BadPoint) engine().log().warning("Winch: the cable ray gave no usable point");
+  return step != CableStep::Full;
 }
 
 void Winch::draw() {

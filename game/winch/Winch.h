@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/winch/CableTrace.h"
 
 namespace mh {
 class AudioSource;
@@ -25,8 +26,8 @@ class Winch : public mh::Component {
   static constexpr int kPoints = 1000;  // the cable's point list never grows past this
   static constexpr float kArrival = 1.0f;
   static constexpr float kAnchorRay = 500.0f;
-  static constexpr float kWrapLift = 0.1f;
-  static constexpr float kWrapClearance = 0.05f;  // off the surface the wrap point was found on
+  static constexpr float kWrapLift = kCableWrapLift;
+  static constexpr float kWrapClearance = kCableWrapClearance;
 
   int winchForce = 2000;
   int liftSpeed = 4;
@@ -62,7 +63,13 @@ class Winch : public mh::Component {
 
   // The anchor that is still there (a pre-placed one may have been destroyed by others).
   mh::GameObject* liveAnchor();
+  // Whether an anchor is there, without forgetting a gone one (that is liveAnchor's to do).
+  bool anchored() const;
   float anchorDistance();
+  // Where a tap at a screen point (bottom-left origin) would put the anchor: the ground ray
+  // from the main camera, and whether the winch would take the point it hit.
+  enum class Aim { Ground, NoCamera, NoGround, Refused, BadPoint };
+  Aim aimAnchor(mh::Vec2 screenPoint, mh::RaycastHit& hit);
   // The exclusion rectangle of the toggle as the touch test uses it: x, y, width, height.
   bool toggleRect(float& left, float& bottom, float& width, float& height) const;
 

@@ -1,4 +1,5 @@
 #include "game/register_game.h"
+#include "game/winch/CablePreview.h"
 #include "game/winch/Linerenderscript.h"
 #include "game/winch/MoveTowardsObject.h"
 #include "game/winch/Winch.h"
@@ -11,6 +12,8 @@ namespace game {
 void registerWinch(mh::Registry& r) {
   r.add<Winch>("Winch");
   r.add<WinchUI>("WinchUI");
+  r.add<CablePreview>("CablePreview");
+  r.add<CablePreviewSetting>("CablePreviewSetting");
   r.add<winchSystem>("winchSystem");
   r.add<winchSelect>("winchSelect");
   r.add<Linerenderscript>("Linerenderscript");

@@ -123,6 +123,14 @@ def loading_screen(name, text, load_next):
     ], active=False)
 
 
+def cable_preview_switch(menu):
+    b = button("CablePreviewButton", "CABLE PREVIEW: ON",
+               [call(menu + "/Settings/CablePreviewButton", "CablePreviewSetting.toggle")], pos=(0, -60),
+               size=(420, 70), color=GREY, font=26)
+    b["components"].append(comp("CablePreviewSetting"))
+    return portrait(b, pos=(0, -60))
+
+
 def settings_screen(menu):
     return screen("Settings", [
         panel("Background", color=PANEL_SOLID),
@@ -132,6 +140,7 @@ def settings_screen(menu):
                     components=[comp("Image", color=[0.4, 0.4, 0.4, 1]), comp("Slider", value=1.0),
                                  comp("soundSettingsScript", volumeslider=".")]),
                  pos=(0, 30), size=(560, 40)),
+        cable_preview_switch(menu),
         button("BackButton", "BACK", [call(menu, "manager_Ui.enableSS")], pos=(90, -45), anchor=(0, 1),
                size=(150, 60), color=GREY, icon_sprite="arrow_left", font=22),
     ])

@@ -25,6 +25,7 @@
 #include "engine/ui/ui.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/register_game.h"
+#include "game/winch/CablePreview.h"
 #include "game/winch/Winch.h"
 #include "game/winch/WinchUI.h"
 
@@ -41,6 +42,8 @@ struct WinchWorld {
   game::Winch* winch = nullptr;
   mh::Polyline* line = nullptr;
   mh::AudioSource* motor = nullptr;
+  game::CablePreview* preview = nullptr;  // with Options::preview
+  mh::Polyline* previewLine = nullptr;
   game::WinchUI* ui = nullptr;
   mh::Text* text = nullptr;
   mh::GameObject* toggle = nullptr;
@@ -57,6 +60,7 @@ struct WinchWorld {
     float toggleAnchorY = 0.5f;  // that point's height, a fraction of the screen
     float slope = -1;            // degrees: a heightfield climbing from z = 15 instead of flat ground
     bool gameTruck = false;      // the first truck of the shipped game's tuning, not the engine's
+    bool preview = false;        // the cable preview on a child of the winch, as the game has it
   };
 
   WinchWorld() : WinchWorld(Options{}) {}
@@ -172,6 +176,12 @@ struct WinchWorld {
       motor->setEnabled(false);
       winch = winchObj->addComponent<game::Winch>();
       winch->AnchorObj = templ;
+      if (o.preview) {
+        auto& p = engine.createObject("CablePreview", winchObj);
+        previewLine = p.addComponent<mh::Polyline>();
+        previewLine->setEnabled(false);
+        preview = p.addComponent<game::CablePreview>();
+      }
       roots.push_back(truck);
     }
     engine.endBuild(roots);

@@ -1,0 +1,77 @@
+// The cable preview: while the winch is armed, has no anchor yet and a finger is held on the
+// 3D view, a second polyline shows where the cable would run from the winch to the ground
+// under that finger, wrap points included, red where the winch would refuse the anchor (a
+// "SceneCollider" or refusing trigger surface, no ground within the anchor ray's reach, no
+// anchor template, a chain that would overflow the point list, a finger slid away from where
+// it came down: the winch takes its tap where a finger touches down, and anchors there at once
+// on good ground, so the preview is mostly seen on ground that refuses it). The trace is the winch's own
+// (traceCableStep), run to the end in one frame on a copy of the cable's state, with the
+// stake the tap would place stood in by its template's box; the real winch, its cable and
+// the physics world are never touched. Off while "mudhaul.cablePreview" holds 0.
+//
+// Sits on a child of the winch object with its own Polyline.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace mh {
+class Polyline;
+class Text;
+struct RaycastHit;
+}  // namespace mh
+
+namespace game {
+
+class Winch;
+
+class CablePreview : public mh::Component {
+ public:
+  static constexpr float kWidth = 0.05f;
+  static constexpr float kNoGroundLength = 60.0f;  // how far the red line follows a finger on the sky
+
+  struct Trace {
+    std::vector<mh::Vec3> points;  // the winch, the wrap points, then the anchor point
+    bool refused = false;          // the winch would not anchor there
+    bool complete = false;         // the chain reached the anchor point
+  };
+
+  static void describe(mh::TypeBuilder<CablePreview>& t);
+
+  void onEnable() override;
+  void update() override;
+
+  // The cable from the winch to the ground under a screen point (bottom-left origin); false
+  // when there is nothing to show (no winch, no camera, a ray with no usable point).
+  bool preview(mh::Vec2 screenPoint, Trace& out);
+  // The finger the winch would take a tap from, when one is held outside the winch button.
+  bool heldFinger(mh::Vec2& at) const;
+  bool showing() const { return showing_; }
+  const Trace& last() const { return trace_; }
+
+ private:
+  Winch* winch_ = nullptr;
+  mh::Polyline* line_ = nullptr;
+  std::vector<mh::Vec3> scratch_;  // the copy of the cable's point list, allocated once
+  Trace trace_;
+  bool showing_ = false;
+  Winch* winch();
+  void hide();
+};
+
+// The settings screen's switch for the preview, on its button: the label below the button
+// tells the state, toggle() flips the stored flag.
+class CablePreviewSetting : public mh::Component {
+ public:
+  mh::Handle<mh::Text> label;  // found in the button's children when not set
+
+  static void describe(mh::TypeBuilder<CablePreviewSetting>& t);
+  void onEnable() override;
+  void toggle();
+
+ private:
+  void show();
+};
+
+}  // namespace game
