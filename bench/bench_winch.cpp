@@ -87,11 +87,18 @@ bool previewLevel(mh::HeadlessDriver& d, game::CablePreview*& preview, mh::Vec2&
     error = "no cable preview or camera";
     return false;
   }
+  // The chase camera sees the stake through the truck, whose tap shield would refuse the
+  // tap: the bench measures the trace, so the shield is put aside.
+  if (mh::GameObject* shield = d.engine().findPath("/Trucks/Truck_00/TapShield")) shield->setActive(false);
   mh::Vec3 p = cam->worldToScreenPoint({4.0f, 1.45f, 62}, d.engine().system<mh::Input>().screenSize());
   at = {p.x, p.y};
   game::CablePreview::Trace t;
   if (!preview->preview(at, t) || !t.complete || t.refused) {
-    error = "the preview does not reach the stake";
+    error = "the preview does not reach the stake: " + std::to_string(t.points.size()) + " points, " +
+            (t.refused ? "refused" : "taken") + ", " + (t.complete ? "complete" : "incomplete") + ", ends at " +
+            (t.points.empty() ? std::string("nothing")
+                              : std::to_string(t.points.back().x) + " " + std::to_string(t.points.back().y) + " " +
+                                    std::to_string(t.points.back().z));
     return false;
   }
   return true;

@@ -31,6 +31,7 @@ shot level_complete_portrait.png --scenario "$out/level_complete.scn" --size 720
 shot ad_over_garage.png --scenario "$out/ad_over_garage.scn"
 shot rate_popup.png --scenario "$out/rate_popup.scn"
 shot winch_rock.png --scenario "$out/winch_rock.scn"
+shot winch_preview.png --scenario "$out/winch_preview.scn"
 shot winch_tutorial.png --scenario "$out/winch_tutorial.scn"
 shot level_mud.png --scenario "$out/level_mud.scn"
 shot water_crossing.png --scenario "$out/water_crossing.scn"

@@ -28,7 +28,7 @@ class Winch;
 
 class CablePreview : public mh::Component {
  public:
-  static constexpr float kWidth = 0.05f;
+  static constexpr float kWidth = 0.08f;
   static constexpr float kNoGroundLength = 60.0f;  // how far the red line follows a finger on the sky
 
   struct Trace {

@@ -486,7 +486,7 @@ def winch_child(t):
             rotation=(0, 0, 90)),
         obj("Hook", [shape("box", (0.1, 0.1, 0.12), (0.85, 0.7, 0.1, 1))], position=(0, 0, 0.08)),
         # Where the cable would run while a finger is held on the ground, before the stake.
-        obj("CablePreview", [comp("Polyline", enabled=False, startWidth=0.05, endWidth=0.05),
+        obj("CablePreview", [comp("Polyline", enabled=False, startWidth=0.08, endWidth=0.08),
                              comp("CablePreview")]),
     ])
 
