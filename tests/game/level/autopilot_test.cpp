@@ -1,0 +1,92 @@
+// The autopilot that records solutions: it finishes a winding level of the shipped "Game",
+// and the lines it writes, replayed on a fresh game, drive the truck to the very same place.
+#include "app/autopilot.h"
+
+#include <gtest/gtest.h>
+
+#include "app/scenario.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "game/register_game.h"
+
+namespace {
+
+mh::AppOptions gameOptions() {
+  mh::AppOptions o;
+  o.registerGame = game::registerGameComponents;
+  o.resetStatics = game::resetGameStatics;
+  return o;
+}
+
+const char* kSetup =
+    "set int CurLev 6\n"
+    "set int HighLev 6\n"
+    "load Game\n"
+    "wait 60 frames\n";
+
+mh::Vec3 truckPosition(mh::HeadlessDriver& d) {
+  auto* truck = d.engine().findObjectOfType<mh::VehicleController>();
+  return truck ? truck->gameObject().transform().position() : mh::Vec3{-1e9f, -1e9f, -1e9f};
+}
+
+TEST(Autopilot, FinishesAWindingLevelAndItsLinesReplayExactly) {
+  mh::AutopilotOptions ap;
+  ap.route = "/Levels/Level_06/Route";
+  ap.finish = "InputManager_._Levelcmpt";
+  ap.failed = "InputManager_._Levelfailed";
+  mh::AutopilotResult r;
+  mh::Vec3 recorded;
+  {
+    mh::HeadlessDriver d(gameOptions());
+    ASSERT_TRUE(mh::ScenarioRunner(gameOptions()).runOn(d, kSetup).ok);
+    r = mh::runAutopilot(d, ap);
+    ASSERT_TRUE(r.arrived) << r.error;
+    recorded = truckPosition(d);
+  }
+  // The route bends: a drive straight ahead would not have needed any steering.
+  EXPECT_NE(r.lines.find("drive steer -"), std::string::npos);
+  EXPECT_NE(r.lines.find("drive steer 0."), std::string::npos);
+  mh::HeadlessDriver replay(gameOptions());
+  mh::ScenarioResult res =
+      mh::ScenarioRunner(gameOptions())
+          .runOn(replay, std::string(kSetup) + r.lines + "expect shown InputManager_._Levelcmpt\n");
+  ASSERT_TRUE(res.ok) << res.message();
+  mh::Vec3 again = truckPosition(replay);
+  EXPECT_EQ(again.x, recorded.x);
+  EXPECT_EQ(again.y, recorded.y);
+  EXPECT_EQ(again.z, recorded.z);
+}
+
+TEST(Autopilot, SaysWhyItCannotDrive) {
+  struct Case {
+    const char* route;
+    const char* error;
+  } cases[] = {
+      {"/Levels/Level_06/NoSuchRoute", "no route"},
+      {"/Levels/Level_06/Start", "has no waypoints"},
+  };
+  for (const Case& c : cases) {
+    mh::HeadlessDriver d(gameOptions());
+    ASSERT_TRUE(mh::ScenarioRunner(gameOptions()).runOn(d, kSetup).ok);
+    mh::AutopilotOptions ap;
+    ap.route = c.route;
+    ap.finish = "InputManager_._Levelcmpt";
+    mh::AutopilotResult r = mh::runAutopilot(d, ap);
+    EXPECT_FALSE(r.arrived) << c.route;
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.route << ": " << r.error;
+  }
+}
+
+TEST(Autopilot, GivesUpWhereTheDriveFails) {
+  // Steered into the water beside the route, the level fails and the autopilot says so.
+  mh::HeadlessDriver d(gameOptions());
+  ASSERT_TRUE(mh::ScenarioRunner(gameOptions()).runOn(d, kSetup).ok);
+  mh::AutopilotOptions ap;
+  ap.route = "/Levels/Level_06/Water_0";  // its one child, the surface, lies in the pool
+  ap.finish = "InputManager_._Levelcmpt";
+  ap.failed = "InputManager_._Levelfailed";
+  mh::AutopilotResult r = mh::runAutopilot(d, ap);
+  EXPECT_FALSE(r.arrived);
+  EXPECT_NE(r.error.find("the drive failed"), std::string::npos) << r.error;
+}
+
+}  // namespace
