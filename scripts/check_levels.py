@@ -53,22 +53,35 @@ def solution_time(mudhaul, path, at_least, tmp):
 
 
 def throttle_probe(mudhaul, n, seconds, tmp):
-    """The scenario that holds full throttle, wheels straight, on level n for `seconds`, and
-    whether the level was finished at its end (None: the probe itself failed to run)."""
-    path = os.path.join(tmp, "throttle_%02d.scn" % n)
-    with open(path, "w") as f:
-        f.write("\n".join([
-            "set int CurLev %d" % n, "set int HighLev %d" % n, "load Game",
-            "expect shown /Levels/Level_%02d" % n, "wait 60 frames",
-            "drive throttle 1", "drive steer 0", "wait %d s" % seconds,
-            "expect shown InputManager_._Levelcmpt"]) + "\n")
-    run = subprocess.run([mudhaul, "--scenario", path], capture_output=True, text=True)
-    if run.returncode == 0:
-        return True
-    # Only the last line may fail: anything earlier is a broken probe, not a level that holds.
-    if "line 9:" in run.stderr:
+    """Holds full throttle, wheels straight, on level n for `seconds`: whether that finished
+    the level before anything failed it (a truck that rolls on through the gate after falling
+    into a pool has not finished), or None when the probe itself did not run."""
+    def run(ending):
+        path = os.path.join(tmp, "throttle_%02d.scn" % n)
+        with open(path, "w") as f:
+            f.write("\n".join([
+                "set int CurLev %d" % n, "set int HighLev %d" % n, "load Game",
+                "expect shown /Levels/Level_%02d" % n, "wait 60 frames",
+                "drive throttle 1", "drive steer 0"] + ending) + "\n")
+        r = subprocess.run([mudhaul, "--scenario", path], capture_output=True, text=True)
+        if r.returncode == 0:
+            return 0
+        for line in (8, 9):
+            if "line %d:" % line in r.stderr:
+                return line
+        return None  # an earlier line failed: the probe is broken, not the level
+    # Up to the first failure: was the level complete by then?
+    first = run(["wait until shown InputManager_._Levelfailed within %d s" % seconds,
+                 "expect hidden InputManager_._Levelcmpt"])
+    if first == 0:
         return False
-    return None
+    if first == 9:
+        return True
+    if first is None:
+        return None
+    # Nothing failed it in that time: is it complete at the end?
+    last = run(["wait %d s" % seconds, "expect hidden InputManager_._Levelcmpt"])
+    return None if last is None else last == 9
 
 
 def main():

@@ -204,10 +204,12 @@ def fords(lv):
 
 def fall_zone(lv):
     size_z = GROUND_BEFORE + lv["length"] + GROUND_AFTER + 200
+    # Well under the lowest ground, so a level that runs downhill does not end in it.
+    low = min(0.0, min(route_height(lv, float(z)) for z in range(int(lv["length"]) + 1)))
     return obj("FallZone", [
         comp("BoxCollider", isTrigger=True, size=[ground_width(lv) + 200, 10.0, size_z]),
         comp("levelFailed"),
-    ], position=(0, -20, lv["length"] / 2))
+    ], position=(0, round(low - 20, 3), lv["length"] / 2))
 
 
 def finish(lv, path):

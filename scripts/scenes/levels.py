@@ -34,6 +34,7 @@ Fields of a row:
                 rock's or ramp's x is across from the route's centre there. A level with bends
                 lies on ground at least WIDE_GROUND metres across.
 """
+import random
 
 
 def _level(name, length, hills, wave, climb, roughness, logs=(), rocks=(), ramps=(), pools=(), countdown=None,
@@ -86,3 +87,54 @@ LEVELS = [
     _level("Stump Hop", 130, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(6.0, 19, 1.0, 3.8)],
            countdown=(0, 40), seed=26, winch=True, bends=[(40, 0), (85, -14)], rocks=[(1.5, 105, 0.8)]),
 ]
+
+
+def _winding(n, seed, length, hills, wave, climb, roughness, swing, logs_every=0, rocks_every=0, pools=0,
+             timed=False, stopwatch=False, name=None):
+    """A level laid out from a seed: the route holds a line across the ground for a stretch
+    (where a pool can lie beside it), then swings to the other side, over and over; logs across
+    it and rocks on it every so often. `swing` is the widest reach across (metres). A timed
+    level's countdown allows half as long again as a drive at 5.2 m/s."""
+    rnd = random.Random(seed)
+    bends, holds = [], []
+    z, x, side = 25.0, 0.0, 1 if rnd.random() < 0.5 else -1
+    while z < length - 50:
+        hold = 25.0 + rnd.random() * 15.0
+        bends += [(z, x), (z + hold, x)] if z > 25.0 else [(z + hold, x)]
+        holds.append((z, z + hold, x))
+        z += hold
+        x = round(side * swing * (0.6 + 0.4 * rnd.random()), 1)
+        side = -side
+        z += 35.0 + rnd.random() * 15.0
+    if z <= length - 10.0:  # a last swing only where there is room for it before the gate
+        bends.append((z, x))
+    logs = [round(30.0 + k * logs_every, 1) for k in range(int((length - 40) / logs_every))] if logs_every else []
+    rocks = [(round((rnd.random() - 0.5) * 3.0, 1), round(35.0 + k * rocks_every + rnd.random() * 8, 1),
+              round(0.6 + rnd.random() * 0.4, 2)) for k in range(int((length - 50) / rocks_every))] if rocks_every else []
+    pool_rows = []
+    for z0, z1, hx in holds[1:]:
+        if len(pool_rows) >= pools:
+            break
+        # On the inside of the swing, across the line a truck driven straight from the start takes.
+        pool_rows.append((-1 if hx > 0 else 1, round(z0 + 2, 1), round(z1 - z0 - 4, 1),
+                          "mud" if rnd.random() < 0.5 else "water"))
+    countdown = None
+    if timed:
+        t = int(round(1.5 * length / 5.2))
+        countdown = (t // 60, t % 60)
+    return _level(name or "Level %d" % n, length, hills, wave, climb, roughness, logs=logs, rocks=rocks,
+                  pools=pool_rows, countdown=countdown, stopwatch=stopwatch, seed=seed, bends=bends)
+
+
+_COUNTRY = ["Fern Gully", "Old Mill Track", "Beaver Dam", "Cold Springs"]
+_DOWNHILL = ["Long Drop", "Gravel Chute", "Miner's Descent", "Landslide Lane", "Brake Fade", "Scree Run",
+             "Falling Water", "Deadman's Grade", "Pine Slide", "Valley Floor"]
+
+# The rest of the second band: long winding country with pools beside the route, against the clock.
+LEVELS += [_winding(16 + k, 40 + k, 240 + 20 * k, 3.0 + 0.2 * k, 26, 8.0, 0.15, 14, logs_every=45, rocks_every=60,
+                    pools=2, timed=k % 2 == 0, stopwatch=k % 2 == 1, name=_COUNTRY[k]) for k in range(4)]
+# The third band runs downhill: long falls with the bends at their feet, where speed has to
+# come off before the turn.
+LEVELS += [_winding(20 + k, 60 + k, 220 + 15 * k, 3.2 + 0.15 * k, 30 - k, -14.0 - 2.0 * k, 0.16, 16,
+                    logs_every=60 if k % 3 else 0, rocks_every=50, pools=1 + k % 3, timed=k % 2 == 1,
+                    stopwatch=k % 4 == 0, name=_DOWNHILL[k]) for k in range(10)]
