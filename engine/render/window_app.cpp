@@ -42,13 +42,6 @@ std::string keyName(SDL_Keycode k) {
   return n;
 }
 
-// The open controller with SDL's instance id `id`, or null.
-void* padHandle(const std::vector<void*>& pads, SDL_JoystickID id) {
-  for (void* g : pads)
-    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(g))) == id) return g;
-  return nullptr;
-}
-
 // The pad mapping numbers its axes and buttons as SDL does.
 static_assert(static_cast<int>(PadAxis::TriggerRight) == SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
 static_assert(static_cast<int>(PadButton::B) == SDL_CONTROLLER_BUTTON_B);
@@ -71,7 +64,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
     w->refreshHz_ = mode.refresh_rate;
   w->lastPresent_ = nowSeconds();
   // A gamepad is optional: without the subsystem the game plays with touch and keys.
-  w->gamepadInit_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  w->controllers_ = std::make_unique<ControllerHub>();
   return w;
 }
 
@@ -79,8 +72,7 @@ GameWindow::~GameWindow() {
   if (attached_) {
     if (Renderer* r = attached_->findSystem<Renderer>()) r->attachWindow(nullptr);
   }
-  for (void* g : gamepads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(g));
-  if (gamepadInit_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  controllers_.reset();  // before the window's video subsystem goes
 }
 
 int GameWindow::fingerSlot(long long sdlId, bool down) {
@@ -186,34 +178,13 @@ void GameWindow::pumpEvents(Engine& engine) {
         if (ph == TouchPhase::Ended) fingers_.erase(sdlId);
         break;
       }
-      case SDL_CONTROLLERDEVICEADDED: {
-        // Also sent at start for the controllers already plugged in; opening one twice would
-        // only count it twice.
-        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
-        if (id >= 0 && padHandle(gamepads_, id)) break;
-        if (SDL_GameController* g = SDL_GameControllerOpen(e.cdevice.which)) gamepads_.push_back(g);
-        break;
-      }
-      case SDL_CONTROLLERDEVICEREMOVED: {
-        pads_.removed(e.cdevice.which, in);
-        if (void* g = padHandle(gamepads_, e.cdevice.which)) {
-          gamepads_.erase(std::find(gamepads_.begin(), gamepads_.end(), g));
-          SDL_GameControllerClose(static_cast<SDL_GameController*>(g));
-        }
-        break;
-      }
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
       case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
-          pads_.axisMoved(e.caxis.which, static_cast<PadAxis>(e.caxis.axis), e.caxis.value, in);
-        break;
       case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP: {
-        const PadButton b = e.cbutton.button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT
-                                ? static_cast<PadButton>(e.cbutton.button)
-                                : PadButton::Other;
-        padAction(engine, pads_.buttonChanged(e.cbutton.which, b, e.type == SDL_CONTROLLERBUTTONDOWN, in));
+      case SDL_CONTROLLERBUTTONUP:
+        controllers_->handle(e, engine);
         break;
-      }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (e.key.repeat) break;
@@ -225,14 +196,62 @@ void GameWindow::pumpEvents(Engine& engine) {
   }
 }
 
-void GameWindow::padAction(Engine& engine, PadAction action) {
+ControllerHub::ControllerHub() { init_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+
+ControllerHub::~ControllerHub() {
+  for (void* g : handles_) SDL_GameControllerClose(static_cast<SDL_GameController*>(g));
+  if (init_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void* ControllerHub::find(int id) const {
+  for (void* g : handles_)
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(g))) == id) return g;
+  return nullptr;
+}
+
+bool ControllerHub::handle(const SDL_Event& e, Engine& engine) {
+  Input& in = engine.system<Input>();
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+      // Also sent at start for the controllers already plugged in; opening one twice would
+      // only count it twice. (Here `which` is the device index; in the other events the id.)
+      const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
+      if (id >= 0 && find(id)) return true;
+      if (SDL_GameController* g = SDL_GameControllerOpen(e.cdevice.which)) handles_.push_back(g);
+      return true;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+      pads_.removed(e.cdevice.which, in);
+      if (void* g = find(e.cdevice.which)) {
+        handles_.erase(std::find(handles_.begin(), handles_.end(), g));
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(g));
+      }
+      return true;
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
+        pads_.axisMoved(e.caxis.which, static_cast<PadAxis>(e.caxis.axis), e.caxis.value, in);
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const PadButton b = e.cbutton.button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT
+                              ? static_cast<PadButton>(e.cbutton.button)
+                              : PadButton::Other;
+      act(engine, pads_.buttonChanged(e.cbutton.which, b, e.type == SDL_CONTROLLERBUTTONDOWN, in));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void ControllerHub::act(Engine& engine, PadAction action) {
   const char* name = action == PadAction::Winch ? kPadWinchButton : action == PadAction::Tow ? kPadTowButton : nullptr;
   if (name) {
     // The shown HUD button of that name, as a tap on it would press it (find sees only shown ones).
     if (GameObject* o = engine.find(name))
       if (auto* b = o->getComponent<Button>()) b->click();
   } else if (action == PadAction::Pause) {
-    padPause_.toggle(engine.time());
+    pause_.toggle(engine.time());
   }
 }
 

@@ -26,9 +26,36 @@
 #include "engine/core/engine.h"
 #include "engine/input/gamepad.h"
 
+union SDL_Event;
+
 namespace mh {
 
 class GlContext;
+
+// The window's game controllers: opened as SDL reports them plugged in (at start too), closed
+// as they are pulled out, their events handed to Gamepads, and the actions carried out on the
+// engine's scene (A and X click the shown HUD button of that name, Start pauses). Apart from
+// the window, so SDL's virtual controllers can drive it in a test without a display.
+class ControllerHub {
+ public:
+  ControllerHub();  // starts SDL's controller subsystem; without it there are no controllers
+  ~ControllerHub();
+  ControllerHub(const ControllerHub&) = delete;
+  ControllerHub& operator=(const ControllerHub&) = delete;
+
+  // True when the event was a controller's (and so is dealt with).
+  bool handle(const SDL_Event& event, Engine& engine);
+  int open() const { return static_cast<int>(handles_.size()); }
+  bool paused() const { return pause_.paused(); }
+
+ private:
+  void act(Engine& engine, PadAction action);
+  void* find(int instanceId) const;
+  bool init_ = false;
+  std::vector<void*> handles_;  // SDL_GameController handles
+  Gamepads pads_;
+  PadPause pause_;
+};
 
 struct WindowOptions {
   int width = 1280, height = 720;
@@ -60,11 +87,7 @@ class GameWindow {
   double refreshHz_ = 60;
   double lastPresent_ = 0;
   bool mouseDown_ = false;
-  bool gamepadInit_ = false;
-  std::vector<void*> gamepads_;  // SDL_GameController handles, closed when pulled out or with the window
-  Gamepads pads_;
-  PadPause padPause_;
-  void padAction(Engine& engine, PadAction action);
+  std::unique_ptr<ControllerHub> controllers_;
   // SDL's finger id -> the game's finger id: the lowest number free when the finger went
   // down, as a phone numbers its touches (the winch takes a tap whose id is count - 1).
   std::map<long long, int> fingers_;
