@@ -59,8 +59,11 @@ inline const Key<int> SceneLoadCount{"SceneLoadCount"};    // launches so far
 inline const Key<int> RatePopup{"RatePopup"};              // written 0 at every launch
 inline const Key<int> SharkLevelPopup{"SharkLevelPopup"};  // written 0 at every launch
 
-// ---- keys of our own, beyond the original game's: "mudhaul." keeps them apart from its texts ----
-inline const Key<int> cablePreview{"mudhaul.cablePreview", 1};  // flag: draw the winch cable's preview (on unless 0)
+// ---- keys of the features added on top of the game's own; the "mudhaul." prefix keeps them
+// apart from every text above, so no save that predates them can hold one by chance ----
+// flag: draw where the winch cable would run while a finger is held (CablePreview); never
+// written reads as on, 0 is off and any other value on. Set by the settings screen's switch.
+inline const Key<int> cablePreview{"mudhaul.cablePreview", 1};
 
 // ---- per-truck keys ("Car" and "CAR" are distinct prefixes) ----
 inline constexpr CarKey<int> Car{"Car", ""};                            // flag: truck owned

@@ -65,7 +65,7 @@ bool enterBox(const StakeBox& b, mh::Vec3 from, mh::Vec3 dir, float reach, float
 
 }  // namespace
 
-void CablePreview::describe(mh::TypeBuilder<CablePreview>&) {}
+void CablePreview::describe(mh::TypeBuilder<CablePreview>& t) { t.field("showing", &CablePreview::showing); }
 
 void CablePreview::onEnable() {
   if (!line_) {
@@ -81,7 +81,7 @@ Winch* CablePreview::winch() {
 }
 
 void CablePreview::hide() {
-  showing_ = false;
+  showing = false;
   if (line_ && line_->enabled()) line_->setEnabled(false);
 }
 
@@ -174,7 +174,7 @@ void CablePreview::update() {
   // The winch takes a tap where the finger came down; a finger slid away from there anchors
   // nothing where it is now, so it is shown refused too.
   if (at.x != w->touchPosition.x || at.y != w->touchPosition.y) trace_.refused = true;
-  showing_ = true;
+  showing = true;
   line_->color = trace_.refused ? kRefused : kClear;
   line_->setPositionCount(static_cast<int>(trace_.points.size()));
   for (size_t i = 0; i < trace_.points.size(); ++i) line_->setPosition(static_cast<int>(i), trace_.points[i]);

@@ -37,6 +37,8 @@ class CablePreview : public mh::Component {
     bool complete = false;         // the chain reached the anchor point
   };
 
+  bool showing = false;  // the preview is drawn this frame (for scenarios to read)
+
   static void describe(mh::TypeBuilder<CablePreview>& t);
 
   void onEnable() override;
@@ -47,7 +49,6 @@ class CablePreview : public mh::Component {
   bool preview(mh::Vec2 screenPoint, Trace& out);
   // The finger the winch would take a tap from, when one is held outside the winch button.
   bool heldFinger(mh::Vec2& at) const;
-  bool showing() const { return showing_; }
   const Trace& last() const { return trace_; }
 
  private:
@@ -55,7 +56,6 @@ class CablePreview : public mh::Component {
   mh::Polyline* line_ = nullptr;
   std::vector<mh::Vec3> scratch_;  // the copy of the cable's point list, allocated once
   Trace trace_;
-  bool showing_ = false;
   Winch* winch();
   void hide();
 };

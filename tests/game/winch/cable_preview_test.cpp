@@ -126,7 +126,7 @@ TEST(CablePreview, ShowsOnlyWhileArmedHeldUnanchoredAndSwitchedOnAndRedWhereTheW
     }
     w.hold(at);
     w.frames(1);  // held: the touch stays down
-    EXPECT_EQ(w.preview->showing(), c.showing);
+    EXPECT_EQ(w.preview->showing, c.showing);
     EXPECT_EQ(w.previewLine->enabled(), c.showing);
     if (c.showing) {
       EXPECT_EQ(w.preview->last().refused, c.red);
@@ -146,7 +146,7 @@ TEST(CablePreview, ShowsOnlyWhileArmedHeldUnanchoredAndSwitchedOnAndRedWhereTheW
     }
     w.lift(at);
     w.frames(1);
-    EXPECT_FALSE(w.preview->showing());
+    EXPECT_FALSE(w.preview->showing);
     EXPECT_FALSE(w.previewLine->enabled());
   }
 }
@@ -161,7 +161,7 @@ TEST(CablePreview, AFingerSlidFromWhereItCameDownIsShownRefusedOnGoodGround) {
   mh::Vec2 ground = w.screenOf({6, 0, 20});
   w.input().queueTouch(0, mh::TouchPhase::Moved, ground);
   w.frames(1);
-  ASSERT_TRUE(w.preview->showing());
+  ASSERT_TRUE(w.preview->showing);
   EXPECT_TRUE(w.preview->last().complete);
   EXPECT_TRUE(w.preview->last().refused);  // lifting here anchors nothing
   EXPECT_TRUE(w.anchors().empty());
