@@ -90,11 +90,12 @@ LEVELS = [
 
 
 def _winding(n, seed, length, hills, wave, climb, roughness, swing, logs_every=0, rocks_every=0, pools=0,
-             timed=False, stopwatch=False, name=None):
+             timed=False, stopwatch=False, name=None, causeway=False, spare=1.5):
     """A level laid out from a seed: the route holds a line across the ground for a stretch
     (where a pool can lie beside it), then swings to the other side, over and over; logs across
     it and rocks on it every so often. `swing` is the widest reach across (metres). A timed
-    level's countdown allows half as long again as a drive at 5.2 m/s."""
+    level's countdown allows `spare` times a drive at 5.2 m/s. On a causeway each pool has a
+    twin on the other side of the route, so the way runs between two."""
     rnd = random.Random(seed)
     bends, holds = [], []
     z, x, side = 25.0, 0.0, 1 if rnd.random() < 0.5 else -1
@@ -118,9 +119,11 @@ def _winding(n, seed, length, hills, wave, climb, roughness, swing, logs_every=0
         # On the inside of the swing, across the line a truck driven straight from the start takes.
         pool_rows.append((-1 if hx > 0 else 1, round(z0 + 2, 1), round(z1 - z0 - 4, 1),
                           "mud" if rnd.random() < 0.5 else "water"))
+        if causeway:
+            pool_rows.append((-pool_rows[-1][0],) + pool_rows[-1][1:])
     countdown = None
     if timed:
-        t = int(round(1.5 * length / 5.2))
+        t = int(round(spare * length / 5.2))
         countdown = (t // 60, t % 60)
     return _level(name or "Level %d" % n, length, hills, wave, climb, roughness, logs=logs, rocks=rocks,
                   pools=pool_rows, countdown=countdown, stopwatch=stopwatch, seed=seed, bends=bends)
@@ -138,3 +141,11 @@ LEVELS += [_winding(16 + k, 40 + k, 240 + 20 * k, 3.0 + 0.2 * k, 26, 8.0, 0.15, 
 LEVELS += [_winding(20 + k, 60 + k, 220 + 15 * k, 3.2 + 0.15 * k, 30 - k, -14.0 - 2.0 * k, 0.16, 16,
                     logs_every=60 if k % 3 else 0, rocks_every=50, pools=1 + k % 3, timed=k % 2 == 1,
                     stopwatch=k % 4 == 0, name=_DOWNHILL[k]) for k in range(10)]
+
+_CAUSEWAY = ["Causeway", "Reed Bank", "Twin Ponds", "Otter Run", "Dyke Road", "Sluice Gate", "Marsh Line",
+             "Peat Cut", "Heron Flats", "Flood Plain"]
+# The fourth band crosses wetland: at every hold the way runs on a causeway between two pools,
+# and the clocks are tighter.
+LEVELS += [_winding(30 + k, 80 + k, 260 + 12 * k, 2.6 + 0.1 * k, 28, 4.0 + k, 0.15, 15, logs_every=55 if k % 2 else 0,
+                    rocks_every=70, pools=2 + k % 2, timed=k % 2 == 0, stopwatch=k % 2 == 1, name=_CAUSEWAY[k],
+                    causeway=True, spare=1.4) for k in range(10)]
