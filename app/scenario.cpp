@@ -512,6 +512,27 @@ Check parsePlayedCheck(const Words& e, std::string&) {
   };
 }
 
+// `distance REF REF2 OP V`: metres between the two objects' world positions (a truck and
+// the winch point it was pulled to, a towed car and its drop-off).
+Check parseDistanceCheck(const Words& e, std::string&) {
+  Op op;
+  Literal v;
+  if (e.size() != 5 || !parseOp(e[3], op) || !parseLiteral(e.token(4), v)) return {};
+  if (v.kind != FieldKind::Float && v.kind != FieldKind::Int) return {};
+  double want = v.kind == FieldKind::Float ? v.f : static_cast<double>(v.i);
+  std::string a = e[1], b = e[2];
+  return [a, b, op, want](Session& s, std::string& seen, bool) {
+    std::string err;
+    GameObject* oa = s.d.resolve(a, &err);
+    if (!oa) return verdict(fail(seen, err));
+    GameObject* ob = s.d.resolve(b, &err);
+    if (!ob) return verdict(fail(seen, err));
+    float got = distance(oa->transform().position(), ob->transform().position());
+    seen = oa->path() + " is " + showFloat(got) + " m from " + ob->path();
+    return verdict(compareFloat(got, op, want));
+  };
+}
+
 struct Expectation {
   const char* word;
   const char* form;  // after `expect `: shown in --help and when a line cannot be parsed
@@ -522,12 +543,19 @@ struct Expectation {
 // write a CheckParser (it reads the words from WHAT on and returns the check, or an empty
 // one to refuse them), add its row here and its line to docs/scenarios.md.
 const Expectation kExpectations[] = {
-    {"key", "key KEY OP V", parseKeyCheck},          {"absent", "absent KEY", parseAbsentCheck},
-    {"shown", "shown REF", parseShownCheck},         {"hidden", "hidden REF", parseShownCheck},
-    {"text", "text REF == \"T\"", parseTextCheck},   {"field", "field Class.field OP V", parseFieldCheck},
-    {"scene", "scene NAME", parseSceneCheck},        {"log", "log \"T\"", parseLogCheck},
-    {"ad", "ad UNIT|PLACEMENT|none", parseAdCheck},  {"volume", "volume OP V", parseVolumeCheck},
-    {"played", "played \"CLIP\"", parsePlayedCheck}, {"time", "time OP S", parseTimeCheck},
+    {"key", "key KEY OP V", parseKeyCheck},
+    {"absent", "absent KEY", parseAbsentCheck},
+    {"shown", "shown REF", parseShownCheck},
+    {"hidden", "hidden REF", parseShownCheck},
+    {"text", "text REF == \"T\"", parseTextCheck},
+    {"field", "field Class.field OP V", parseFieldCheck},
+    {"scene", "scene NAME", parseSceneCheck},
+    {"log", "log \"T\"", parseLogCheck},
+    {"ad", "ad UNIT|PLACEMENT|none", parseAdCheck},
+    {"volume", "volume OP V", parseVolumeCheck},
+    {"played", "played \"CLIP\"", parsePlayedCheck},
+    {"time", "time OP S", parseTimeCheck},
+    {"distance", "distance REF REF2 OP V", parseDistanceCheck},
 };
 
 std::string expectationWords() {

@@ -41,3 +41,5 @@ python3 -c 'import json, sys; sys.path.insert(0, sys.argv[1]); from scenes impor
   "$root/scripts" > "$save/lineup.json"
 printf 'open lineup.json\nwait 10 frames\n' > "$save/lineup.scn"
 shot garage_trucks.png --scenario "$save/lineup.scn" --size 1600x560
+shot training_towing.png --scenario "$out/training_towing.scn"
+shot free_roam.png --scenario "$out/free_roam.scn"

@@ -2,6 +2,7 @@
 
 #include "game/garage/CarSelectionScript.h"
 #include "game/shell/progress.h"
+#include "game/tow/InputManagerTraining.h"
 
 namespace game {
 
@@ -42,8 +43,9 @@ void mycarscript::CarSelected() {
   CarSelectionScript* list = CarSelectionScript::css;
   if (p.get(keys::Car(Carno)) == 1) {
     watchavideo->setActive(false);
-    // The training controller's continuefreeroam() resumes driving here once it is in.
     if (list && Carno < static_cast<int>(list->carnames.size())) p.set(keys::CarName, list->carnames[Carno]);
+    // An owned truck chosen after a lost wheel drives on.
+    if (InputManagerTraining::imt) InputManagerTraining::imt->continuefreeroam();
   } else {
     watchavideo->setActive(true);
     p.set(keys::selectcarno, Carno);

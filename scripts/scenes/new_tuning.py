@@ -140,7 +140,7 @@ def ramp():
 def training_yard():
     return obj("TrainingYard", [
         comp("TowDrill", zone=YARD + "/HitchZone", hitchPoint=YARD + "/HitchPoint", tolerance=0.8,
-             dropoff=YARD + "/DropOff", dropoffRadius=DROP_RADIUS, reachTime=240.0, clock=HUD + "/Clock/Time"),
+             dropoff=YARD + "/DropOff", dropoffRadius=DROP_RADIUS, reachTime=240.0, clock=YARD + "/YardHUD/Clock/Time"),
     ], children=[
         obj("Ground", [shape("box", (160, 1, 200), (0.45, 0.38, 0.28, 1), texture="mud"),
                        comp("BoxCollider", size=[160, 1, 200])], layer="groundlayer", position=(0, -0.5, 40)),
@@ -149,6 +149,9 @@ def training_yard():
                 tag="SceneCollider", layer="groundlayer", position=pos)
             for k, (pos, size) in enumerate([((0, 0.6, -60), (160, 1.2, 1)), ((0, 0.6, 140), (160, 1.2, 1)),
                                              ((-80, 0.6, 40), (1, 1.2, 200)), ((80, 0.6, 40), (1, 1.2, 200))])]),
+        # The drill's clock belongs to the yard: free roam has no time to beat.
+        canvas("YardHUD", [card("Clock", pos=(-130, -45), anchor=(1, 1), size=(200, 64), children=[
+            label("Time", "4:00", size=(190, 56), font=34, color=GOLD, bold=True)])], sort=1),
         towed_car(),
         drop_off(),
         ramp(),
@@ -195,8 +198,10 @@ def roam_heights():
 def free_roam():
     lx, lz, lr, _ = LAKE
     logs = [(4, 40, 20), (-12, 95, -35), (35, 60, 80), (-60, 30, 10), (70, 90, 45), (0, 170, 0)]
-    points = [(-20, 140), (40, 40), (-70, -20), (110, 80)]
+    # Two posts beside the way north from the start, two further out.
+    points = [(-10, 235), (14, 265), (-70, -20), (110, 80)]
     return obj("FreeRoam", children=[
+        obj("Start", position=(0, 0, 0)),
         obj("Ground", [
             comp("Heightfield", resolution=ROAM_RES, size=[ROAM_SIZE, 1.0, ROAM_SIZE], heights=roam_heights(),
                  mudDepth=0.15),
@@ -248,8 +253,6 @@ def hud():
                font=24),
         button("TrucksButton", "TRUCKS", [call("/TrainingCanvas/CarList", "GameObject.SetActive", bool=True)],
                pos=(490, -45), anchor=(0, 1), size=(170, 60), color=NEUTRAL, font=24),
-        card("Clock", pos=(-130, -45), anchor=(1, 1), size=(200, 64), children=[
-            label("Time", "4:00", size=(190, 56), font=34, color=GOLD, bold=True)]),
         ui("Messages", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
             message("TooFar", "TOO FAR - back up onto the blue marker"),
             message("TooClose", "TOO CLOSE - pull forward a little"),
@@ -294,6 +297,17 @@ def truck_list():
     return canvas("TrainingCanvas", [lst], sort=5)
 
 
+def training_truck():
+    """The garage's first truck, its chase camera higher and further back than in a level so
+    a car on the hitch stays in view below it."""
+    t = truck(TRUCKS[0])
+    for ch in t["children"]:
+        if ch["name"] == "ChaseCam":
+            ch["position"] = [0.0, 7.5, -16.0]
+            ch["rotation"] = [20.0, 0.0, 0.0]
+    return t
+
+
 def controller():
     return obj("Training", [comp(
         "InputManagerTraining",
@@ -319,7 +333,7 @@ def build():
             obj("Sun", position=(0, 50, 0), rotation=(50, 30, 0)),
             obj("WinchSystem", [comp("winchSystem", currentCar=TRUCK, nowinchtext=MSG + "/NoWinch"),
                                 comp("winchSelect")], tag="winchsystem"),
-            obj("Trucks", children=[truck(TRUCKS[0])]),
+            obj("Trucks", children=[training_truck()]),
             winch_templates(),
             training_yard(),
             free_roam(),
