@@ -23,6 +23,7 @@
 #include "game/tow/InputManagerTraining.h"
 #include "game/tow/ToeCarScript.h"
 #include "game/tow/ToeEnable.h"
+#include "game/tow/TowDrill.h"
 #include "game/winch/winchSystem.h"
 
 namespace towtest {
@@ -33,6 +34,7 @@ struct TowWorld {
     bool training = true;  // the training controller and its screens
     int zones = 1;
     int tuning = 0, freeRoam = 0;  // stored before the scene loads
+    bool drill = false;            // the yard's drill on the first zone, its drop-off far away
   };
 
   mh::Engine engine;
@@ -45,6 +47,8 @@ struct TowWorld {
   std::vector<game::ToeEnable*> zones;
   game::InputManagerTraining* imt = nullptr;
   game::winchSystem* registry = nullptr;
+  game::TowDrill* drillComp = nullptr;
+  mh::GameObject* dropoff = nullptr;
 
   static constexpr float kTruckMass = 2000;
   static constexpr float kZoneZ = 0;  // zone centres along z; the truck starts far from them
@@ -160,6 +164,7 @@ struct TowWorld {
       for (auto* m : {&imt->towtxt, &imt->toofartxt, &imt->tooclosetxt, &imt->youlostawheel, &imt->Towfinishtxt,
                       &imt->TakeReversetxt, &imt->reachtimetxt}) {
         *m = child("Message");
+        (*m)->addComponent<mh::Text>();
         (*m)->setActive(false);
       }
       imt->ground1 = &make("Ground1");
@@ -168,6 +173,18 @@ struct TowWorld {
       auto* sb = bar.addComponent<mh::Scrollbar>();
       sb->value = 0.3f;
       imt->slider = sb;
+    }
+
+    if (opt.drill) {
+      auto& point = make("HitchPoint");
+      point.transform().setPosition(zoneObjs[0]->transform().position());  // its forward points away from the car
+      dropoff = &make("DropOff");
+      dropoff->transform().setPosition({60, 0, 60});
+      auto& yard = make("Yard");
+      drillComp = yard.addComponent<game::TowDrill>();
+      drillComp->zone = zones[0];
+      drillComp->hitchPoint = &point;
+      drillComp->dropoff = dropoff;
     }
     (void)e;
   }

@@ -1,0 +1,74 @@
+// The training scene: loading "New Tuning" in each of its modes (the open free-roam ground is
+// the largest thing any scene builds), and one frame of free roam with the truck driving,
+// against one frame of a level with the same truck driving, run in the same process so the
+// two can be compared as a ratio. Peak memory is the process's: run one load at a time with
+// --benchmark_filter to read it per mode.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include "app/headless_driver.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "game/register_game.h"
+
+namespace {
+
+mh::AppOptions options() {
+  mh::AppOptions o;
+  o.registerGame = game::registerGameComponents;
+  o.resetStatics = game::resetGameStatics;
+  return o;
+}
+
+double peakRssMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// Arg 0: the training yard, 1: free roam, 2: tuning mode.
+void BM_LoadNewTuning(benchmark::State& state) {
+  mh::HeadlessDriver driver(options());
+  int mode = static_cast<int>(state.range(0));
+  driver.prefs().setInt("Tuning", mode == 2 ? 1 : 0);
+  driver.prefs().setInt("FreeRoam", mode == 1 ? 1 : 0);
+  for (auto _ : state) {
+    std::string error;
+    if (!driver.load("New Tuning", &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_LoadNewTuning)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A frame with the truck driving in wide circles: "New Tuning" in free roam, or level 0 of "Game".
+void driveFrames(benchmark::State& state, const char* scene, bool freeRoam) {
+  mh::HeadlessDriver driver(options());
+  driver.prefs().setInt("Tuning", 0);
+  driver.prefs().setInt("FreeRoam", freeRoam ? 1 : 0);
+  driver.prefs().setInt("CurLev", 0);
+  std::string error;
+  if (!driver.load(scene, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto* truck = driver.engine().findObjectOfType<mh::VehicleController>();
+  if (!truck) {
+    state.SkipWithError("no truck");
+    return;
+  }
+  truck->setScriptInput("throttle", 0.6f);
+  truck->setScriptInput("steer", 1);
+  driver.frames(30);
+  for (auto _ : state) driver.frames(1);
+}
+
+void BM_FreeRoamFrame(benchmark::State& state) { driveFrames(state, "New Tuning", true); }
+void BM_LevelFrameForComparison(benchmark::State& state) { driveFrames(state, "Game", false); }
+BENCHMARK(BM_FreeRoamFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrameForComparison)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
