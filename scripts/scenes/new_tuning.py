@@ -12,7 +12,7 @@ car, tows it past the ramp and turns into the drop-off zone on the right.
 """
 import math
 
-from .common import (obj, comp, call, canvas, ui, panel, card, label, button, shape, truck_look,
+from .common import (obj, comp, call, canvas, ui, panel, card, label, button, shape, truck_look, portrait,
                      PANEL, GO, STOP, NEUTRAL, ACCENT, TEXT, TEXT_DIM, TITLE, GOLD)
 from .cab import tilt_gauges
 from .garage import car_list
@@ -150,8 +150,9 @@ def training_yard():
             for k, (pos, size) in enumerate([((0, 0.6, -60), (160, 1.2, 1)), ((0, 0.6, 140), (160, 1.2, 1)),
                                              ((-80, 0.6, 40), (1, 1.2, 200)), ((80, 0.6, 40), (1, 1.2, 200))])]),
         # The drill's clock belongs to the yard: free roam has no time to beat.
-        canvas("YardHUD", [card("Clock", pos=(-130, -45), anchor=(1, 1), size=(200, 64), children=[
-            label("Time", "4:00", size=(190, 56), font=34, color=GOLD, bold=True)])], sort=1),
+        # Held upright, the screen is too narrow for it beside the top buttons: it goes below them.
+        canvas("YardHUD", [portrait(card("Clock", pos=(-130, -45), anchor=(1, 1), size=(200, 64), children=[
+            label("Time", "4:00", size=(190, 56), font=34, color=GOLD, bold=True)]), pos=(-130, -125))], sort=1),
         towed_car(),
         drop_off(),
         ramp(),
