@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build-fuzz"
 seconds="${FUZZ_SECONDS:-30}"
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_scene_loader fuzz_scenario fuzz_config fuzz_prefs_recovery); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_scene_loader fuzz_scenario fuzz_config fuzz_prefs_recovery fuzz_save_file); fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMH_FUZZ=ON \
   -DMH_BUILD_TESTS=OFF -DMH_BUILD_BENCH=OFF > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
@@ -20,7 +20,7 @@ cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 # scene of its own (whole scenes are too big to mutate quickly).
 seeds="$dir/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_scene_loader,fuzz_scenario,fuzz_config,fuzz_prefs_recovery}
+mkdir -p "$seeds"/{fuzz_scene_loader,fuzz_scenario,fuzz_config,fuzz_prefs_recovery,fuzz_save_file}
 python3 - "$root" "$seeds/fuzz_scene_loader" <<'PY'
 import json, pathlib, sys
 root, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
@@ -45,6 +45,12 @@ for n in 1 40; do
   sqlite3 "$seeds/fuzz_prefs_recovery/save-$n.db" "$sql" > /dev/null
 done
 head -c 3000 "$seeds/fuzz_prefs_recovery/save-40.db" > "$seeds/fuzz_prefs_recovery/save-cut.db"
+# An exported save of each key type (its checksum worked out as docs/save_file.md describes).
+cat > "$seeds/fuzz_save_file/save.json" <<'JSON'
+{"checksum": "crc32:38526acf", "exported": "", "format": "mudhaul-save", "version": 1, "keys": [
+  {"key": "Coins", "type": "int", "value": 1250}, {"key": "Music", "type": "float", "value": 0.5},
+  {"key": "Name", "type": "string", "value": "line one\nline two"}]}
+JSON
 
 # The store's target writes a save per input: on a memory file system that is five times faster.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi

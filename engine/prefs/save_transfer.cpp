@@ -187,9 +187,10 @@ bool saveFileText(const std::vector<PrefRecord>& records, const std::string& exp
   return true;
 }
 
-bool parseSaveFile(const std::string& text, std::vector<PrefRecord>& records, std::string& error) {
+bool parseSaveFile(const std::string& text, std::vector<PrefRecord>& out, std::string& error) {
   using nlohmann::json;
-  records.clear();
+  out.clear();
+  std::vector<PrefRecord> records;
   if (text.size() > kSaveFileMaxBytes) {
     error = "it is too large to be a save (" + std::to_string(text.size()) + " bytes)";
     return false;
@@ -281,9 +282,9 @@ bool parseSaveFile(const std::string& text, std::vector<PrefRecord>& records, st
   }
   if (doc["checksum"].get<std::string>() != saveFileChecksum(records, static_cast<int>(version.get<long long>()))) {
     error = "its checksum does not match its keys: it was damaged or edited after it was exported";
-    records.clear();
     return false;
   }
+  out = std::move(records);
   return true;
 }
 

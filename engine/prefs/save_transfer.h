@@ -23,7 +23,8 @@ inline constexpr std::size_t kSaveFileMaxBytes = 64u << 20;
 bool saveFileText(const std::vector<PrefRecord>& records, const std::string& exportedAt, std::string& text,
                   std::string& error);
 // Reads a save file's text back into records; false with one sentence for the player when the
-// text is not a save of ours, was made by a newer build, is malformed, or fails its checksum.
+// text is not a save of ours, was made by a newer build, is malformed, or fails its checksum
+// (and then `records` is left empty).
 bool parseSaveFile(const std::string& text, std::vector<PrefRecord>& records, std::string& error);
 
 // The checksum of records as the file stores it ("crc32:" and eight hex digits).
