@@ -149,3 +149,11 @@ _CAUSEWAY = ["Causeway", "Reed Bank", "Twin Ponds", "Otter Run", "Dyke Road", "S
 LEVELS += [_winding(30 + k, 80 + k, 260 + 12 * k, 2.6 + 0.1 * k, 28, 4.0 + k, 0.15, 15, logs_every=55 if k % 2 else 0,
                     rocks_every=70, pools=2 + k % 2, timed=k % 2 == 0, stopwatch=k % 2 == 1, name=_CAUSEWAY[k],
                     causeway=True, spare=1.4) for k in range(10)]
+
+_LONG_HAUL = ["Long Haul", "Timber Road", "Ridge and Mire", "Three Valleys", "Mail Run", "Quarry to Coast",
+              "Old Logging Line", "High and Low", "Cross Country", "Last Light"]
+# The fifth band is long hauls mixing what came before: up and down, pools in pairs and alone,
+# logs and rocks, over 400 m and more against the clock or the stopwatch.
+LEVELS += [_winding(40 + k, 100 + k, 400 + 10 * k, 3.4, 26, (12.0 if k % 2 == 0 else -16.0), 0.17, 15,
+                    logs_every=50, rocks_every=45, pools=3, timed=k % 3 != 2, stopwatch=k % 3 == 2,
+                    name=_LONG_HAUL[k], causeway=k % 2 == 1, spare=1.35) for k in range(10)]
