@@ -903,6 +903,21 @@ Runner parsePlace(const Words& w, std::string&) {
   };
 }
 
+// aim: turns an object (a camera, for a picture) to face a world point, its up kept up.
+Runner parseAim(const Words& w, std::string&) {
+  Vec3 p;
+  if (w.size() != 5 || !parseFloat(w[2], p.x) || !parseFloat(w[3], p.y) || !parseFloat(w[4], p.z)) return {};
+  std::string ref = w[1];
+  return [ref, p](Session& s, std::string& seen) {
+    std::string err;
+    GameObject* o = s.d.resolve(ref, &err);
+    if (!o) return fail(seen, err);
+    if (distance(o->transform().position(), p) < 1e-4f) return fail(seen, ref + " is at that point already");
+    o->transform().lookAt(p);
+    return true;
+  };
+}
+
 // key and button: a keyboard key or a named input button, down or up.
 Runner parseKeyOrButton(const Words& w, std::string&) {
   if (w.size() != 3 || (w[1] != "down" && w[1] != "up")) return {};
@@ -1094,6 +1109,7 @@ const Command kCommands[] = {
     {"touch", "touch began|moved|ended ID X Y | touch began|moved|ended ID world X Y Z", parseTouch},
     {"drive", "drive throttle|brake|steer|handbrake V", parseDrive},
     {"place", "place REF X Y Z | place REF at REF2", parsePlace},
+    {"aim", "aim REF X Y Z", parseAim},
     {"key", "key down|up NAME", parseKeyOrButton},
     {"button", "button down|up NAME", parseKeyOrButton},
     {"axis", "axis NAME V", parseAxis},

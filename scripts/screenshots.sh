@@ -43,3 +43,8 @@ printf 'open lineup.json\nwait 10 frames\n' > "$save/lineup.scn"
 shot garage_trucks.png --scenario "$save/lineup.scn" --size 1600x560
 shot training_towing.png --scenario "$out/training_towing.scn"
 shot free_roam.png --scenario "$out/free_roam.scn"
+shot driver_left.png --scenario "$out/driver_left.scn"
+shot driver_right.png --scenario "$out/driver_right.scn"
+shot gauges_slope.png --scenario "$out/gauges_slope.scn"
+shot muddy_truck.png --scenario "$out/muddy_truck.scn"
+shot garage_orbit.png --scenario "$out/garage_orbit.scn"

@@ -1,6 +1,9 @@
 #include "engine/render/animator.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/ui/ui.h"
 
 namespace mh {
 
@@ -10,6 +13,9 @@ void Animator::describe(TypeBuilder<Animator>& t) {
   t.field("layer", &Animator::layer);
   t.field("normalizedTime", &Animator::normalizedTime);
   t.field("poseOffset", &Animator::poseOffset);
+  t.field("speed", &Animator::speed);
+  t.field("loop", &Animator::loop);
+  t.field("onEnd", &Animator::onEnd);
 }
 
 namespace {
@@ -26,6 +32,23 @@ void Animator::awake() {
   rest_ = transform().localPosition();
   if (!state.empty())
     if (AnimationClip* c = clipFor(gameObject(), state)) c->sample(std::clamp(normalizedTime, 0.0f, 1.0f));
+}
+
+void Animator::onEnable() {
+  if (speed <= 0 || state.empty()) return;
+  ended_ = false;
+  play(state, layer, 0);
+}
+
+void Animator::update() {
+  if (speed <= 0 || state.empty() || ended_) return;
+  float t = normalizedTime + engine().time().deltaTime() * speed;
+  if (t >= 1 && loop) t -= std::floor(t);
+  play(state, layer, t);
+  if (t >= 1 && !loop) {
+    ended_ = true;
+    for (const PersistentCall& c : onEnd) runCall(engine(), c);
+  }
 }
 
 void Animator::play(const std::string& stateName, int layerIndex, float t) {

@@ -6,6 +6,11 @@
 //
 // A state may also be a keyframed clip (an AnimationClip on the same object named after the
 // state): playing it poses the clip's bones, objects below the animator, at that time.
+//
+// With a `speed` the controller also plays by itself, every frame, from the start each time it
+// is switched on: the normalised time runs on by speed per second and, at the end, either
+// starts again (`loop`) or holds the last pose and calls `onEnd` once (an animation's last
+// event: confetti that has landed switches its animator off).
 #pragma once
 
 #include <string>
@@ -22,16 +27,22 @@ class Animator : public Component {
   int layer = 0;
   float normalizedTime = 0;
   Vec3 poseOffset;  // local offset at normalised time 1
+  float speed = 0;  // normalised time per second when it plays by itself; 0: held where played
+  bool loop = false;
+  CallList onEnd;
 
   static void describe(TypeBuilder<Animator>& t);
   // A scene that names a state holds its pose from the start (a driver seen in the garage).
   void awake() override;
+  void onEnable() override;
+  void update() override;
   // Plays `stateName` on `layerIndex` held at normalised time `t` (clamped to 0..1). An
   // unknown state leaves the controller as it was, with a warning in the log.
   void play(const std::string& stateName, int layerIndex, float t);
 
  private:
   Vec3 rest_;
+  bool ended_ = false;
 };
 
 // A keyframed clip: bones (paths of objects below the clip's object, "Arm/Hand") and, at

@@ -109,7 +109,7 @@ vec3 pattern(vec3 base, out float gloss) {
   // Larger blotches are in the vertex colours: one lookup a pixel here.
   return base * (0.72 + 0.56 * grain) * (0.85 + 0.3 * near.a);
 #elif PATTERN == 6  // water: two scrolling ripple layers
-  vec2 p = vWorld.xz;
+  vec2 p = vWorld.xz + vTexOffset * 10.0;  // a texture offset (a current) carries them along
   float a = detail(p * 0.07 + vec2(uTime * 0.021, uTime * 0.013)).a;
   float b = detail(p * 0.11 - vec2(uTime * 0.017, -uTime * 0.019)).a;
   gloss = 1.6;

@@ -1,7 +1,9 @@
 #include "game/cab/mudtextureScript.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/render/looks.h"
 #include "engine/render/shape.h"
 
 namespace game {
@@ -46,9 +48,26 @@ void mudtextureScript::assignTexture() {
   int step = textureStep(mudvalue);
   if (step == shown_) return;
   shown_ = step;
-  if (!body || mudtextures.empty()) return;
-  size_t k = static_cast<size_t>(step) < mudtextures.size() ? static_cast<size_t>(step) : mudtextures.size() - 1;
-  if (mh::Shape* s = body->getComponent<mh::Shape>()) s->texture = mudtextures[k];
+  if (!body) return;
+  if (!mudtextures.empty()) {
+    size_t k = std::min(static_cast<size_t>(step), mudtextures.size() - 1);
+    if (mh::Shape* s = body->getComponent<mh::Shape>()) s->texture = mudtextures[k];
+  }
+  // A body drawn from data has no texture to swap: its paint goes the colour of dried mud, the
+  // lower body far more than the cab, a quarter of the way more at each step.
+  if (mh::TruckLook* look = body->getComponent<mh::TruckLook>()) {
+    if (!paintKept_) {
+      cleanBody_ = look->bodyColor;
+      cleanCab_ = look->cabColor;
+      paintKept_ = true;
+    }
+    float f = static_cast<float>(step) / 4.0f;
+    auto toMud = [](mh::Color c, float k) {
+      return mh::Color{c.r + (kMud.r - c.r) * k, c.g + (kMud.g - c.g) * k, c.b + (kMud.b - c.b) * k, c.a};
+    };
+    look->bodyColor = toMud(cleanBody_, 0.8f * f);
+    look->cabColor = toMud(cleanCab_, 0.45f * f);
+  }
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
 // How muddy a truck is, 0 (clean) to 100: the level's mud calls NormaltoMud and water calls
 // MudtoNormal once a frame while the truck is in them, each moving the level a tenth of the
 // remaining way per second. assignTexture turns the level into one of five steps (level / 25,
-// rounded) and shows that step's texture on the truck's body.
+// rounded) and shows that step on the truck's body: a Shape takes that step's texture, a body
+// drawn from data (TruckLook) is painted that much muddier.
 #pragma once
 
 #include <string>
@@ -29,7 +30,10 @@ class mudtextureScript : public mh::Component {
   void assignTexture();
 
  private:
+  static constexpr mh::Color kMud{0.33f, 0.24f, 0.15f, 1};
   int shown_ = -1;
+  bool paintKept_ = false;
+  mh::Color cleanBody_, cleanCab_;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "game/cab/DriverController.h"
 #include "game/cab/InclinometerScript.h"
 #include "game/cab/MouseLook.h"
+#include "game/cab/MudZone.h"
 #include "game/cab/Offset_.h"
 #include "game/cab/Springy.h"
 #include "game/cab/ThrottleLift.h"
@@ -26,6 +27,7 @@ void registerCab(mh::Registry& r) {
   r.add<Offset_>("Offset_");
   r.add<AnimFalse>("AnimFalse");
   r.add<mudtextureScript>("mudtextureScript");
+  r.add<MudZone>("MudZone");
   r.add<MouseLook>("MouseLook");
 }
 

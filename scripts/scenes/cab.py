@@ -311,3 +311,90 @@ def blowoff(truck_path):
         comp("blowoffsoundscirpt", blowoffsounds=["blowoff1", "blowoff2", "blowoff3"]),
         comp("ThrottleLift", highRevs=0.7, onLift=[call(path, "blowoffsoundscirpt.blowoffsoundplay")]),
     ])
+
+
+# ---- effects ----
+
+def antenna(t, truck_path):
+    """A whip antenna on the cab's roof that sways behind a spring."""
+    w, _, _ = t["body_size"]
+    hip, _, _, _, headroom = cab_layout(t)
+    roof = hip[1] + headroom + 0.07
+    cw = w * 0.95 * 0.5
+    base = truck_path + "/Antenna"
+    tip = (0, 1.1, 0)
+    return obj("Antenna", [
+        comp("Springy", springTarget=base + "/Tip", springObj=base + "/Ball", GeoParent=base + "/Rod",
+             drag=2.5, springForce=80.0),
+    ], position=(cw * 0.8, roof, hip[2] - 0.25), children=[
+        obj("Mount", [shape("cylinder", (0.08, 0.06, 0.06), (0.1, 0.1, 0.1, 1))], rotation=(0, 0, 90)),
+        obj("Rod", [shape("box", (0.02, 0.02, 1.1), (0.12, 0.12, 0.12, 1), offset=(0, 0, 0.55))],
+            rotation=(-90, 0, 0)),
+        obj("Tip", position=tip),
+        obj("Ball", [comp("Rigidbody", mass=0.2, drag=0.0, angularDrag=0.0),
+                     shape("sphere", (0.06, 0.06, 0.06), (0.95, 0.25, 0.15, 1))], position=tip),
+    ])
+
+
+def mud_level():
+    """How muddy the truck is; its paint shows it."""
+    return comp("mudtextureScript", body=".")
+
+
+def mud_zones(lv, route_height, route_x, width=6.0):
+    """Beside each mud pool the route is churned mud that dirties a truck driven through it (the
+    level's fords wash it off again)."""
+    out = []
+    for k, (_, z, length, kind) in enumerate(lv["pools"]):
+        if kind != "mud":
+            continue
+        zc = z + length / 2
+        y = max(route_height(lv, z), route_height(lv, z + length), route_height(lv, zc))
+        op = "NormaltoMud"
+        out.append(obj("MudZone_%d" % k, [
+            comp("BoxCollider", isTrigger=True, size=[width, 6.0, length]),
+            comp("MudZone", operation=op),
+        ], position=(route_x(lv, zc), y + 1.0, zc)))
+    return out
+
+
+CONFETTI = [(1.0, 0.8, 0.2, 1), (0.95, 0.3, 0.25, 1), (0.35, 0.75, 1.0, 1), (0.4, 0.9, 0.4, 1),
+            (1.0, 1.0, 1.0, 1)]
+
+
+def confetti(path, top=5.0, floor=-2.9, pieces=18, seconds=3.5):
+    """Streamers that flutter down from over the finish gate once, then lie where they fell:
+    the clip's end switches its animator off (AnimFalse)."""
+    import random
+    rng = random.Random(5)
+    times = [0.0, 0.25, 0.5, 0.75, 1.0]
+    bones, rotations, positions, kids = [], [], [], []
+    for k in range(pieces):
+        x0 = rng.uniform(-4.5, 4.5)
+        z0 = rng.uniform(-1.0, 1.0)
+        drift = rng.uniform(-1.5, 1.5)
+        spin = rng.uniform(360, 900) * rng.choice((-1, 1))
+        name = "Piece_%02d" % k
+        bones.append(name)
+        for i, t in enumerate(times):
+            fall = t ** 1.3  # slow at first, then drifting down
+            y = top + (floor - top) * fall if t < 1 else floor
+            positions.append(_rounded((x0 + drift * t, y, z0 + 0.5 * math.sin(6 * t + k))))
+            rotations.append(_rounded((0 if t == 1 else 40 * math.sin(9 * t + k), spin * t if t < 1 else 0,
+                                       0 if t == 1 else 60 * math.cos(7 * t + k))))
+        kids.append(obj(name, [shape("box", (0.09, 0.015, 0.22), CONFETTI[k % len(CONFETTI)], )],
+                        position=(x0, top, z0)))
+    return obj("Confetti", [
+        comp("Animator", states=[], state="Fall", speed=round(1.0 / seconds, 4), loop=False,
+             onEnd=[call(path + "/Confetti", "AnimFalse.False_")]),
+        comp("AnimationClip", stateName="Fall", bones=bones, times=times, rotations=rotations, positions=positions),
+        comp("AnimFalse"),
+    ], children=kids)
+
+
+def orbit_camera(target):
+    """The garage's camera: drag to turn round the truck, wheel or pinch to zoom, and when left
+    alone it drifts slowly round."""
+    return comp("CameraRotate", targetObject=target, averageDistance=10.6, minDistance=6.0, maxDistance=16.0,
+                yMinLimit=4, yMaxLimit=40, XMinLimit=-360, XMaxLimit=360, xSpeed=120.0, ySpeed=60.0,
+                zoomSpeed=20, rotateOnOff=1.0)

@@ -11,7 +11,7 @@ import math
 from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, coin_counter,
                      portrait, shape, particles, truck_look, truck_wheel_positions, exhaust_top,
                      ORANGE, GREEN, GREY, BLUE, RED, TITLE, PANEL_SOLID)
-from .cab import blowoff, driver, inclinometer, tilt_gauges
+from .cab import antenna, blowoff, confetti, driver, inclinometer, mud_level, mud_zones, tilt_gauges
 from .garage import chain_object, chained_tyre_gameplay
 from .levels import LEVELS
 from .trucks import TRUCKS
@@ -174,7 +174,8 @@ def pools(lv):
         out.append(obj("%s_%d" % (kind.capitalize(), k), comps, position=(route_x(lv, zc) + side * POOL_OFFSET, y + 1.5, zc), children=[
             # A tap on the pool must not anchor the winch in it.
             obj("Surface", [shape("box", (POOL_WIDTH, 0.1, length), color, texture=kind),
-                            comp("BoxCollider", isTrigger=True, size=[POOL_WIDTH, 0.1, length])],
+                            comp("BoxCollider", isTrigger=True, size=[POOL_WIDTH, 0.1, length])] +
+                ([comp("Offset_", Speed=0.0015)] if kind == "water" else []),
                 position=(0, -1.2, 0), tag="SceneCollider", layer="groundlayer"),
         ]))
     return out
@@ -195,9 +196,11 @@ def fords(lv):
         out.append(obj("Ford_%d" % k, [
             particles("splash", rate=120, lifetime=0.9, speed=4.0, spread=0.6, size=0.2, end_size=0.5, gravity=1.2,
                       drag=0.3, color=(0.85, 0.92, 1.0, 0.8), end_color=(0.9, 0.95, 1.0, 0), area=(14.0, 3.0, length)),
+            # Driving through washes the mud off.
+            comp("BoxCollider", isTrigger=True, size=[14.0, 3.0, length]), comp("MudZone", operation="MudtoNormal"),
         ], position=(route_x(lv, (z0 + z1) / 2), level, (z0 + z1) / 2), children=[
-            obj("Surface", [shape("box", (14.0, 0.04, length), (0.2, 0.36, 0.42, 0.7), texture="water")],
-                position=(0, -0.02, 0)),
+            obj("Surface", [shape("box", (14.0, 0.04, length), (0.2, 0.36, 0.42, 0.7), texture="water"),
+                            comp("Offset_", Speed=0.0015)], position=(0, -0.02, 0)),
         ]))
     return out
 
@@ -240,8 +243,8 @@ def finish(lv, path):
             position=(x, y + 2.5, z), **_yaw(lv, z)),
         obj("FinishArea", [comp("BoxCollider", isTrigger=True, size=[14.0, 6.0, 10.0]),
                            comp("finishparticlescript", partical=[path + "/FinishArea/Sparks/Spark_%d" % k
-                                                                  for k in range(5)])],
-            position=(x, y + 3, z), children=[obj("Sparks", children=sparks)]),
+                                                                  for k in range(5)] + [path + "/FinishArea/Confetti"])],
+            position=(x, y + 3, z), children=[obj("Sparks", children=sparks), confetti(path + "/FinishArea")]),
     ]
 
 
@@ -394,7 +397,7 @@ def check_level(n, lv):
 def level(n, lv):
     check_level(n, lv)
     path = "/Levels/Level_%02d" % n
-    children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv), route_markers(lv)] + checkpoints(lv) + logs(lv) + rocks(lv) + stumps(lv) + ramps(lv) + pools(lv) +
+    children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv), route_markers(lv)] + checkpoints(lv) + logs(lv) + rocks(lv) + stumps(lv) + ramps(lv) + pools(lv) + mud_zones(lv, route_height, route_x) +
                 fords(lv) + [fall_zone(lv)] + finish(lv, path) + clock(lv, path) + tutorial_trigger(lv))
     return obj("Level_%02d" % n, children=children)
 
@@ -432,6 +435,7 @@ def truck(t):
         # The body as drawn: frame, arches round the wheels, bonnet, cab, bed (engine/render/truck_model.cpp).
         truck_look(t),
         inclinometer(HUD),
+        mud_level(),
     ], tag="Player", active=t["index"] == 0, position=(0, d / 2 + 0.15, 0), children=[
         # Mud, dirt or dust from spinning wheels, and smoke from the stack that thickens with the load.
         obj("WheelSpray", [particles("wheels", rate=120, lifetime=1.1, speed=5.0, spread=0.5, size=0.11, end_size=0.08,
@@ -448,6 +452,7 @@ def truck(t):
         winch_child(t),
         driver(t),
         blowoff(path),
+        antenna(t, path),
         # A tap on the truck must not anchor the winch under it: the anchoring ray meets this
         # box around body and cab first. A trigger, so it does not change how the truck drives.
         obj("TapShield", [comp("BoxCollider", isTrigger=True, size=[w, body_h + h * 0.55, length],

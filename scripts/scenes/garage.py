@@ -8,7 +8,7 @@
   show in play only when the current truck owns chained tyres and they are equipped;
 - car_list(trucks, path): the training scene's car list, one mycarscript button per truck.
 """
-from .cab import driver
+from .cab import driver, orbit_camera
 from .common import (obj, comp, call, ui, label, button, panel, shape, truck_look, truck_wheel_positions,
                      canvas_component, portrait, TITLE)
 
@@ -35,11 +35,11 @@ def name_plate(t):
     ])
 
 
-def garage_display(trucks):
-    # Two small lamps on the turntable's rim, to either side of the truck as the camera sees it
-    # (in front of it they looked like coins behind the buttons).
+def garage_display(trucks, menu="/Menu"):
+    # Two small lamps on the turntable's rim, to either side of the truck as the camera first
+    # sees it (in front of it they looked like coins behind the buttons).
     vfx = [obj("Vfx_%d" % k, [shape("sphere", (0.22, 0.22, 0.22), (1.0, 0.93, 0.75, 0.9))],
-               position=(x, 0.08, z)) for k, (x, z) in enumerate(((-3.3, 3.0), (3.0, -3.3)))]
+               position=(x, 0.08, z)) for k, (x, z) in enumerate(((3.3, 3.0), (-3.0, -3.3)))]
     return obj("Garage", children=[
         obj("Turntable", [shape("cylinder", (0.2, 9.0, 9.0), (0.35, 0.33, 0.3, 1))], position=(0, -0.1, 0),
             rotation=(0, 0, 90)),
@@ -48,8 +48,10 @@ def garage_display(trucks):
         # garage's own while the chains are owned and equipped.
         obj("ChainedTrucks", children=[display_truck(t, chained=True) for t in trucks]),
         obj("Vfx", children=vfx),
-        obj("GarageCam", [comp("Camera", isMain=True, fieldOfView=50.0, minAspect=0.85)], position=(7.5, 3.2, 7.5),
-            rotation=(14, -135, 0)),
+        # The point the camera orbits: the middle of a truck on the stand.
+        obj("Stand", position=(0, 0.9, 0)),
+        obj("GarageCam", [comp("Camera", isMain=True, fieldOfView=50.0, minAspect=0.85),
+                          orbit_camera(menu + "/Garage/Stand")], position=(-7.5, 3.2, 7.5), rotation=(14, 135, 0)),
     ])
 
 

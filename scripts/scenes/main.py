@@ -253,5 +253,5 @@ def build():
     chained = comp("ChainedTruckDisplay",
                    chaineddisplays=[MENU + "/Garage/ChainedTrucks/Truck_%02d" % t["index"] for t in TRUCKS])
     menu = obj("Menu", [manager_main, statistics, chained] + extra.get("components", []),
-               [garage_display(TRUCKS), screen, black_screen()] + ([] if garage_menu else [welcome_back()]) + extra.get("children", []), tag="Main")
+               [garage_display(TRUCKS, MENU), screen, black_screen()] + ([] if garage_menu else [welcome_back()]) + extra.get("children", []), tag="Main")
     return {"scene": "Main", "objects": [menu] + extra.get("roots", []) + [ads.cross_promotion(MENU)]}

@@ -2,14 +2,20 @@
 // level and pointer look.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "cab_test_support.h"
+#include "engine/physics/colliders.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/animator.h"
+#include "engine/render/looks.h"
 #include "engine/render/shape.h"
+#include "engine/scene/scene_loader.h"
 #include "game/cab/AnimFalse.h"
 #include "game/cab/CameraRotate.h"
 #include "game/cab/MouseLook.h"
+#include "game/cab/MudZone.h"
 #include "game/cab/Offset_.h"
 #include "game/cab/Springy.h"
 #include "game/cab/mudtextureScript.h"
@@ -329,6 +335,136 @@ TEST(MouseLook, TurnsAndTiltsWithinSixtyDegrees) {
     w.frames(1);
   }
   EXPECT_FLOAT_EQ(ml->rotationY, -60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Orbit, ATargetDestroyedInPlayIsNotFollowed) {
+  Orbit o;
+  o.open();
+  o.frames(5);
+  o.engine.destroy(*o.target);
+  o.frames(1);
+  mh::Vec3 at = o.cam->transform().position();
+  o.scroll(0.1f, 30);  // zooming has nothing to move toward
+  EXPECT_FALSE(o.cam->targetObject);
+  EXPECT_LT(mh::distance(o.cam->transform().position(), at), 1e-4f);
+}
+
+// Confetti: a clip that plays once by itself and, at its end, switches its animator off.
+TEST(AnimFalse, EndOfAClipSwitchesItsAnimatorOffAndThePoseStays) {
+  cabtest::World w;
+  mh::Animator* a = nullptr;
+  mh::GameObject* piece = nullptr;
+  mh::GameObject* confetti = nullptr;
+  w.load("Game", [&](mh::Engine&) {
+    confetti = &w.make("Confetti");
+    piece = &w.make("Piece", confetti);
+    piece->transform().setLocalPosition({0, 5, 0});
+    a = confetti->addComponent<mh::Animator>();
+    a->states = {};
+    a->state = "Fall";
+    a->speed = 0.5f;  // two seconds
+    auto* clip = confetti->addComponent<mh::AnimationClip>();
+    clip->stateName = "Fall";
+    clip->bones = {"Piece"};
+    clip->times = {0, 1};
+    clip->rotations = {{0, 0, 0}, {0, 0, 0}};
+    clip->positions = {{0, 5, 0}, {0, 0, 0}};
+    confetti->addComponent<game::AnimFalse>();
+    a->onEnd = {{confetti, "AnimFalse", "False_", "", ""}};
+    confetti->setActive(false);  // shown when the truck arrives
+  });
+  w.frames(10);
+  EXPECT_NEAR(piece->transform().localPosition().y, 5, 1e-4f);  // held while hidden
+  confetti->setActive(true);
+  w.frames(60);  // one second: half way down
+  EXPECT_NEAR(piece->transform().localPosition().y, 2.5f, 0.1f);
+  EXPECT_TRUE(a->enabled());
+  w.frames(61);
+  EXPECT_FALSE(a->enabled());
+  EXPECT_NEAR(piece->transform().localPosition().y, 0, 1e-4f);
+  piece->transform().setLocalPosition({1, 0, 0});  // nothing plays it any more
+  w.frames(5);
+  EXPECT_NEAR(piece->transform().localPosition().x, 1, 1e-4f);
+}
+
+TEST(MudZone, MudsATruckOnceAStepAndWaterWashesIt) {
+  struct Row {
+    const char* op;
+    float from;
+    int steps;
+    float after;
+  } rows[] = {
+      {"NormaltoMud", 0, 60, 100 * (1 - std::pow(1 - 1 / 600.0f, 60))},
+      {"MudtoNormal", 80, 60, 80 * std::pow(1 - 1 / 600.0f, 60)},
+  };
+  for (const Row& r : rows) {
+    cabtest::World w;
+    game::mudtextureScript* mud = nullptr;
+    w.load("Game", [&](mh::Engine&) {
+      mh::GameObject& zone = w.make("Zone");
+      zone.addComponent<mh::BoxCollider>()->isTrigger = true;
+      zone.getComponent<mh::BoxCollider>()->size = {10, 4, 10};
+      zone.addComponent<game::MudZone>()->operation = r.op;
+      mh::GameObject& truck = w.make("Truck");
+      truck.transform().setPosition({0, 0.5f, 0});
+      auto* rb = truck.addComponent<mh::Rigidbody>();
+      rb->useGravity = false;
+      truck.addComponent<mh::BoxCollider>();
+      mh::GameObject& cab = w.make("Cab", &truck);  // a second collider of the same truck
+      cab.transform().setLocalPosition({0, 0.8f, 0});
+      cab.addComponent<mh::BoxCollider>();
+      mud = truck.addComponent<game::mudtextureScript>();
+    });
+    w.frames(2);  // started (the start sets the level to 0) and inside
+    mud->mudvalue = r.from;
+    long long before = w.engine.time().fixedStepCount();
+    w.frames(r.steps);
+    long long steps = w.engine.time().fixedStepCount() - before;
+    ASSERT_EQ(steps, r.steps);
+    EXPECT_NEAR(mud->mudvalue, r.after, 0.05f) << r.op;
+  }
+}
+
+TEST(MudZone, AnUnknownOperationIsASceneError) {
+  cabtest::World w;
+  std::string error;
+  EXPECT_FALSE(mh::loadSceneText(w.engine, "Game", R"({"scene": "Game", "objects": [
+    {"name": "Pool", "components": [{"type": "MudZone", "fields": {"operation": "Wash"}}]}]})",
+                                 &error));
+  EXPECT_NE(error.find("MudZone"), std::string::npos) << error;
+  EXPECT_NE(error.find("Wash"), std::string::npos) << error;
+}
+
+TEST(Mud, ABodyDrawnFromDataIsPaintedMuddierAtEachStep) {
+  cabtest::World w;
+  game::mudtextureScript* mud = nullptr;
+  mh::TruckLook* look = nullptr;
+  w.load("Game", [&](mh::Engine&) {
+    mh::GameObject& t = w.make("Truck");
+    look = t.addComponent<mh::TruckLook>();
+    look->bodyColor = {1, 0, 0, 1};
+    look->cabColor = {1, 1, 1, 1};
+    mud = t.addComponent<game::mudtextureScript>();
+    mud->body = &t;
+  });
+  w.frames(1);
+  std::vector<float> reds;
+  for (float level : {0.0f, 30.0f, 60.0f, 100.0f, 0.0f}) {
+    mud->mudvalue = level;
+    mud->assignTexture();
+    reds.push_back(look->bodyColor.r);
+  }
+  EXPECT_FLOAT_EQ(reds[0], 1);
+  EXPECT_GT(reds[0], reds[1]);
+  EXPECT_GT(reds[1], reds[2]);
+  EXPECT_GT(reds[2], reds[3]);
+  EXPECT_NEAR(reds[3], 1 + (0.33f - 1) * 0.8f, 1e-4f);
+  EXPECT_FLOAT_EQ(reds[4], 1);  // washed clean: the paint it had
+  EXPECT_FLOAT_EQ(look->cabColor.g, 1);
 }
 
 }  // namespace

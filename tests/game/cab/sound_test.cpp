@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 #include "cab_test_support.h"
 #include "engine/audio/audio.h"
@@ -155,6 +157,27 @@ TEST(BlowOffSounds, AnObjectWithoutAnAudioSourceIsASceneError) {
   EXPECT_NE(error.find("Truck"), std::string::npos) << error;
   EXPECT_NE(error.find("blowoffsoundscirpt"), std::string::npos) << error;
   EXPECT_NE(error.find("AudioSource"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Volume, EveryBuiltSceneHoldsTheListenerAtTheStoredVolume) {
+  for (auto [file, name] :
+       {std::pair{"splash", "Splash"}, {"main", "Main"}, {"game", "Game"}, {"new_tuning", "New Tuning"}}) {
+    cabtest::World w;
+    std::ifstream in(std::string(MH_TEST_DATA_DIR) + "/../assets/scenes/" + file + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    ASSERT_TRUE(mh::loadSceneText(w.engine, name, text.str(), &error)) << error;
+    EXPECT_NE(w.engine.findObjectOfType<game::Audioenable>(), nullptr) << name;
+    w.frames(1);
+    // Silent while nothing is stored; the menu stores its first-run volume and is heard at it.
+    EXPECT_FLOAT_EQ(mh::listenerVolume(w.engine), w.store().getFloat("Soundvolume")) << name;
+    EXPECT_FLOAT_EQ(mh::listenerVolume(w.engine), std::string(name) == "Main" ? 1 : 0) << name;
+  }
 }
 
 }  // namespace
