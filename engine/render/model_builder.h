@@ -48,7 +48,7 @@ GroundDecor buildGroundDecor(const GroundGrid& grid, const GroundStyle& style);
 
 // A truck from its data. Axes are the truck's own: x across, y up, z forward; the hubs at
 // rest stand at `wheels` (y 0 at the axle line of a standing truck).
-struct TruckSpec {
+struct TruckShape {
   std::string style = "pickup";  // "pickup", "flatbed", "cabover", "longnose", "sixwheel"
   Vec3 size{2, 1.3f, 4.4f};      // the body's width, height and length, as the collider's
   float bottom = 0.25f;          // the body's underside above the hubs, as the collider's
@@ -71,7 +71,7 @@ struct TruckModel {
   CabFrame cab;
 };
 
-TruckModel buildTruck(const TruckSpec& spec);
+TruckModel buildTruck(const TruckShape& shape);
 
 // The ground's detail texture: four tiling grey noises in r, g, b, a (grass blades, soil
 // grain, rock cracks, soft blotches), `size` square (a power of two).

@@ -98,20 +98,20 @@ void gatherGrounds(const Engine& engine, std::vector<DrawGround>& out) {
 void gatherModels(const Engine& engine, std::vector<DrawModel>& out) {
   for (const TruckLook* look : engine.findObjectsOfType<TruckLook>()) {
     const GameObject& obj = look->gameObject();
-    TruckSpec spec;
-    spec.style = look->style;
-    spec.size = look->size;
-    spec.bottom = look->bottom;
-    spec.wheelDiameter = look->wheelDiameter;
-    spec.wheelWidth = look->wheelWidth;
-    spec.body = look->bodyColor;
-    spec.cab = look->cabColor;
-    spec.winch = look->winch;
+    TruckShape shape;
+    shape.style = look->style;
+    shape.size = look->size;
+    shape.bottom = look->bottom;
+    shape.wheelDiameter = look->wheelDiameter;
+    shape.wheelWidth = look->wheelWidth;
+    shape.body = look->bodyColor;
+    shape.cab = look->cabColor;
+    shape.winch = look->winch;
     // The arches go where the truck's wheels are across and along it; their height moves
     // with the springs, so the rest line (y 0) stands for it.
-    auto hub = [&spec](const GameObject& w) {
+    auto hub = [&shape](const GameObject& w) {
       Vec3 p = w.transform().localPosition();
-      spec.wheels.push_back({std::round(p.x * 1000) / 1000, 0, std::round(p.z * 1000) / 1000});
+      shape.wheels.push_back({std::round(p.x * 1000) / 1000, 0, std::round(p.z * 1000) / 1000});
     };
     if (const auto* v = obj.getComponent<VehicleController>()) {
       for (const auto& w : v->wheels)
@@ -120,27 +120,27 @@ void gatherModels(const Engine& engine, std::vector<DrawModel>& out) {
       for (const auto& ch : obj.childrenOwned())
         if (ch->name.rfind("Wheel", 0) == 0) hub(*ch);
     }
-    uint64_t r = std::hash<std::string>{}(spec.style);
+    uint64_t r = std::hash<std::string>{}(shape.style);
     auto mix = [&r](float f) {
       uint32_t bits;
       std::memcpy(&bits, &f, 4);
       r = r * 1000003u + bits;
     };
-    for (float f : {look->hubHeight, spec.size.x, spec.size.y, spec.size.z, spec.bottom, spec.wheelDiameter,
-                    spec.wheelWidth, spec.body.r, spec.body.g, spec.body.b, spec.cab.r, spec.cab.g, spec.cab.b})
+    for (float f : {look->hubHeight, shape.size.x, shape.size.y, shape.size.z, shape.bottom, shape.wheelDiameter,
+                    shape.wheelWidth, shape.body.r, shape.body.g, shape.body.b, shape.cab.r, shape.cab.g, shape.cab.b})
       mix(f);
-    for (const Vec3& w : spec.wheels) {
+    for (const Vec3& w : shape.wheels) {
       mix(w.x);
       mix(w.z);
     }
-    r = r * 2 + (spec.winch ? 1 : 0);
+    r = r * 2 + (shape.winch ? 1 : 0);
     const Transform& t = obj.transform();
     DrawModel m;
     m.key = look;
     m.revision = r;
     m.model = Mat4::trs(t.position(), t.rotation(), t.lossyScale()) *
               Mat4::trs({0, look->hubHeight, 0}, Quat::identity(), Vec3::one());
-    m.build = [spec] { return buildTruck(spec).parts; };
+    m.build = [shape] { return buildTruck(shape).parts; };
     out.push_back(std::move(m));
   }
 }

@@ -36,7 +36,7 @@ void subtract(const Box3& a, const Box3& cut, std::vector<Box3>& out) {
 }
 
 struct Builder {
-  const TruckSpec& s;
+  const TruckShape& s;
   TruckModel& out;
   MeshWriter paint{out.parts.opaque};
   MeshWriter glass{out.parts.glass};
@@ -44,7 +44,7 @@ struct Builder {
   std::vector<Box3> wells;  // room the tyres need, kept clear of panels
   float R, W, L, bottom, belt;
 
-  Builder(const TruckSpec& spec, TruckModel& o) : s(spec), out(o) {
+  Builder(const TruckShape& shape, TruckModel& o) : s(shape), out(o) {
     R = s.wheelDiameter * 0.5f;
     W = s.size.x;
     L = s.size.z;
@@ -336,16 +336,16 @@ struct Builder {
 
 }  // namespace
 
-TruckModel buildTruck(const TruckSpec& spec) {
+TruckModel buildTruck(const TruckShape& shape) {
   TruckModel out;
-  Builder b(spec, out);
+  Builder b(shape, out);
   const float L = b.L, front = L * 0.5f, back = -L * 0.5f;
   const float cabLen = clamp(L * 0.27f, 1.3f, 2.1f);
-  const float cabH = spec.size.y * 0.92f;
+  const float cabH = shape.size.y * 0.92f;
   b.frameAndAxles();
-  for (const Vec3& h : spec.wheels) b.arch(h);
+  for (const Vec3& h : shape.wheels) b.arch(h);
   b.bumpers();
-  const std::string& st = spec.style;
+  const std::string& st = shape.style;
   if (st == "cabover" || st == "sixwheel") {
     float z1 = front - 0.22f, z0 = z1 - cabLen;
     float roof = b.belt + cabH * 1.1f;

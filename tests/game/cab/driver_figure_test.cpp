@@ -50,13 +50,13 @@ TEST_P(DriverFigure, SitsOnTheSeatUnderTheRoofWithBothHandsOnTheWheel) {
     SCOPED_TRACE(f.truck->path());
     ASSERT_NE(f.driver, nullptr);
     const mh::TruckLook& look = *f.truck->getComponent<mh::TruckLook>();
-    mh::TruckSpec spec;
-    spec.style = look.style;
-    spec.size = look.size;
-    spec.bottom = look.bottom;
-    spec.wheelDiameter = look.wheelDiameter;
-    spec.wheelWidth = look.wheelWidth;
-    mh::TruckModel model = mh::buildTruck(spec);
+    mh::TruckShape shape;
+    shape.style = look.style;
+    shape.size = look.size;
+    shape.bottom = look.bottom;
+    shape.wheelDiameter = look.wheelDiameter;
+    shape.wheelWidth = look.wheelWidth;
+    mh::TruckModel model = mh::buildTruck(shape);
     mh::Vec3 seat = model.cab.seat + mh::Vec3{0, look.hubHeight, 0};
     EXPECT_LT(mh::distance(f.driver->transform().localPosition(), seat), 2e-3f);
 

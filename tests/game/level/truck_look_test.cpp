@@ -19,8 +19,8 @@ mh::AppOptions options() {
   return o;
 }
 
-mh::TruckSpec specOf(const mh::TruckLook& look, const mh::VehicleController& v) {
-  mh::TruckSpec s;
+mh::TruckShape shapeOf(const mh::TruckLook& look, const mh::VehicleController& v) {
+  mh::TruckShape s;
   s.style = look.style;
   s.size = look.size;
   s.bottom = look.bottom;
@@ -54,7 +54,7 @@ TEST(TruckLook, EveryShippedTruckIsDrawnOverItsBodyAndWheels) {
     d.frames(90);
     ASSERT_EQ(v->wheelsOnGround, static_cast<int>(v->wheels.size()));
 
-    mh::TruckModel m = mh::buildTruck(specOf(*look, *v));
+    mh::TruckModel m = mh::buildTruck(shapeOf(*look, *v));
     ASSERT_FALSE(m.parts.opaque.indices.empty());
     EXPECT_FALSE(m.parts.glass.indices.empty());  // the cab has windows
     EXPECT_FALSE(m.parts.glow.indices.empty());   // and lamps
