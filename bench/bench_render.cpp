@@ -153,7 +153,18 @@ double processCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-enum Variant { kShipped, kShadow3x3, kSkyFirst, kNoCulling, kNoDecor, kNoParticles, kReadBack, kTiny, kNoShadows };
+enum Variant {
+  kShipped,
+  kShadow3x3,
+  kSkyFirst,
+  kNoCulling,
+  kNoDecor,
+  kNoParticles,
+  kReadBack,
+  kTiny,
+  kNoShadows,
+  kNoUi
+};
 
 void shippedLevel(benchmark::State& state) {
   auto variant = static_cast<Variant>(state.range(0));
@@ -171,6 +182,7 @@ void shippedLevel(benchmark::State& state) {
   set.decor = variant != kNoDecor;
   set.particles = variant != kNoParticles;
   set.shadows = variant != kNoShadows;
+  set.ui = variant != kNoUi;
   driver.prefs().setInt("CurLev", 11);
   driver.prefs().setInt("currentcarid", 19);
   std::string err;
@@ -209,15 +221,18 @@ void shippedLevel(benchmark::State& state) {
   state.counters["culled"] = renderer.lastStats().culled;
   state.counters["draw_calls"] = renderer.lastStats().drawCalls;
   state.counters["particles"] = renderer.lastStats().particles;
+  state.counters["ui_draws"] = renderer.lastStats().uiDraws;
+  state.counters["main_triangles"] = static_cast<double>(renderer.lastStats().mainTriangles);
+  state.counters["shadow_triangles"] = static_cast<double>(renderer.lastStats().shadowTriangles);
 }
 
 void BM_ShippedLevelFrame1280x720(benchmark::State& state) { shippedLevel(state); }
 
 // Arguments: 0 as shipped, 1 a 3 by 3 shadow filter, 2 the sky drawn first, 3 no culling,
 // 4 no trees, rocks, tufts or horizon, 5 no particles, 6 as shipped and read back, 7 as shipped
-// at 160x90 (what does not grow with the pixels), 8 no shadows.
+// at 160x90 (what does not grow with the pixels), 8 no shadows, 9 no UI.
 BENCHMARK(BM_ShippedLevelFrame1280x720)
-    ->DenseRange(0, 8)
+    ->DenseRange(0, 9)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -31,30 +31,28 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec3 uEye;
 uniform float uFogDensity;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vColor;  // the vertex colour times the instance's tint
-out vec2 vUv;     // with the texture offset
-out vec4 vLight;
-out float vAlpha;
-out float vFog;
+// Four vec4s in all: a software rasteriser sets up and interpolates every output of every
+// triangle, so scalars ride in the spare fourth lanes.
+out vec4 vWorldFog;    // world position, fog
+out vec4 vNormalA;     // normal, the instance's alpha
+out vec4 vColorU;      // the vertex colour times the instance's tint, u
+out vec4 vLightV;      // position in the sun's view (an orthographic one: w is 1), v
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 w = model * vec4(aPos, 1.0);
-  vWorld = w.xyz;
   // The inverse transpose of rotation times scale is the rotation over the scale: divide by
   // each axis's squared length instead of inverting a matrix per vertex.
   mat3 m = mat3(model);
   vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-  vNormal = m * (aNormal / max(s2, vec3(1e-8)));
-  vColor = aColor * iColor.rgb;
-  vAlpha = iColor.a;
-  vUv = aUv + iParams.xy;
-  vLight = uLightViewProj * w;
+  vNormalA = vec4(m * (aNormal / max(s2, vec3(1e-8))), iColor.a);
+  // Water ripples run in world axes, carried along by the texture offset alone.
+  vec2 uv = iParams.z == 6.0 ? iParams.xy : aUv + iParams.xy;
+  vColorU = vec4(aColor * iColor.rgb, uv.x);
+  vLightV = vec4((uLightViewProj * w).xyz, uv.y);
   // Fog per vertex: it changes slowly over a triangle, and a pixel's share of the work is
   // where a software rasteriser spends its time.
   float d = length(uEye - w.xyz);
-  vFog = clamp(1.0 - exp(-pow(d * uFogDensity, 2.0)), 0.0, 1.0);
+  vWorldFog = vec4(w.xyz, clamp(1.0 - exp(-pow(d * uFogDensity, 2.0)), 0.0, 1.0));
   gl_Position = uViewProj * w;
 }
 )";
@@ -63,13 +61,12 @@ void main() {
 // (PATTERN, MATERIAL, SHADOWS and TAPS are defined ahead of it): a software rasteriser runs
 // every branch of a shader for every pixel, so each draw gets only the code it needs.
 const char* kLitFsBody = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vColor;
-in vec2 vUv;
-in vec4 vLight;
-in float vAlpha;
-in float vFog;
+in vec4 vWorldFog;
+in vec4 vNormalA;
+in vec4 vColorU;
+in vec4 vLightV;
+#define vWorld vWorldFog.xyz
+#define vUv vec2(vColorU.w, vLightV.w)
 uniform vec3 uToSun;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
@@ -109,7 +106,7 @@ vec3 pattern(vec3 base, out float gloss) {
   // Larger blotches are in the vertex colours: one lookup a pixel here.
   return base * (0.72 + 0.56 * grain) * (0.85 + 0.3 * near.a);
 #elif PATTERN == 6  // water: two scrolling ripple layers
-  vec2 p = vWorld.xz + vTexOffset * 10.0;  // a texture offset (a current) carries them along
+  vec2 p = vWorld.xz + vUv * 10.0;  // a texture offset (a current) carries them along
   float a = detail(p * 0.07 + vec2(uTime * 0.021, uTime * 0.013)).a;
   float b = detail(p * 0.11 - vec2(uTime * 0.017, -uTime * 0.019)).a;
   gloss = 1.6;
@@ -121,7 +118,7 @@ vec3 pattern(vec3 base, out float gloss) {
 
 float shadowAt(vec3 n) {
 #if SHADOWS
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  vec3 p = vLightV.xyz * 0.5 + 0.5;
   float bias = 0.0015 + 0.003 * (1.0 - clamp(dot(n, uToSun), 0.0, 1.0));
   // Outside the map the lookup clamps to its border, which is lit.
 #if TAPS <= 1
@@ -141,13 +138,13 @@ float shadowAt(vec3 n) {
 
 void main() {
   float gloss;
-  vec3 base = pattern(vColor, gloss);
+  vec3 base = pattern(vColorU.rgb, gloss);
   vec3 color;
-  float alpha = vAlpha;
+  float alpha = vNormalA.a;
 #if MATERIAL == 1  // unlit: lamps glow, cables read as lines
   color = base;
 #else
-  vec3 n = normalize(vNormal);
+  vec3 n = normalize(vNormalA.xyz);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, uToSun), 0.0);
   vec3 ambient = mix(vec3(0.30, 0.26, 0.21), vec3(0.52, 0.58, 0.68), n.y * 0.5 + 0.5);
@@ -166,7 +163,7 @@ void main() {
   alpha = mix(alpha * 0.8, 0.95, fres);
 #endif
 #endif
-  fragColor = vec4(mix(color, uFogColor, vFog), alpha);
+  fragColor = vec4(mix(color, uFogColor, vWorldFog.w), alpha);
 }
 )";
 
@@ -295,15 +292,17 @@ void main() {
 )";
 
 // vLocal runs 0..1 across the element's rectangle; shapes are cut from it with a signed
-// distance in pixels, so edges stay smooth at any size.
-const char* kUiFs = R"(#version 330 core
+// distance in pixels, so edges stay smooth at any size. Built in variants, one per shape and
+// fill (SHAPE and FILL are defined ahead of it): the choices fold away when compiled, where a
+// software rasteriser would run every shape's code for every pixel of every element.
+const char* kUiFsBody = R"(
 in vec2 vUv;
 in vec2 vLocal;
 uniform vec4 uColor;
-uniform int uShape;
+const int uShape = SHAPE;
 uniform vec2 uSize;
 uniform float uRadius;
-uniform int uFill;
+const int uFill = FILL;
 uniform float uFillAmount;
 uniform sampler2D uFont;
 out vec4 fragColor;
@@ -544,6 +543,7 @@ struct GpuMesh {
     glDrawElementsInstanced(GL_TRIANGLES, p.count, GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<size_t>(p.first) * sizeof(uint32_t)), instances);
   }
+  long triangles(int part) const { return (part < 0 ? count : parts[static_cast<size_t>(part)].count) / 3; }
   void drawInstanced(GLsizei instances) const {
     glBindVertexArray(vao);
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, instances);
@@ -668,7 +668,18 @@ enum Material { kLit = 0, kUnlit = 1, kGlossy = 2 };
 struct GlRenderer::Impl {
   GLuint depth = 0, sky = 0, ui = 0, particle = 0;
   std::unordered_map<int, GLuint> lit;  // by variant: see litProgram
+  std::unordered_map<int, GLuint> uis;  // by shape and fill: see uiProgram
   std::string litError;
+  GLuint uiProgram(int shape, int fill) {
+    int key = shape * 4 + fill;
+    auto it = uis.find(key);
+    if (it != uis.end()) return it->second;
+    std::string fs = "#version 330 core\n#define SHAPE " + std::to_string(shape) + "\n#define FILL " +
+                     std::to_string(fill) + "\n" + kUiFsBody;
+    GLuint prog = link(kUiVs, fs.c_str(), litError);
+    uis[key] = prog;
+    return prog;
+  }
   // The lit program for a pattern, material and shadow filter, built the first time asked.
   GLuint litProgram(int pattern, int material, bool shadows, int taps) {
     int key = pattern * 100 + material * 10 + (shadows ? 2 : 0) + (taps > 1 ? 1 : 0);
@@ -788,7 +799,9 @@ GlRenderer::~GlRenderer() {
   if (d.particle) glDeleteProgram(d.particle);
   for (auto& [k, prog] : d.lit)
     if (prog) glDeleteProgram(prog);
-  GLuint progs[4] = {d.depth, d.sky, d.ui, 0};
+  for (auto& [k, prog] : d.uis)
+    if (prog) glDeleteProgram(prog);
+  GLuint progs[4] = {d.depth, d.sky, 0, 0};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
   if (d.skyVao) glDeleteVertexArrays(1, &d.skyVao);
@@ -808,7 +821,8 @@ bool GlRenderer::init(std::string* error) {
   log += d.litError;
   d.depth = link(kDepthVs, kDepthFs, log);
   d.sky = link(kSkyVs, kSkyFs, log);
-  d.ui = link(kUiVs, kUiFs, log);
+  d.ui = d.uiProgram(1, 0);  // the rounded button: the UI's variants are built on first use
+  log += d.litError;
   d.particle = link(kParticleVs, kParticleFs, log);
   if (!plain || !d.depth || !d.sky || !d.ui || !d.particle) {
     if (error) *error = "shader build failed: " + log;
@@ -996,6 +1010,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     int order = 0;        // opaque batches draw in this order
     bool receive = true;  // takes the sun's shadows
     int mainFirst = 0, mainCount = 0, shadowFirst = 0, shadowCount = 0;
+    float nearest = 0;  // of what is drawn this frame, from the eye
   };
   std::vector<Batch> batches;
   std::unordered_map<uint64_t, size_t> batchOf;
@@ -1176,6 +1191,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     else
       std::sort(seen.begin(), seen.end());
     for (const auto& [dist, i] : seen) frameInstances.push_back(b.items[i]);
+    b.nearest = seen.empty() ? 0 : b.blend ? seen.back().first : seen.front().first;
     b.mainCount = static_cast<int>(frameInstances.size()) - b.mainFirst;
     stats_.meshes += b.mainCount;
     b.shadowFirst = static_cast<int>(frameInstances.size());
@@ -1207,6 +1223,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
       if (!b.shadowCount) continue;
       d.bindInstances(*b.mesh, static_cast<size_t>(b.shadowFirst));
       b.mesh->drawPart(b.part, b.shadowCount);
+      stats_.shadowTriangles += b.mesh->triangles(b.part) * b.shadowCount;
       ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -1272,13 +1289,17 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
       glEnable(GL_CULL_FACE);
     d.bindInstances(*b.mesh, static_cast<size_t>(b.mainFirst));
     b.mesh->drawPart(b.part, b.mainCount);
+    stats_.mainTriangles += b.mesh->triangles(b.part) * b.mainCount;
     ++stats_.drawCalls;
   };
   // Near and small things first, the ground and the country after: what they hide behind
   // the truck and the trees fails the depth test before its shading runs.
   std::vector<const Batch*> order;
   for (const Batch& b : batches) order.push_back(&b);
-  std::stable_sort(order.begin(), order.end(), [](const Batch* a, const Batch* b) { return a->order < b->order; });
+  // Within a kind, nearest first too: the pieces of the ground in front cover those behind.
+  std::stable_sort(order.begin(), order.end(), [](const Batch* a, const Batch* b) {
+    return a->order != b->order ? a->order < b->order : a->nearest < b->nearest;
+  });
   for (const Batch* b : order)
     if (!b->blend) drawBatch(*b);
   glEnable(GL_CULL_FACE);
@@ -1388,24 +1409,36 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     glEnable(GL_CULL_FACE);
   }
   glDepthMask(GL_TRUE);
+  if (!set.ui) {
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    return;
+  }
 
   // ---- UI
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  GLuint u = d.ui;
-  glUseProgram(u);
-  glUniform2f(d.loc(u, "uScreen"), static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(d.loc(u, "uFont"), 0);
   glBindVertexArray(d.uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+  GLuint u = 0;
+  std::vector<GLuint> uiReady;  // programs whose frame uniforms are set
 
   auto setShape = [&](int shape, Color c, const UiRect& r, float radius, int fill, float amount) {
-    glUniform1i(d.loc(u, "uShape"), shape);
+    GLuint p = d.uiProgram(shape, fill);
+    if (p != u) {
+      u = p;
+      glUseProgram(u);
+      if (std::find(uiReady.begin(), uiReady.end(), u) == uiReady.end()) {
+        uiReady.push_back(u);
+        glUniform2f(d.loc(u, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(d.loc(u, "uFont"), 0);
+      }
+    }
     glUniform4f(d.loc(u, "uColor"), c.r, c.g, c.b, c.a);
     glUniform2f(d.loc(u, "uSize"), r.w, r.h);
     glUniform1f(d.loc(u, "uRadius"), radius);
-    glUniform1i(d.loc(u, "uFill"), fill);
     glUniform1f(d.loc(u, "uFillAmount"), amount);
     ++stats_.uiDraws;
   };

@@ -24,7 +24,9 @@ struct GlStats {
   int grounds = 0;
   int lines = 0;
   int uiDraws = 0;
-  int groundBuilds = 0;  // ground meshes built (cache misses) this frame
+  int groundBuilds = 0;      // ground meshes built (cache misses) this frame
+  long mainTriangles = 0;    // triangles sent to the main pass (the driver transforms each one's corners)
+  long shadowTriangles = 0;  // and to the shadow map
 };
 
 // Switches for measuring what each part of a frame costs; the defaults are what ships.
@@ -35,6 +37,7 @@ struct GlSettings {
   bool culling = true;  // by the view's frustum and the fog's reach, in both passes
   bool decor = true;    // trees, rocks, tufts and the country around the ground
   bool particles = true;
+  bool ui = true;
 };
 
 class GlRenderer {

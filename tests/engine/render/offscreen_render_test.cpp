@@ -42,6 +42,20 @@ TEST(OffscreenRender, BoxesAppearWhereTheViewPutsThem) {
   }
 }
 
+// Each pattern is a shader of its own: one that fails to build draws nothing at all.
+TEST(OffscreenRender, EveryTexturePatternDraws) {
+  for (const char* texture : {"", "checker", "stripes", "mud", "tread", "ground", "water"}) {
+    SCOPED_TRACE(texture);
+    RenderWorld w;
+    w.box("Box", {0, 1, 0}, {4, 4, 4}, {0.9f, 0.05f, 0.05f}).getComponent<Shape>()->texture = texture;
+    RgbaImage img = w.shot();
+    // The sky and the fog are light blue-grey; a pattern over a red box leaves it redder than
+    // blue, or dark where it stripes it.
+    int box = countPixels(img, {140, 70, 40, 40}, [](Color c) { return c.r > c.b + 0.03f || c.b < 0.45f; });
+    EXPECT_GT(box, 1200);
+  }
+}
+
 TEST(OffscreenRender, HiddenObjectsDrawNothing) {
   RenderWorld bare;
   bare.box("Box", {0, 1, 0}, {2, 2, 2}, {0.1f, 0.1f, 0.9f});
