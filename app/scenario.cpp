@@ -470,31 +470,30 @@ Check parseAdCheck(const Words& e, std::string&) {
   };
 }
 
-// `volume OP V`: the listener's master volume, which scales every sound.
-Check parseVolumeCheck(const Words& e, std::string&) {
-  Op op;
-  Literal v;
-  if (e.size() != 3 || !parseOp(e[1], op) || !parseLiteral(e.token(2), v)) return {};
-  if (v.kind != FieldKind::Float && v.kind != FieldKind::Int) return {};
-  double want = v.kind == FieldKind::Float ? v.f : static_cast<double>(v.i);
-  return [op, want](Session& s, std::string& seen, bool) {
-    float got = listenerVolume(s.d.engine());
-    seen = "the listener's volume is " + showFloat(got);
-    return verdict(compareFloat(got, op, want));
-  };
-}
+// A number the game reads out, compared as `WORD OP V`: what it is and how it is shown.
+struct Reading {
+  float (*read)(Session& s);
+  std::string (*show)(float got);
+};
 
+// `volume OP V`: the listener's master volume, which scales every sound.
+constexpr Reading kVolume{[](Session& s) { return listenerVolume(s.d.engine()); },
+                          [](float got) { return "the listener's volume is " + showFloat(got); }};
 // `time OP S`: the game's (scaled) time since it started, the time a level's clock runs on;
 // a solution shows with it how long its drive took.
-Check parseTimeCheck(const Words& e, std::string&) {
+constexpr Reading kGameTime{[](Session& s) { return s.d.engine().time().time(); },
+                            [](float got) { return "the game's time is " + showFloat(got) + " s"; }};
+
+template <const Reading& R>
+Check parseReadingCheck(const Words& e, std::string&) {
   Op op;
   Literal v;
   if (e.size() != 3 || !parseOp(e[1], op) || !parseLiteral(e.token(2), v)) return {};
   if (v.kind != FieldKind::Float && v.kind != FieldKind::Int) return {};
   double want = v.kind == FieldKind::Float ? v.f : static_cast<double>(v.i);
   return [op, want](Session& s, std::string& seen, bool) {
-    float got = s.d.engine().time().time();
-    seen = "the game's time is " + showFloat(got) + " s";
+    float got = R.read(s);
+    seen = R.show(got);
     return verdict(compareFloat(got, op, want));
   };
 }
@@ -552,9 +551,9 @@ const Expectation kExpectations[] = {
     {"scene", "scene NAME", parseSceneCheck},
     {"log", "log \"T\"", parseLogCheck},
     {"ad", "ad UNIT|PLACEMENT|none", parseAdCheck},
-    {"volume", "volume OP V", parseVolumeCheck},
+    {"volume", "volume OP V", parseReadingCheck<kVolume>},
     {"played", "played \"CLIP\"", parsePlayedCheck},
-    {"time", "time OP S", parseTimeCheck},
+    {"time", "time OP S", parseReadingCheck<kGameTime>},
     {"distance", "distance REF REF2 OP V", parseDistanceCheck},
 };
 

@@ -158,78 +158,81 @@ bool parseAdSimulationConfig(const std::string& jsonText, AdSimulationConfig& ou
 
 // ---- the ad objects ----
 
-class AdSimulation::Interstitial : public InterstitialAd {
+// What the first network's ads do alike, whichever kind: one load in flight at a time, answered
+// after the unit's latency with the fill drawn for that unit through the ad's own onLoaded or
+// onFailedToLoad, and a show of what loaded (none without: the SDK ignores the call).
+class AdSimulation::FirstAd {
  public:
-  Interstitial(AdSimulation& sim, std::string unit) : sim_(sim), unit_(std::move(unit)) {}
-  void loadAd(const AdRequest&) override {
+  explicit FirstAd(AdSimulation& sim) : sim_(sim) {}
+
+  template <class Ad>
+  void load(Ad& ad, const std::string& unit) {
     if (loading_) return;  // one answer per load in flight, as the SDKs do
     loading_ = true;
-    float latency = sim_.config_.unit(unit_).latency;
-    sim_.schedule(latency, [this] {
+    unit_ = unit;
+    float latency = sim_.config_.unit(unit).latency;
+    sim_.schedule(latency, [this, &ad, unit] {
       std::string failure;
-      bool filled = sim_.drawLoad(unit_, failure);
+      bool filled = sim_.drawLoad(unit, failure);
       loaded_ = filled;
       loading_ = false;
       if (filled)
-        sim_.send(0, AdNetworks::Answer::Plain, [this] { onLoaded.call(this, {}); });
+        sim_.send(0, AdNetworks::Answer::Plain, [&ad] { ad.onLoaded.call(&ad, {}); });
       else
-        sim_.send(0, AdNetworks::Answer::Plain, [this, failure] { onFailedToLoad.call(this, {failure}); });
+        sim_.send(0, AdNetworks::Answer::Plain, [&ad, failure] { ad.onFailedToLoad.call(&ad, {failure}); });
     });
   }
-  bool isLoaded() const override { return loaded_; }
-  void show() override {
-    if (!loaded_) return;  // nothing to show: the SDK ignores the call
+  bool loaded() const { return loaded_; }
+  void show(Playing p) {
+    if (!loaded_) return;
     loaded_ = false;
-    Playing p;
     p.firstNetwork = true;
-    p.interstitial = this;
-    p.video = sim_.config_.interstitial;
     sim_.startShow(std::move(p), "first", unit_);
   }
 
  private:
   AdSimulation& sim_;
-  std::string unit_;
+  std::string unit_;  // of the last load
   std::atomic<bool> loaded_{false};
   std::atomic<bool> loading_{false};
 };
 
-class AdSimulation::Rewarded : public RewardBasedVideoAd {
+class AdSimulation::Interstitial : public InterstitialAd {
  public:
-  explicit Rewarded(AdSimulation& sim) : sim_(sim) {}
-  void loadAd(const AdRequest&, const std::string& unitId) override {
-    if (unitId.empty()) throw AdNetworkError("rewarded video: no ad unit id");
-    if (loading_) return;
-    loading_ = true;
-    unit_ = unitId;
-    float latency = sim_.config_.unit(unitId).latency;
-    sim_.schedule(latency, [this, unitId] {
-      std::string failure;
-      bool filled = sim_.drawLoad(unitId, failure);
-      loaded_ = filled;
-      loading_ = false;
-      if (filled)
-        sim_.send(0, AdNetworks::Answer::Plain, [this] { onLoaded.call(this, {}); });
-      else
-        sim_.send(0, AdNetworks::Answer::Plain, [this, failure] { onFailedToLoad.call(this, {failure}); });
-    });
-  }
-  bool isLoaded() const override { return loaded_; }
+  Interstitial(AdSimulation& sim, std::string unit) : sim_(sim), unit_(std::move(unit)), ad_(sim) {}
+  void loadAd(const AdRequest&) override { ad_.load(*this, unit_); }
+  bool isLoaded() const override { return ad_.loaded(); }
   void show() override {
-    if (!loaded_) return;
-    loaded_ = false;
     Playing p;
-    p.firstNetwork = true;
-    p.rewarded = true;
-    p.video = sim_.config_.rewardedVideo;
-    sim_.startShow(std::move(p), "first", unit_);
+    p.interstitial = this;
+    p.video = sim_.config_.interstitial;
+    ad_.show(std::move(p));
   }
 
  private:
   AdSimulation& sim_;
   std::string unit_;
-  std::atomic<bool> loaded_{false};
-  std::atomic<bool> loading_{false};
+  FirstAd ad_;
+};
+
+class AdSimulation::Rewarded : public RewardBasedVideoAd {
+ public:
+  explicit Rewarded(AdSimulation& sim) : sim_(sim), ad_(sim) {}
+  void loadAd(const AdRequest&, const std::string& unitId) override {
+    if (unitId.empty()) throw AdNetworkError("rewarded video: no ad unit id");
+    ad_.load(*this, unitId);
+  }
+  bool isLoaded() const override { return ad_.loaded(); }
+  void show() override {
+    Playing p;
+    p.rewarded = true;
+    p.video = sim_.config_.rewardedVideo;
+    ad_.show(std::move(p));
+  }
+
+ private:
+  AdSimulation& sim_;
+  FirstAd ad_;
 };
 
 class AdSimulation::First : public FirstAdNetwork {

@@ -125,6 +125,7 @@ class AdSimulation {
  private:
   class First;
   class Second;
+  class FirstAd;
   class Interstitial;
   class Rewarded;
   friend class First;
