@@ -60,7 +60,7 @@ std::string commandLineHelp() {
          "  the right mouse button or a gamepad's B button\n"
          "game controllers (plug in any time): right trigger throttle, left trigger brake and\n"
          "  reverse, left stick or d-pad steering, A the WINCH button, X the TOW button, B \"Fire2\",\n"
-         "  Y the handbrake, Start pause (again to go on)\n"
+         "  Y the handbrake, Start pause (again to go on); SETTINGS > GAMEPAD switches them off\n"
          "\nscenario lines (docs/scenarios.md):\n" +
          scenarioHelp();
 }

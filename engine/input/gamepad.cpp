@@ -9,7 +9,11 @@ namespace mh {
 
 namespace {
 constexpr const char* kHandbrakeKey = "space";
+PadSwitch gPadSwitch = nullptr;
 }  // namespace
+
+void setPadSwitch(PadSwitch isOn) { gPadSwitch = isOn; }
+bool padsSwitchedOn(Engine& engine) { return !gPadSwitch || gPadSwitch(engine); }
 
 float Gamepads::scaled(int raw, int deadZone) {
   const int mag = std::abs(raw);
@@ -44,6 +48,7 @@ void Gamepads::publishButtons(Input& in, bool wasFire2, bool wasHandbrake) {
 }
 
 void Gamepads::axisMoved(int pad, PadAxis axis, int raw, Input& in) {
+  if (!enabled_) return;
   Pad& p = pads_[pad];
   switch (axis) {
     case PadAxis::LeftX:
@@ -62,6 +67,7 @@ void Gamepads::axisMoved(int pad, PadAxis axis, int raw, Input& in) {
 }
 
 PadAction Gamepads::buttonChanged(int pad, PadButton button, bool down, Input& in) {
+  if (!enabled_) return PadAction::None;
   const bool wasFire2 = anyHolds(PadButton::B), wasHandbrake = anyHolds(PadButton::Y);
   Pad& p = pads_[pad];
   // SDL may repeat a state (a controller re-sent on wake-up): only a change is a press.
@@ -87,6 +93,16 @@ void Gamepads::removed(int pad, Input& in) {
   if (it == pads_.end()) return;
   const bool wasFire2 = anyHolds(PadButton::B), wasHandbrake = anyHolds(PadButton::Y);
   pads_.erase(it);
+  publishButtons(in, wasFire2, wasHandbrake);
+  publishAxes(in);
+}
+
+void Gamepads::setEnabled(bool on, Input& in) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  if (on || pads_.empty()) return;
+  const bool wasFire2 = anyHolds(PadButton::B), wasHandbrake = anyHolds(PadButton::Y);
+  for (auto& [id, p] : pads_) p = Pad{};
   publishButtons(in, wasFire2, wasHandbrake);
   publishAxes(in);
 }

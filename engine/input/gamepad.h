@@ -12,7 +12,9 @@
 // Several controllers may be plugged in at once: the sticks and triggers add up, a button is
 // held while any controller holds it, and pulling a controller out lets go of all it held.
 // Nothing here touches the axes or buttons until a controller sends something, so keyboard,
-// touch and a scenario's `axis` lines keep them as before.
+// touch and a scenario's `axis` lines keep them as before. Switched off (the player's setting,
+// asked through the pad switch below), the pads let go of all they hold and drive nothing
+// until switched on again.
 #pragma once
 
 #include <map>
@@ -22,7 +24,14 @@
 
 namespace mh {
 
+class Engine;
 class Input;
+
+// Whether the pads may drive the game, asked of the game at every controller event and frame;
+// none set: always.
+using PadSwitch = bool (*)(Engine& engine);
+void setPadSwitch(PadSwitch isOn);
+bool padsSwitchedOn(Engine& engine);
 
 enum class PadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight };
 enum class PadButton {
@@ -63,6 +72,10 @@ class Gamepads {
   // The controller was pulled out: whatever it held is let go.
   void removed(int pad, Input& in);
   int connected() const { return static_cast<int>(pads_.size()); }
+  // Off: everything held is let go now, and moves and presses are ignored until on again
+  // (a trigger held through the switch reads 0 until it moves).
+  void setEnabled(bool on, Input& in);
+  bool enabled() const { return enabled_; }
 
   // 0..1 for a trigger, -1..1 for a stick, with the dead zone cut out.
   static float scaled(int raw, int deadZone);
@@ -76,6 +89,7 @@ class Gamepads {
   void publishButtons(Input& in, bool wasFire2, bool wasHandbrake);
   bool anyHolds(PadButton b) const;
   std::map<int, Pad> pads_;
+  bool enabled_ = true;
 };
 
 // Start's pause: time stands still until Start again. Resuming restores the scale it found

@@ -65,6 +65,11 @@ void Animator::play(const std::string& stateName, int layerIndex, float t) {
     transform().setLocalPosition(rest_ + poseOffset * normalizedTime);
 }
 
+void Animator::setRestPose(Vec3 rest) {
+  rest_ = rest;
+  transform().setLocalPosition(rest_ + poseOffset * normalizedTime);
+}
+
 void AnimationClip::describe(TypeBuilder<AnimationClip>& t) {
   t.field("stateName", &AnimationClip::stateName);
   t.field("bones", &AnimationClip::bones);

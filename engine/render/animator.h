@@ -39,6 +39,9 @@ class Animator : public Component {
   // Plays `stateName` on `layerIndex` held at normalised time `t` (clamped to 0..1). An
   // unknown state leaves the controller as it was, with a warning in the log.
   void play(const std::string& stateName, int layerIndex, float t);
+  // The object was moved (a control placed elsewhere on the screen): offsets are added to
+  // this pose from now on, and the current one is shown there at once.
+  void setRestPose(Vec3 rest);
 
  private:
   Vec3 rest_;

@@ -129,6 +129,7 @@ void GameWindow::pumpEvents(Engine& engine) {
   auto toScreen = [&](int x, int y) {
     return Vec2{static_cast<float>(x) * sx, static_cast<float>(dh) - static_cast<float>(y) * sy};
   };
+  controllers_->refresh(engine);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -209,8 +210,11 @@ void* ControllerHub::find(int id) const {
   return nullptr;
 }
 
+void ControllerHub::refresh(Engine& engine) { pads_.setEnabled(padsSwitchedOn(engine), engine.system<Input>()); }
+
 bool ControllerHub::handle(const SDL_Event& e, Engine& engine) {
   Input& in = engine.system<Input>();
+  refresh(engine);
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED: {
       // Also sent at start for the controllers already plugged in; opening one twice would

@@ -84,6 +84,9 @@ const std::vector<GlobalEntry>& globalKeys() {
       entry(RatePopup),
       entry(SharkLevelPopup),
       entry(cablePreview),
+      entry(gamepad),
+      entry(touchLayout),
+      entry(touchMirror),
   };
   return all;
 }

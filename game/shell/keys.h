@@ -64,6 +64,14 @@ inline const Key<int> SharkLevelPopup{"SharkLevelPopup"};  // written 0 at every
 // flag: draw where the winch cable would run while a finger is held (CablePreview); never
 // written reads as on, 0 is off and any other value on. Set by the settings screen's switch.
 inline const Key<int> cablePreview{"mudhaul.cablePreview", 1};
+// flag: game controllers drive the truck; never written reads as on, 0 is off (the settings
+// screen's switch; the window asks it through mh::setPadSwitch).
+inline const Key<int> gamepad{"mudhaul.gamepad", 1};
+// the player's own placing of the driving controls (TouchLayout: the form is described there);
+// never written or "" is the scenes' own layout. Set by the settings screen's layout editor.
+inline const Key<std::string> touchLayout{"mudhaul.touchLayout", ""};
+// flag: the touch layout mirrored for left-handed play; never written is off.
+inline const Key<int> touchMirror{"mudhaul.touchMirror", 0};
 
 // ---- per-truck keys ("Car" and "CAR" are distinct prefixes) ----
 inline constexpr CarKey<int> Car{"Car", ""};                            // flag: truck owned

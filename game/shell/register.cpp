@@ -1,7 +1,10 @@
+#include "engine/input/gamepad.h"
 #include "game/register_game.h"
 #include "game/shell/AutoLoadMenuScene.h"
+#include "game/shell/GamepadSetting.h"
 #include "game/shell/LoadNext.h"
 #include "game/shell/NotificationExample.h"
+#include "game/shell/TouchLayout.h"
 #include "game/shell/UIChecker.h"
 #include "game/shell/keys.h"
 
@@ -10,6 +13,11 @@ namespace game {
 void registerShell(mh::Registry& r) {
   // From here on every store of the program warns of a key the game does not keep.
   mh::setKeyCatalogue(&keys::typeOf);
+  // The window lets game controllers drive only while the player's setting allows it.
+  mh::setPadSwitch(&GamepadSetting::padsOn);
+  r.add<GamepadSetting>("GamepadSetting");
+  r.add<TouchLayout>("TouchLayout");
+  r.add<TouchLayoutEditor>("TouchLayoutEditor");
   r.add<AutoLoadMenuScene>("AutoLoadMenuScene");
   r.add<LoadNext>("LoadNext");
   r.add<UIChecker>("UIChecker");

@@ -88,8 +88,6 @@ void CablePreview::hide() {
 bool CablePreview::heldFinger(mh::Vec2& at) const {
   auto& in = engine().system<mh::Input>();
   mh::Vec2 screen = in.screenSize();
-  float left = 0, bottom = 0, width = 0, height = 0;
-  bool haveRect = winch_ && winch_->toggleRect(left, bottom, width, height);
   int count = in.touchCount();
   for (const mh::Touch& t : in.touches()) {
     if (t.phase == mh::TouchPhase::Ended || t.phase == mh::TouchPhase::Canceled) continue;
@@ -97,8 +95,7 @@ bool CablePreview::heldFinger(mh::Vec2& at) const {
     if (!mh::isFinite(t.position.x) || !mh::isFinite(t.position.y) || t.position.x < 0 || t.position.y < 0 ||
         t.position.x > screen.x || t.position.y > screen.y)
       continue;
-    mh::Vec2 p{t.position.x, screen.y - t.position.y};  // the winch's test point, from the top
-    if (haveRect && left <= p.x && p.x < left + width && bottom <= p.y && p.y < bottom + height) continue;
+    if (winch_ && winch_->onToggle(t.position)) continue;
     at = t.position;
     return true;
   }

@@ -142,10 +142,18 @@ bool Winch::toggleRect(float& left, float& bottom, float& width, float& height) 
   return true;
 }
 
+bool Winch::onToggle(mh::Vec2 position) const {
+  float left = 0, bottom = 0, width = 0, height = 0;
+  if (!toggleRect(left, bottom, width, height)) return false;
+  // The rectangle and the touch both count from the bottom edge, so the button is excluded
+  // where it is drawn wherever the player put it. (Tested with the touch's height counted
+  // from the top, the exclusion lay at the button's mirror image across the middle line: the
+  // same place only while the button sits at mid-height.)
+  return left <= position.x && position.x < left + width && bottom <= position.y && position.y < bottom + height;
+}
+
 void Winch::takeTouches() {
   auto& in = engine().system<mh::Input>();
-  float left = 0, bottom = 0, width = 0, height = 0;
-  bool haveRect = toggleRect(left, bottom, width, height);
   mh::Vec2 screen = in.screenSize();
   int count = in.touchCount();
   for (const mh::Touch& t : in.touches()) {
@@ -155,10 +163,7 @@ void Winch::takeTouches() {
       engine().log().warning("Winch: a touch outside the screen is ignored");
       continue;
     }
-    // The test point counts its height from the top edge.
-    mh::Vec2 p{t.position.x, screen.y - t.position.y};
-    bool inside = haveRect && left <= p.x && p.x < left + width && bottom <= p.y && p.y < bottom + height;
-    if (inside || t.fingerId != count - 1) continue;
+    if (onToggle(t.position) || t.fingerId != count - 1) continue;
     touchPosition = t.position;
     if (WinchUI::wu) WinchUI::wu->callonclick();
   }

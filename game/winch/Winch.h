@@ -72,6 +72,9 @@ class Winch : public mh::Component {
   Aim aimAnchor(mh::Vec2 screenPoint, mh::RaycastHit& hit);
   // The exclusion rectangle of the toggle as the touch test uses it: x, y, width, height.
   bool toggleRect(float& left, float& bottom, float& width, float& height) const;
+  // Whether a touch at a screen point (bottom-left origin) is on the toggle's rectangle, so
+  // that it places no anchor.
+  bool onToggle(mh::Vec2 position) const;
 
  private:
   bool firstEnabled_ = false;

@@ -15,6 +15,7 @@ from .cab import antenna, blowoff, confetti, driver, inclinometer, mud_level, mu
 from .garage import chain_object, chained_tyre_gameplay
 from .levels import LEVELS
 from .trucks import TRUCKS
+from . import touch
 
 INPUT = "/Input"
 HUD = "/HUD"
@@ -734,5 +735,6 @@ def build():
         winch_templates(),
         winch_controls(),
         hud(),
+        touch.game_layout(HUD),
         panels(),
     ] + overlays()}

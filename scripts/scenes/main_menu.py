@@ -9,6 +9,7 @@ Screens by index in manager_Ui.AllScreens:
 from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, icon, portrait,
                      ORANGE, GREEN, GREY, BLUE, GOLD, TEXT, TEXT_DIM, TITLE, PANEL_SOLID)
 from .levels import LEVELS
+from . import touch
 
 LEVELS_PER_PAGE = 4
 PAGE_WIDTH = 850  # in the strip's local units; pages run toward negative x
@@ -143,7 +144,7 @@ def settings_screen(menu):
         cable_preview_switch(menu),
         button("BackButton", "BACK", [call(menu, "manager_Ui.enableSS")], pos=(90, -45), anchor=(0, 1),
                size=(150, 60), color=GREY, icon_sprite="arrow_left", font=22),
-    ])
+    ] + touch.settings(menu))
 
 
 def build(ctx):

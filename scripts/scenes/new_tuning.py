@@ -18,6 +18,7 @@ from .cab import tilt_gauges
 from .garage import car_list
 from .game import truck, winch_templates
 from .trucks import TRUCKS
+from . import touch
 
 CTL = "/Training"
 HUD = "/HUD"
@@ -339,6 +340,7 @@ def build():
             training_yard(),
             free_roam(),
             hud(),
+            touch.training_layout(HUD),
             tuning_screen(),
             lst,
             training_complete(),

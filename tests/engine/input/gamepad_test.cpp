@@ -17,7 +17,7 @@ using mh::PadAxis;
 using mh::PadButton;
 
 struct Step {
-  enum Kind { Axis, Press, Release, Unplug } kind;
+  enum Kind { Axis, Press, Release, Unplug, Off, On } kind;
   int pad;
   PadAxis axis = PadAxis::LeftX;
   int raw = 0;
@@ -27,6 +27,8 @@ Step axis(int pad, PadAxis a, int raw) { return {Step::Axis, pad, a, raw}; }
 Step press(int pad, PadButton b) { return {Step::Press, pad, PadAxis::LeftX, 0, b}; }
 Step release(int pad, PadButton b) { return {Step::Release, pad, PadAxis::LeftX, 0, b}; }
 Step unplug(int pad) { return {Step::Unplug, pad}; }
+Step switchOff() { return {Step::Off, 0}; }
+Step switchOn() { return {Step::On, 0}; }
 
 struct Case {
   const char* name;
@@ -125,6 +127,30 @@ TEST(Gamepad, EventsBecomeTheTrucksInput) {
        true,
        false,
        {}},
+      {"switched off: what is held lets go",
+       {axis(0, PadAxis::TriggerRight, 32767), axis(0, PadAxis::LeftX, -32768), press(0, PadButton::B),
+        press(0, PadButton::Y), switchOff()},
+       0,
+       0,
+       false,
+       false,
+       {}},
+      {"switched off: moves and presses drive nothing",
+       {switchOff(), axis(0, PadAxis::TriggerRight, 32767), press(0, PadButton::B), press(0, PadButton::A),
+        press(0, PadButton::Start)},
+       0,
+       0,
+       false,
+       false,
+       {}},
+      {"switched on again: the next move drives",
+       {switchOff(), axis(0, PadAxis::TriggerLeft, 32767), switchOn(), axis(0, PadAxis::TriggerRight, 32767),
+        press(0, PadButton::X)},
+       full,
+       0,
+       false,
+       false,
+       {PadAction::Tow}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,6 +164,8 @@ TEST(Gamepad, EventsBecomeTheTrucksInput) {
         pads.axisMoved(s.pad, s.axis, s.raw, in);
       else if (s.kind == Step::Unplug)
         pads.removed(s.pad, in);
+      else if (s.kind == Step::Off || s.kind == Step::On)
+        pads.setEnabled(s.kind == Step::On, in);
       else
         a = pads.buttonChanged(s.pad, s.button, s.kind == Step::Press, in);
       if (a != PadAction::None) actions.push_back(a);

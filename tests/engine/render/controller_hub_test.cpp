@@ -75,4 +75,50 @@ TEST(ControllerHub, AVirtualControllerDrivesAndIsPulledOut) {
   EXPECT_FALSE(in.button("Fire2"));
 }
 
+// Switched off, a plugged-in pad drives nothing and lets go of what it held at the next
+// refresh (the window's frame), without waiting for the pad's next event.
+TEST(ControllerHub, SwitchedOffThePadDrivesNothing) {
+  static bool on = true;
+  mh::setPadSwitch([](mh::Engine&) { return on; });
+  mh::Engine engine;
+  mh::registerUiComponents(engine.registry());
+  mh::Input& in = engine.addSystem<mh::Input>(engine);
+  mh::ControllerHub hub;
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (device < 0) {
+    mh::setPadSwitch(nullptr);
+    GTEST_SKIP() << "no virtual controllers in this SDL: " << SDL_GetError();
+  }
+  pump(hub, engine, in);
+  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  ASSERT_NE(stick, nullptr);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 1);
+  pump(hub, engine, in);
+  EXPECT_GT(in.axis("Vertical"), 0.9f);
+  EXPECT_TRUE(in.button("Fire2"));
+
+  on = false;
+  hub.refresh(engine);
+  in.beginFrame();
+  EXPECT_EQ(in.axis("Vertical"), 0.0f);
+  EXPECT_FALSE(in.button("Fire2"));
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
+  pump(hub, engine, in);
+  EXPECT_EQ(in.axis("Horizontal"), 0.0f);
+  EXPECT_FALSE(hub.paused());
+
+  on = true;
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  pump(hub, engine, in);
+  EXPECT_GT(in.axis("Horizontal"), 0.9f);
+
+  mh::setPadSwitch(nullptr);
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(device);
+  pump(hub, engine, in);
+}
+
 }  // namespace

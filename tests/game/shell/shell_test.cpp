@@ -5,13 +5,16 @@
 #include <cmath>
 
 #include "app/headless_driver.h"
+#include "engine/input/gamepad.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/services/services.h"
 #include "engine/ui/ui.h"
 #include "game/register_game.h"
+#include "game/shell/GamepadSetting.h"
 #include "game/shell/LoadNext.h"
 #include "game/shell/copycat.h"
+#include "game/shell/progress.h"
 
 namespace game {
 namespace {
@@ -231,6 +234,36 @@ TEST(Copycat, CopiesEveryDescribedFieldOfTheSameClass) {
   to->text = "kept";
   EXPECT_EQ(copycat::GetCopyOf<mh::Image>(to, image), nullptr);
   EXPECT_EQ(to->text, "kept");
+}
+
+// The settings switch stores the flag and the window's pad switch reads it: on while never
+// written or holding any value but 0, off at 0.
+TEST(GamepadSetting, TheSwitchStoresTheFlagThePadsFollow) {
+  mh::Engine engine;
+  mh::registerUiComponents(engine.registry());
+  registerGameComponents(engine.registry());
+  engine.addSystem<mh::Prefs>(engine);
+  Progress p(engine);
+  EXPECT_TRUE(mh::padsSwitchedOn(engine));  // never written
+  auto& button = engine.createObject("GamepadButton");
+  auto* text = engine.createObject("Label", &button).addComponent<mh::Text>();
+  auto* sw = button.addComponent<GamepadSetting>();
+  engine.runFrames(1);
+  EXPECT_EQ(text->text, "GAMEPAD: ON");
+  sw->toggle();
+  EXPECT_EQ(p.get(keys::gamepad), 0);
+  EXPECT_EQ(text->text, "GAMEPAD: OFF");
+  EXPECT_FALSE(mh::padsSwitchedOn(engine));
+  sw->toggle();
+  EXPECT_EQ(p.get(keys::gamepad), 1);
+  EXPECT_TRUE(mh::padsSwitchedOn(engine));
+  p.set(keys::gamepad, 7);  // a value of some other writer: anything but 0 is on
+  EXPECT_TRUE(mh::padsSwitchedOn(engine));
+  sw->toggle();
+  EXPECT_EQ(p.get(keys::gamepad), 0);
+  // An engine without a store lets the pads drive.
+  mh::Engine bare;
+  EXPECT_TRUE(mh::padsSwitchedOn(bare));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The winch's taps: which touches are taken, the toggle's rectangle (its test point counted
-// from the top edge), where an anchor is placed and where it is refused, the pending tap that
+// The winch's taps: which touches are taken, the toggle's rectangle (where the button is
+// drawn), where an anchor is placed and where it is refused, the pending tap that
 // is cast again every frame, a pre-placed anchor, and taps that must only log.
 #include "winch_fixture.h"
 
@@ -40,9 +40,9 @@ TEST(WinchTouches, OnlyABeganTouchWhoseFingerIsTheLastCountsAndOnlyWhileTheButto
   }
 }
 
-TEST(WinchTouches, TheToggleRectangleIsTestedWithTheTouchCountedFromTheTopEdge) {
+TEST(WinchTouches, TheToggleRectangleExcludesTheButtonWhereItIsDrawn) {
   // The toggle sits low on the left edge (centre 110, 150 from the bottom of a 720 screen).
-  // A tap on it as drawn is taken, a tap at its mirror image from the top is refused.
+  // A tap on it as drawn is refused, a tap at its mirror image from the top is taken.
   WinchWorld::Options o;
   o.toggleAnchorY = 0;
   o.togglePos = {110, 150};
@@ -58,7 +58,8 @@ TEST(WinchTouches, TheToggleRectangleIsTestedWithTheTouchCountedFromTheTopEdge) 
     mh::Vec2 at;
     bool taken;
   };
-  const Case cases[] = {{{110, 570}, false}, {{31, 720 - 96}, false}, {{110, 150}, true}, {{190, 570}, true}};
+  const Case cases[] = {{{110, 150}, false}, {{30, 95}, false},  {{189.5f, 204.5f}, false}, {{110, 570}, true},
+                        {{190, 150}, true},  {{110, 205}, true}, {{29.5f, 150}, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
     w.winch->touchPosition = {};

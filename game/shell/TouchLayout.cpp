@@ -1,0 +1,495 @@
+#include "game/shell/TouchLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <locale>
+#include <sstream>
+
+#include "engine/input/input.h"
+#include "engine/render/animator.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui.h"
+#include "game/shell/progress.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kNames[kTouchControls] = {"Gas", "Brake", "Left", "Right", "Winch", "Tow"};
+
+TouchControl controlAt(int i) { return static_cast<TouchControl>(i); }
+
+// Mirrored, the steering buttons trade places so that left stays left of right.
+TouchControl counterpart(TouchControl c) {
+  if (c == TouchControl::Left) return TouchControl::Right;
+  if (c == TouchControl::Right) return TouchControl::Left;
+  return c;
+}
+
+float clampScale(float s) { return std::clamp(s, TouchLayoutData::kMinScale, TouchLayoutData::kMaxScale); }
+
+float unitOf(const mh::GameObject& obj, mh::Vec2 screen) {
+  float s = 1;
+  if (mh::Canvas* c = mh::canvasOf(obj)) s = mh::canvasScale(*c, screen);
+  return s > 0 && std::isfinite(s) ? s : 1;
+}
+
+// The rectangle a control is placed in (its parent's), pixels.
+mh::UiRect parentRect(const mh::GameObject& obj, mh::Vec2 screen) {
+  mh::UiRect r{0, 0, screen.x, screen.y};
+  if (const mh::GameObject* p = obj.parentObject()) mh::screenRect(*p, screen, r);
+  return r;
+}
+
+// The parent's size in reference units.
+mh::Vec2 parentSize(const mh::GameObject& obj, mh::Vec2 screen) {
+  mh::UiRect r = parentRect(obj, screen);
+  float u = unitOf(obj, screen);
+  return {r.w / u, r.h / u};
+}
+
+// The object's size in reference units, at a scale.
+mh::Vec2 sizeAt(const mh::RectTransform& rt, mh::Vec3 scale) {
+  return {rt.sizeDelta.x * std::fabs(scale.x), rt.sizeDelta.y * std::fabs(scale.y)};
+}
+
+// The centre of a point-anchored rectangle in its parent, from the parent's bottom-left corner.
+mh::Vec2 centreIn(const mh::RectTransform& rt, mh::Vec3 local, mh::Vec3 scale, mh::Vec2 parent) {
+  mh::Vec2 size = sizeAt(rt, scale);
+  return {rt.anchorMin.x * parent.x + local.x + (0.5f - rt.pivot.x) * size.x,
+          rt.anchorMin.y * parent.y + local.y + (0.5f - rt.pivot.y) * size.y};
+}
+
+float keepInside(float centre, float size, float span) {
+  if (size >= span) return span * 0.5f;
+  return std::clamp(centre, size * 0.5f, span - size * 0.5f);
+}
+
+std::string swapSide(const std::string& sprite) {
+  auto swap = [&](const std::string& from, const std::string& to) {
+    auto at = sprite.find(from);
+    return at == std::string::npos ? std::string() : sprite.substr(0, at) + to + sprite.substr(at + from.size());
+  };
+  if (std::string s = swap("_left", "_right"); !s.empty()) return s;
+  if (std::string s = swap("_right", "_left"); !s.empty()) return s;
+  return sprite;
+}
+
+}  // namespace
+
+const char* touchControlName(TouchControl c) { return kNames[static_cast<int>(c)]; }
+
+TouchPlacement mirrored(const TouchPlacement& p) {
+  return {{1 - p.anchor.x, p.anchor.y}, {-p.offset.x, p.offset.y}, p.scale};
+}
+
+// ---- the stored form ----
+
+bool TouchLayoutData::isDefault() const {
+  if (mirror) return false;
+  for (const auto& m : moved)
+    if (m) return false;
+  return true;
+}
+
+std::string TouchLayoutData::text() const {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  bool first = true;
+  for (int i = 0; i < kTouchControls; ++i) {
+    if (!moved[i]) continue;
+    const TouchPlacement& p = *moved[i];
+    if (!first) out << ';';
+    first = false;
+    out << kNames[i] << ' ' << p.anchor.x << ' ' << p.anchor.y << ' ' << p.offset.x << ' ' << p.offset.y << ' '
+        << p.scale;
+  }
+  return out.str();
+}
+
+TouchLayoutData TouchLayoutData::parse(const std::string& text, std::string* error) {
+  TouchLayoutData d;
+  auto refuse = [&](const std::string& entry, const char* why) {
+    if (error && error->empty()) *error = "\"" + entry + "\": " + why;
+  };
+  std::istringstream all(text);
+  std::string entry;
+  while (std::getline(all, entry, ';')) {
+    if (entry.find_first_not_of(' ') == std::string::npos) continue;
+    std::istringstream in(entry);
+    in.imbue(std::locale::classic());
+    std::string name;
+    TouchPlacement p;
+    in >> name >> p.anchor.x >> p.anchor.y >> p.offset.x >> p.offset.y >> p.scale;
+    std::string rest;
+    if (in.fail() || (in >> rest)) {
+      refuse(entry, "not a name and five numbers");
+      continue;
+    }
+    int which = -1;
+    for (int i = 0; i < kTouchControls; ++i)
+      if (name == kNames[i]) which = i;
+    if (which < 0) {
+      refuse(entry, "no such control");
+      continue;
+    }
+    bool anchorOk = p.anchor.x >= 0 && p.anchor.x <= 1 && p.anchor.y >= 0 && p.anchor.y <= 1;
+    bool offsetOk = std::fabs(p.offset.x) <= kMaxOffset && std::fabs(p.offset.y) <= kMaxOffset;
+    if (!anchorOk || !offsetOk || !(p.scale >= kMinScale && p.scale <= kMaxScale)) {  // NaN fails too
+      refuse(entry, "a number out of range");
+      continue;
+    }
+    d.moved[which] = p;
+  }
+  return d;
+}
+
+TouchLayoutData TouchLayoutData::load(mh::Engine& engine) {
+  Progress p(engine);
+  std::string error;
+  TouchLayoutData d = parse(p.get(keys::touchLayout), &error);
+  if (!error.empty()) engine.log().warning("touch layout: an entry is skipped, " + error);
+  d.mirror = p.get(keys::touchMirror) != 0;
+  return d;
+}
+
+void TouchLayoutData::save(mh::Engine& engine) const {
+  Progress p(engine);
+  p.set(keys::touchLayout, text());
+  p.set(keys::touchMirror, mirror ? 1 : 0);
+}
+
+// ---- placing ----
+
+void TouchControlSet::capture(const std::array<mh::GameObject*, kTouchControls>& controls,
+                              const std::array<std::vector<mh::GameObject*>, kTouchControls>& followers,
+                              mh::Vec2 screen) {
+  auto grab = [](mh::GameObject* obj, Part& part) {
+    auto* rt = obj ? obj->getComponent<mh::RectTransform>() : nullptr;
+    if (!rt) return false;
+    part.obj = obj;
+    part.position = obj->transform().localPosition();
+    part.scale = obj->transform().localScale();
+    part.anchorMin = rt->anchorMin;
+    part.anchorMax = rt->anchorMax;
+    part.pivot = rt->pivot;
+    part.portrait = rt->portrait;
+    if (auto* im = obj->getComponent<mh::Image>()) part.sprite = im->sprite;
+    return true;
+  };
+  for (int i = 0; i < kTouchControls; ++i) {
+    Entry& e = entries_[i];
+    e = Entry{};
+    if (!grab(controls[i], e.control)) continue;
+    auto* rt = e.control.obj->getComponent<mh::RectTransform>();
+    mh::Vec2 parent = parentSize(*e.control.obj, screen);
+    mh::Vec2 centre = centreIn(*rt, e.control.position, e.control.scale, parent);
+    mh::Vec2 anchor{rt->anchorMin.x, rt->anchorMin.y};
+    e.placement = {anchor, {centre.x - anchor.x * parent.x, centre.y - anchor.y * parent.y}, 1};
+    for (mh::GameObject* f : followers[i]) {
+      Part part;
+      if (!grab(f, part)) continue;
+      auto* frt = f->getComponent<mh::RectTransform>();
+      part.fromControl = centreIn(*frt, part.position, part.scale, parentSize(*f, screen)) - centre;
+      e.followers.push_back(part);
+    }
+  }
+}
+
+namespace {
+
+void put(mh::GameObject& obj, const mh::Vec3& anchorMin, const mh::Vec3& anchorMax, const mh::Vec3& pivot,
+         bool portrait, mh::Vec3 local, mh::Vec3 scale, const std::string& sprite) {
+  auto* rt = obj.getComponent<mh::RectTransform>();
+  rt->anchorMin = anchorMin;
+  rt->anchorMax = anchorMax;
+  rt->pivot = pivot;
+  rt->portrait = portrait;
+  obj.transform().setLocalScale(scale);
+  if (auto* im = obj.getComponent<mh::Image>()) im->sprite = sprite;
+  // A pedal's plate sinks from where it now rests.
+  if (auto* an = obj.getComponent<mh::Animator>())
+    an->setRestPose(local);
+  else
+    obj.transform().setLocalPosition(local);
+}
+
+}  // namespace
+
+void TouchControlSet::apply(const TouchLayoutData& layout, mh::Vec2 screen) {
+  for (int i = 0; i < kTouchControls; ++i) {
+    Entry& e = entries_[i];
+    if (!e.control.obj) continue;
+    int src = index(layout.mirror ? counterpart(controlAt(i)) : controlAt(i));
+    if (!entries_[src].control.obj) src = i;
+    TouchPlacement p = layout.moved[src] ? *layout.moved[src] : entries_[src].placement;
+    p.scale = clampScale(p.scale);
+    if (layout.mirror) p = mirrored(p);
+
+    // One placement in both orientations: it is measured from the screen's edges already.
+    auto place = [&](const Part& part, mh::Vec2 centre) {
+      auto* rt = part.obj->getComponent<mh::RectTransform>();
+      mh::Vec3 scale{part.scale.x * p.scale, part.scale.y * p.scale, part.scale.z};
+      mh::Vec2 size = sizeAt(*rt, scale);
+      mh::Vec2 parent = parentSize(*part.obj, screen);
+      mh::Vec3 pivot = part.pivot;
+      mh::Vec3 anchor{p.anchor.x, p.anchor.y, part.anchorMin.z};
+      mh::Vec3 local{centre.x - anchor.x * parent.x - (0.5f - pivot.x) * size.x,
+                     centre.y - anchor.y * parent.y - (0.5f - pivot.y) * size.y, part.position.z};
+      put(*part.obj, anchor, anchor, pivot, false, local, scale, layout.mirror ? swapSide(part.sprite) : part.sprite);
+    };
+    auto* rt = e.control.obj->getComponent<mh::RectTransform>();
+    mh::Vec2 parent = parentSize(*e.control.obj, screen);
+    mh::Vec2 size = sizeAt(*rt, {e.control.scale.x * p.scale, e.control.scale.y * p.scale, 1});
+    mh::Vec2 centre{p.anchor.x * parent.x + p.offset.x, p.anchor.y * parent.y + p.offset.y};
+    centre = {keepInside(centre.x, size.x, parent.x), keepInside(centre.y, size.y, parent.y)};
+    place(e.control, centre);
+    for (const Part& f : e.followers) {
+      mh::Vec2 d = f.fromControl * p.scale;
+      if (layout.mirror) d.x = -d.x;
+      place(f, centre + d);
+    }
+  }
+}
+
+void TouchControlSet::restore() {
+  for (Entry& e : entries_) {
+    if (!e.control.obj) continue;
+    auto back = [](const Part& part) {
+      put(*part.obj, part.anchorMin, part.anchorMax, part.pivot, part.portrait, part.position, part.scale, part.sprite);
+    };
+    back(e.control);
+    for (const Part& f : e.followers) back(f);
+  }
+}
+
+TouchPlacement TouchControlSet::shown(TouchControl c) const {
+  const Part& part = entries_[index(c)].control;
+  if (!part.obj) return {};
+  auto* rt = part.obj->getComponent<mh::RectTransform>();
+  mh::Vec3 local = part.obj->transform().localPosition();
+  mh::Vec3 scale = part.obj->transform().localScale();
+  mh::Vec2 size = sizeAt(*rt, scale);
+  TouchPlacement p;
+  p.anchor = {rt->anchorMin.x, rt->anchorMin.y};
+  p.offset = {local.x + (0.5f - rt->pivot.x) * size.x, local.y + (0.5f - rt->pivot.y) * size.y};
+  p.scale = part.scale.x != 0 ? scale.x / part.scale.x : 1;
+  return p;
+}
+
+TouchPlacement TouchControlSet::placementAt(TouchControl c, mh::Vec2 screenPoint, float scale, mh::Vec2 screen) const {
+  const Part& part = entries_[index(c)].control;
+  if (!part.obj) return {};
+  mh::UiRect r = parentRect(*part.obj, screen);
+  float u = unitOf(*part.obj, screen);
+  mh::Vec2 span{r.w / u, r.h / u};
+  mh::Vec2 centre{(screenPoint.x - r.x) / u, (screenPoint.y - r.y) / u};
+  // Hung from the nearest side, and the nearest of bottom, middle and top, so it keeps its
+  // distance from the edges the thumb is at when the screen turns.
+  mh::Vec2 anchor{centre.x < span.x * 0.5f ? 0.0f : 1.0f, centre.y < span.y / 3       ? 0.0f
+                                                          : centre.y < span.y * 2 / 3 ? 0.5f
+                                                                                      : 1.0f};
+  return {anchor, {centre.x - anchor.x * span.x, centre.y - anchor.y * span.y}, clampScale(scale)};
+}
+
+mh::Vec2 TouchControlSet::centreOf(TouchControl c, mh::Vec2 screen) const {
+  const Part& part = entries_[index(c)].control;
+  mh::UiRect r;
+  if (!part.obj || !mh::screenRect(*part.obj, screen, r)) return {};
+  return r.center();
+}
+
+// ---- in play ----
+
+namespace {
+
+template <class T>
+void describeControls(mh::TypeBuilder<T>& t) {
+  t.field("Gas", &T::Gas).optional();
+  t.field("Brake", &T::Brake).optional();
+  t.field("Left", &T::Left).optional();
+  t.field("Right", &T::Right).optional();
+  t.field("Winch", &T::Winch).optional();
+  t.field("Tow", &T::Tow).optional();
+}
+
+template <class T>
+std::array<mh::GameObject*, kTouchControls> controlsOf(const T& c) {
+  return {c.Gas.get(), c.Brake.get(), c.Left.get(), c.Right.get(), c.Winch.get(), c.Tow.get()};
+}
+
+std::vector<mh::GameObject*> objects(const std::vector<mh::Handle<mh::GameObject>>& list) {
+  std::vector<mh::GameObject*> out;
+  for (const auto& h : list)
+    if (h) out.push_back(h.get());
+  return out;
+}
+
+}  // namespace
+
+void TouchLayout::describe(mh::TypeBuilder<TouchLayout>& t) {
+  describeControls(t);
+  t.field("GasFollow", &TouchLayout::GasFollow).optional();
+  t.field("BrakeFollow", &TouchLayout::BrakeFollow).optional();
+  t.field("LeftFollow", &TouchLayout::LeftFollow).optional();
+  t.field("RightFollow", &TouchLayout::RightFollow).optional();
+  t.field("WinchFollow", &TouchLayout::WinchFollow).optional();
+  t.field("TowFollow", &TouchLayout::TowFollow).optional();
+}
+
+void TouchLayout::start() {
+  screen_ = engine().system<mh::Input>().screenSize();
+  set_.capture(controlsOf(*this),
+               {objects(GasFollow), objects(BrakeFollow), objects(LeftFollow), objects(RightFollow),
+                objects(WinchFollow), objects(TowFollow)},
+               screen_);
+  layout_ = TouchLayoutData::load(engine());
+  if (!layout_.isDefault()) set_.apply(layout_, screen_);
+}
+
+void TouchLayout::update() {
+  if (layout_.isDefault()) return;
+  mh::Vec2 s = engine().system<mh::Input>().screenSize();
+  if (s == screen_) return;
+  screen_ = s;
+  set_.apply(layout_, screen_);
+}
+
+// ---- the editor ----
+
+void TouchLayoutEditor::describe(mh::TypeBuilder<TouchLayoutEditor>& t) {
+  describeControls(t);
+  t.field("mirrorLabel", &TouchLayoutEditor::mirrorLabel).optional();
+  t.field("sizeLabel", &TouchLayoutEditor::sizeLabel).optional();
+  t.field("selected", &TouchLayoutEditor::selected).optional();
+  t.action("mirror", &TouchLayoutEditor::mirror);
+  t.action("reset", &TouchLayoutEditor::reset);
+  t.action("bigger", &TouchLayoutEditor::bigger);
+  t.action("smaller", &TouchLayoutEditor::smaller);
+}
+
+mh::Vec2 TouchLayoutEditor::screen() const { return engine().system<mh::Input>().screenSize(); }
+
+void TouchLayoutEditor::onEnable() {
+  if (!captured_) {
+    set_.capture(controlsOf(*this), {}, screen());
+    captured_ = true;
+  }
+  layout_ = TouchLayoutData::load(engine());
+  grab_ = {};
+  show();
+}
+
+void TouchLayoutEditor::onDisable() { grab_ = {}; }
+
+void TouchLayoutEditor::show() {
+  if (layout_.isDefault())
+    set_.restore();
+  else
+    set_.apply(layout_, screen());
+  if (mirrorLabel) mirrorLabel->text = layout_.mirror ? "MIRROR: ON" : "MIRROR: OFF";
+  selected = std::clamp(selected, 0, kTouchControls - 1);
+  if (sizeLabel) {
+    std::string name = touchControlName(controlAt(selected));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    int percent = static_cast<int>(std::lround(set_.shown(controlAt(selected)).scale * 100));
+    sizeLabel->text = name + " " + std::to_string(percent) + "%";
+  }
+}
+
+void TouchLayoutEditor::setShown(TouchControl c, const TouchPlacement& p) {
+  int src = static_cast<int>(layout_.mirror ? counterpart(c) : c);
+  layout_.moved[src] = layout_.mirror ? mirrored(p) : p;
+  set_.apply(layout_, screen());
+}
+
+void TouchLayoutEditor::drop() {
+  // What is stored is where it shows: pushed inside the screen's edges.
+  setShown(grab_.control, set_.shown(grab_.control));
+  layout_.save(engine());
+  show();
+}
+
+void TouchLayoutEditor::update() {
+  auto& in = engine().system<mh::Input>();
+  mh::Vec2 s = screen();
+  for (const mh::Touch& t : in.touches()) {
+    if (!mh::isFinite(t.position.x) || !mh::isFinite(t.position.y)) continue;
+    bool ends = t.phase == mh::TouchPhase::Ended || t.phase == mh::TouchPhase::Canceled;
+    if (t.phase == mh::TouchPhase::Began) {
+      if (grab_.finger < 0) {
+        // The topmost stand-in under the finger: the last drawn.
+        for (int i = kTouchControls - 1; i >= 0; --i) {
+          mh::GameObject* o = set_.object(controlAt(i));
+          mh::UiRect r;
+          if (!o || !o->activeInHierarchy() || !mh::screenRect(*o, s, r) || !r.contains(t.position)) continue;
+          grab_ = {};
+          grab_.finger = t.fingerId;
+          grab_.control = controlAt(i);
+          grab_.start = grab_.at = t.position;
+          grab_.startCentre = set_.centreOf(grab_.control, s);
+          grab_.startScale = set_.shown(grab_.control).scale;
+          selected = i;
+          show();
+          break;
+        }
+      } else if (t.fingerId != grab_.finger && grab_.pinchFinger < 0) {
+        grab_.pinchFinger = t.fingerId;
+        grab_.pinchAt = t.position;
+        grab_.pinchStart = (t.position - grab_.at).length();
+        grab_.startScale = set_.shown(grab_.control).scale;
+      }
+      continue;
+    }
+    if (grab_.finger < 0) continue;
+    if (t.fingerId == grab_.finger)
+      grab_.at = t.position;
+    else if (t.fingerId == grab_.pinchFinger)
+      grab_.pinchAt = t.position;
+    else
+      continue;
+    float scale = set_.shown(grab_.control).scale;
+    if (grab_.pinchFinger >= 0 && grab_.pinchStart > 10)
+      scale = grab_.startScale * (grab_.pinchAt - grab_.at).length() / grab_.pinchStart;
+    mh::Vec2 centre = grab_.startCentre + (grab_.at - grab_.start);
+    setShown(grab_.control, set_.placementAt(grab_.control, centre, scale, s));
+    if (!ends) continue;
+    if (t.fingerId == grab_.pinchFinger) {
+      // The first finger drags on from where the control is now.
+      grab_.pinchFinger = -1;
+      grab_.start = grab_.at;
+      grab_.startCentre = set_.centreOf(grab_.control, s);
+      layout_.save(engine());
+      show();
+    } else {
+      drop();
+      grab_ = {};
+    }
+  }
+}
+
+void TouchLayoutEditor::resize(float factor) {
+  TouchControl c = controlAt(std::clamp(selected, 0, kTouchControls - 1));
+  TouchPlacement p = set_.shown(c);
+  p.scale = clampScale(p.scale * factor);
+  setShown(c, p);
+  layout_.save(engine());
+  show();
+}
+
+void TouchLayoutEditor::bigger() { resize(kSizeStep); }
+void TouchLayoutEditor::smaller() { resize(1 / kSizeStep); }
+
+void TouchLayoutEditor::mirror() {
+  layout_.mirror = !layout_.mirror;
+  layout_.save(engine());
+  show();
+}
+
+void TouchLayoutEditor::reset() {
+  layout_ = TouchLayoutData{};
+  layout_.save(engine());
+  show();
+}
+
+}  // namespace game
