@@ -52,6 +52,9 @@ struct AppOptions {
   // --autopilot: after the --scenario file's lines, drive the truck along this route (REF) until
   // `autopilotUntil` is shown, and print the drive as scenario lines.
   std::string autopilotRoute, autopilotUntil, autopilotFail;
+  // --winch and --winch-button: the autopilot's winch uses (a REF whose children are anchor
+  // points, each with a child "Stop") and the button that arms and releases the winch.
+  std::string autopilotWinch, autopilotWinchButton;
   float autopilotCruiseKmh = 30;
 };
 

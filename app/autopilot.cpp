@@ -41,6 +41,17 @@ bool shown(HeadlessDriver& d, const std::string& ref) {
 
 }  // namespace
 
+namespace {
+
+// One use of the winch: where to stop on the route, and the world point to tap.
+struct WinchUse {
+  Vec3 stop, anchor;
+};
+
+float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+}  // namespace
+
 AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) {
   AutopilotResult r;
   std::string err;
@@ -56,10 +67,35 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
     r.error = "the route " + route->path() + " has no waypoints";
     return r;
   }
+  std::vector<WinchUse> uses;
+  if (!o.winchPoints.empty()) {
+    GameObject* wp = driver.resolve(o.winchPoints, &err);
+    if (!wp) {
+      r.error = "no winch points: " + err;
+      return r;
+    }
+    if (o.winchButton.empty() || !driver.resolve(o.winchButton, &err)) {
+      r.error = "winch points without a winch button to arm them" + (err.empty() ? "" : ": " + err);
+      return r;
+    }
+    for (int k = 0; k < wp->transform().childCount(); ++k) {
+      GameObject& use = wp->transform().child(k);
+      GameObject* stop = nullptr;
+      for (int j = 0; j < use.transform().childCount(); ++j)
+        if (use.transform().child(j).name == "Stop") stop = &use.transform().child(j);
+      if (!stop) {
+        r.error = "the winch point " + use.path() + " has no child \"Stop\" (where the truck stops to use it)";
+        return r;
+      }
+      uses.push_back({stop->transform().position(), use.transform().position()});
+    }
+  }
 
   ScenarioRunner runner(AppOptions{});
-  std::string held[3] = {"", "", ""};  // throttle, brake, steer as last written
-  const char* channel[3] = {"throttle", "brake", "steer"};
+  // Throttle, brake, steer and handbrake as last written. The handbrake holds the truck still
+  // for the winch: the brake at a standstill would back it up.
+  std::string held[4] = {"", "", "", "0.00"};
+  const char* channel[4] = {"throttle", "brake", "steer", "handbrake"};
   long long pendingWait = 0;
   auto flushWait = [&] {
     if (pendingWait > 0) r.lines += "wait " + std::to_string(pendingWait) + " frames\n";
@@ -70,6 +106,20 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
     if (!res.ok) r.error = res.message();
     return res.ok;
   };
+  // Lines that are written and run as they stand (a click, a tap), the waits before them first.
+  auto act = [&](const std::string& text) {
+    flushWait();
+    r.lines += text;
+    return run(text);
+  };
+
+  enum class Phase { Drive, Stopping, Reeling, Backing };
+  Phase phase = Phase::Drive;
+  size_t use = 0;
+  long long reelStart = 0, lastProgress = 0;
+  float bestDistance = 0, steepest = 0;
+  long long stuckSince = -1, backUntil = 0;
+  float backSteer = 0;
 
   size_t next = 0;
   while (r.frames < o.maxFrames) {
@@ -79,8 +129,11 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
       return r;
     }
     if (shown(driver, o.failed)) {
+      flushWait();  // the lines up to the failure replay it
       r.error = "the drive failed after " + std::to_string(r.frames) + " frames, at waypoint " + std::to_string(next) +
                 " of " + std::to_string(points.size());
+      if (use < uses.size())
+        r.error += ", before winch use " + std::to_string(use + 1) + " of " + std::to_string(uses.size());
       return r;
     }
     auto* truck = driver.engine().findObjectOfType<VehicleController>();
@@ -97,25 +150,104 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
       if (dist > 6.0f && to.x * along.x + to.z * along.z > 0) break;
       ++next;
     }
-    Vec3 to = points[next] - pos;
-    float err = wrapAngle(heading(to) - heading(fwd));
-    // Further on, the bend after this waypoint slows the truck before it gets there.
-    float bend = 0;
-    if (next + 1 < points.size()) {
-      Vec3 after = points[next + 1] - points[next];
-      bend = std::fabs(wrapAngle(heading(after) - heading(to)));
-    }
     float speed = truck->speedKmh();
-    float target = o.cruiseKmh;
-    if (std::fabs(err) > 0.35f || (bend > 0.5f && std::hypot(to.x, to.z) < 20.0f)) target = o.slowKmh;
-    if (fwd.y < -0.10f) target = std::min(target, o.slowKmh);  // nose down: a descent
-    float throttle = speed < target ? (speed < target - 6 ? 1.0f : 0.5f) : 0.0f;
-    float brake = speed > target + 4 ? (speed > target + 12 ? 1.0f : 0.5f) : 0.0f;
-    float steer = std::clamp(err * 2.0f, -1.0f, 1.0f);
-    steer = std::round(steer * 20.0f) / 20.0f;
-    float values[3] = {throttle, brake, steer};
+    float values[4] = {0, 0, 0, 0};
+
+    if (phase == Phase::Drive && use < uses.size()) {
+      // The stop is reached when the truck is near it or past it on the way to the anchor.
+      const WinchUse& u = uses[use];
+      Vec3 ahead = u.anchor - u.stop, left = u.stop - pos;
+      if (flatDistance(pos, u.stop) < o.stopRadius || left.x * ahead.x + left.z * ahead.z < 0) phase = Phase::Stopping;
+    }
+    if (phase == Phase::Stopping && std::fabs(speed) < 0.5f) {
+      const WinchUse& u = uses[use];
+      std::string tap = "tap world " + number(u.anchor.x) + " " + number(u.anchor.y) + " " + number(u.anchor.z) + "\n";
+      if (!act("click " + o.winchButton + "\n") || !act(tap)) return r;
+      r.frames += 2;  // the tap's two frames
+      if (!driver.engine().findWithTag(o.anchorTag)) {
+        r.error = "winch use " + std::to_string(use + 1) + ": the tap at " + tap.substr(10, tap.size() - 11) +
+                  " placed no anchor (is the point in view, on ground the winch takes?)";
+        return r;
+      }
+      phase = Phase::Reeling;
+      reelStart = lastProgress = r.frames;
+      bestDistance = 1e9f;
+      steepest = fwd.y;
+    }
+    if (phase == Phase::Reeling) {
+      GameObject* anchor = driver.engine().findWithTag(o.anchorTag);
+      Vec3 to = anchor ? anchor->transform().position() - pos : Vec3{};
+      float d = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+      if (d < bestDistance - 0.25f) {
+        bestDistance = d;
+        lastProgress = r.frames;
+      }
+      // Over the top: pulled nose up a face and level again past its brow, where the truck can
+      // drive on before it reaches the stump it hangs on. Else at the anchor, or pulled as far
+      // as the cable takes it.
+      steepest = std::max(steepest, fwd.y);
+      bool over = steepest > 0.25f && fwd.y < 0.12f;
+      bool stalled = r.frames - lastProgress >= 90 && std::fabs(speed) < 1.0f;
+      if (!anchor || over || d < o.arrivedRadius || stalled) {
+        if (!act("click " + o.winchButton + "\n")) return r;
+        ++use;
+        phase = Phase::Drive;
+      } else if (r.frames - reelStart > static_cast<long long>(o.winchTimeout * 60)) {
+        r.error = "winch use " + std::to_string(use) + ": still " + number(d) + " m from the anchor after " +
+                  std::to_string(static_cast<int>(o.winchTimeout)) + " s";
+        return r;
+      } else {
+        float aim = wrapAngle(heading(to) - heading(fwd));
+        values[0] = 1.0f;
+        values[1] = 0.0f;
+        values[2] = std::round(std::clamp(aim * 2.0f, -1.0f, 1.0f) * 20.0f) / 20.0f;
+      }
+    }
+    if (phase == Phase::Backing && r.frames >= backUntil) phase = Phase::Drive;
+    if (phase == Phase::Backing) {
+      values[1] = 0.6f;  // the brake at a standstill backs the truck up
+      values[2] = backSteer;
+    } else if (phase == Phase::Stopping) {
+      bool slow = speed < 3.0f;  // rolling back too: the handbrake holds either way
+      values[0] = 0.0f;
+      values[1] = slow ? 0.0f : 1.0f;
+      values[2] = std::stof(held[2].empty() ? "0" : held[2]);
+      values[3] = slow ? 1.0f : 0.0f;
+    } else if (phase == Phase::Drive) {
+      Vec3 to = points[next] - pos;
+      float err = wrapAngle(heading(to) - heading(fwd));
+      // Further on, the bend after this waypoint slows the truck before it gets there.
+      float bend = 0;
+      if (next + 1 < points.size()) {
+        Vec3 after = points[next + 1] - points[next];
+        bend = std::fabs(wrapAngle(heading(after) - heading(to)));
+      }
+      float target = o.cruiseKmh;
+      if (std::fabs(err) > 0.35f || (bend > 0.5f && std::hypot(to.x, to.z) < 20.0f)) target = o.slowKmh;
+      if (fwd.y < -0.10f) target = std::min(target, o.slowKmh);  // nose down: a descent
+      values[0] = speed < target ? (speed < target - 6 ? 1.0f : 0.5f) : 0.0f;
+      values[1] = speed > target + 4 ? (speed > target + 12 ? 1.0f : 0.5f) : 0.0f;
+      float steer = std::clamp(err * 2.0f, -1.0f, 1.0f);
+      values[2] = std::round(steer * 20.0f) / 20.0f;
+      // Held up (nose against a stump it was winched to, a rock): back off a little, the
+      // wheels turned the other way, and try again.
+      bool held = values[0] > 0 && std::fabs(speed) < 1.0f;
+      if (!held) {
+        stuckSince = -1;
+      } else if (stuckSince < 0) {
+        stuckSince = r.frames;
+      } else if (r.frames - stuckSince >= 90) {
+        phase = Phase::Backing;
+        backUntil = r.frames + 60;
+        backSteer = values[2] >= 0 ? -1.0f : 1.0f;
+        stuckSince = -1;
+        values[0] = 0;
+        values[1] = 0.6f;
+        values[2] = backSteer;
+      }
+    }
     std::string changes;
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < 4; ++c) {
       std::string v = number(values[c]);
       if (v != held[c]) {
         changes += std::string("drive ") + channel[c] + " " + v + "\n";

@@ -48,6 +48,9 @@ std::string commandLineHelp() {
          "  --until REF           the autopilot has arrived when REF is shown (needed with --autopilot)\n"
          "  --fail REF            the autopilot has failed when REF is shown\n"
          "  --cruise KMH          the autopilot's speed on the straight (default 30)\n"
+         "  --winch REF           the autopilot winches: each child of REF is an anchor point to tap,\n"
+         "                        its child \"Stop\" where on the route the truck stops to use it\n"
+         "  --winch-button REF    the button that arms and releases the winch (needed with --winch)\n"
          "  --notifications       list the reminders pending in the save (see --prefs)\n"
          "  --export-save FILE    write the whole save (see --prefs) to FILE, a JSON file with a\n"
          "                        checksum (docs/save_file.md), to carry progress to another machine\n"
@@ -127,6 +130,10 @@ bool parseCommandLine(int argc, const char* const* argv, AppOptions& a, std::str
       if (!value(a.autopilotUntil)) return false;
     } else if (s == "--fail") {
       if (!value(a.autopilotFail)) return false;
+    } else if (s == "--winch") {
+      if (!value(a.autopilotWinch)) return false;
+    } else if (s == "--winch-button") {
+      if (!value(a.autopilotWinchButton)) return false;
     } else if (s == "--cruise") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -245,6 +252,8 @@ int runAutopilotCli(const AppOptions& o) {
   ap.finish = o.autopilotUntil;
   ap.failed = o.autopilotFail;
   ap.cruiseKmh = o.autopilotCruiseKmh;
+  ap.winchPoints = o.autopilotWinch;
+  ap.winchButton = o.autopilotWinchButton;
   ap.slowKmh = std::min(ap.slowKmh, ap.cruiseKmh);
   AutopilotResult r = runAutopilot(driver, ap);
   std::fputs(r.lines.c_str(), stdout);

@@ -10,9 +10,18 @@ tests/scenarios/solutions/level_NN.scn, then replayed to prove it finishes.
 Run it from the worktree root after building (build/mudhaul). It prints each level's drive
 time against the level's countdown, if it has one.
 
-A level the autopilot cannot do alone (the winch up a face) keeps its opening: when the
-solution already holds the line OPENING_END, everything up to it is kept as it stands and
-run first, and the autopilot drives on from where it leaves the truck.
+A level that needs the winch lists its winch uses in its row (`anchors` in
+scripts/scenes/levels.py: where the truck stops on the route, where the anchor goes); the
+generator places them in the level as /Levels/Level_NN/WinchPoints, and the autopilot winches
+at each in turn: it brakes to a standstill at the stop, clicks the HUD's WINCH button, taps the
+anchor point (`tap world X Y Z`), reels in on full throttle until the truck is at the anchor or
+can go no further (against a stump, over a brow), clicks WINCH again to release, and drives
+on. A level is recorded whole that way, with as many winch uses as it lists, all of them
+ordinary scenario lines.
+
+A drive the autopilot cannot make can start by hand: when the solution already holds the line
+OPENING_END, everything up to it is kept as it stands and run first, and the autopilot drives
+on from where it leaves the truck. --fresh records the whole level again instead.
 """
 import argparse
 import os
@@ -41,11 +50,19 @@ def opening(path):
     return lines[:lines.index(OPENING_END) + 1]
 
 
-def prelude(n, truck):
+WINCH_BUTTON = "/HUD/WinchTgl"
+
+
+def prelude(n, truck, store=()):
+    """The set-up lines: the level chosen, the truck and any equipment the band expects a
+    player to own (`store`: (type, key, value) rows written before the scene loads)."""
     lines = ["set int CurLev %d" % n, "set int HighLev %d" % n]
     if truck:
         lines += ["set int currentcarid %d" % truck]
+    lines += ["set %s %s %s" % row for row in store]
     lines += ["load Game", "expect shown /Levels/Level_%02d" % n, "wait 60 frames"]
+    if LEVELS[n]["anchors"]:  # the driving hint off, so it is not over the view the taps aim at
+        lines += ["call InputManager_.tutorialoff"]
     return lines
 
 
@@ -54,10 +71,10 @@ def epilogue(n):
             "expect key HighLev == %d" % (n + 1), "expect hidden InputManager_._Levelfailed"]
 
 
-def record(mudhaul, n, truck, cruise):
+def record(mudhaul, n, truck, cruise, fresh=False):
     lv = LEVELS[n]
     path = os.path.join(SOLUTIONS, "level_%02d.scn" % n)
-    kept = opening(path)
+    kept = None if fresh else opening(path)
     start = kept or prelude(n, truck)
     with tempfile.TemporaryDirectory() as tmp:
         setup = os.path.join(tmp, "setup.scn")
@@ -65,6 +82,8 @@ def record(mudhaul, n, truck, cruise):
             f.write("\n".join(start) + "\n")
         cmd = [mudhaul, "--scenario", setup, "--autopilot", "/Levels/Level_%02d/Route" % n,
                "--until", "InputManager_._Levelcmpt", "--fail", "InputManager_._Levelfailed", "--cruise", str(cruise)]
+        if lv["anchors"]:
+            cmd += ["--winch", "/Levels/Level_%02d/WinchPoints" % n, "--winch-button", WINCH_BUTTON]
         run = subprocess.run(cmd, capture_output=True, text=True)
         if run.returncode != 0:
             sys.exit("level %d: %s" % (n, run.stderr.strip()))
@@ -76,6 +95,9 @@ def record(mudhaul, n, truck, cruise):
         head = ["# Level %d, %s: a drive of truck %d from the start line to the finish, recorded by" % (n, lv["name"], truck),
                 "# scripts/record_solution.py (the autopilot along the route markers, at %s km/h on the straight)."
                 % cruise]
+        if lv["anchors"]:
+            head += ["# It winches %d time(s): stopped, WINCH on, a tap on the anchor point, full throttle to" %
+                     len(lv["anchors"]), "# reel in, WINCH off once over the top."]
         text = "\n".join(head + prelude(n, truck) + drive + epilogue(n)) + "\n"
     with open(path, "w") as f:
         f.write(text)
@@ -86,7 +108,10 @@ def record(mudhaul, n, truck, cruise):
     if lv["countdown"]:
         m, s = lv["countdown"]
         limit = " of a %d s countdown" % (m * 60 + s)
-    print("level %d: %.1f s of autopilot%s -> %s" % (n, frames / 60.0, limit, os.path.relpath(path, ROOT)))
+    winches = sum(1 for l in drive if l.startswith("tap world"))
+    print("level %d: %.1f s of autopilot%s%s -> %s" % (n, frames / 60.0, limit,
+                                                       ", %d winch use(s)" % winches if winches else "",
+                                                       os.path.relpath(path, ROOT)))
 
 
 def main():
@@ -95,6 +120,7 @@ def main():
     ap.add_argument("--all", action="store_true")
     ap.add_argument("--truck", type=int, default=0)
     ap.add_argument("--cruise", type=float, default=30.0)
+    ap.add_argument("--fresh", action="store_true", help="record whole, ignoring a kept opening")
     ap.add_argument("--mudhaul", default=os.path.join(ROOT, "build", "mudhaul"))
     a = ap.parse_args()
     levels = range(len(LEVELS)) if a.all else a.levels
@@ -103,7 +129,7 @@ def main():
     for n in levels:
         if not 0 <= n < len(LEVELS):
             ap.error("no level %d (there are %d)" % (n, len(LEVELS)))
-        record(a.mudhaul, n, a.truck, a.cruise)
+        record(a.mudhaul, n, a.truck, a.cruise, a.fresh)
 
 
 if __name__ == "__main__":

@@ -72,8 +72,43 @@ def stumps(lv):
         out.append(obj("Stump_%d" % k, [
             comp("BoxCollider", size=[d, h, d]),
             shape("cylinder", (d, h, d), (0.42, 0.3, 0.18, 1)),
-        ], layer="groundlayer", position=(x, y + h / 2 - 0.1, z)))
+        ], layer="groundlayer", position=(route_x(lv, z) + x, y + h / 2 - 0.1, z)))
     return out
+
+
+STUMP_REACH = 1.5  # metres from an anchor point to a stump that takes the anchor instead
+
+
+def anchor_points(lv):
+    """Each winch use of the level as (stop, tap): where on the route the truck stops, and the
+    world point a player taps for the anchor: the face of a stump standing there, turned to
+    the stop, a little over half its height up, or else the ground itself."""
+    out = []
+    for stop_z, x, z in lv["anchors"]:
+        stop = (route_x(lv, stop_z), route_height(lv, stop_z), stop_z)
+        ax, az = route_x(lv, z) + x, z
+        tap = (ax, route_height(lv, z) + 0.05, az)
+        for sx, sz, d, h in lv["stumps"]:
+            cx = route_x(lv, sz) + sx
+            if math.hypot(cx - ax, sz - az) < STUMP_REACH:
+                ux, uz = stop[0] - cx, stop[2] - sz
+                n = math.hypot(ux, uz) or 1.0
+                r = d / 2 + 0.05
+                tap = (cx + ux / n * r, route_height(lv, sz) + 0.55 * h, sz + uz / n * r)
+                break
+        out.append(([round(v, 3) for v in stop], [round(v, 3) for v in tap]))
+    return out
+
+
+def winch_points(lv):
+    """The level's winch uses in order, for a recording drive (scripts/record_solution.py):
+    each object stands where the anchor is tapped, its child "Stop" where the truck stops."""
+    if not lv["anchors"]:
+        return []
+    return [obj("WinchPoints", children=[
+        obj("Winch_%d" % k, position=tuple(tap), children=[
+            obj("Stop", position=tuple(round(a - b, 3) for a, b in zip(stop, tap)))])
+        for k, (stop, tap) in enumerate(anchor_points(lv))])]
 
 
 def route_x(lv, z):
@@ -132,6 +167,45 @@ def logs(lv):
             comp("CapsuleCollider", radius=0.16, height=7.0, direction=0),
             shape("capsule", (7.0, 0.32, 0.32), (0.45, 0.3, 0.15, 1)),
         ], layer="groundlayer", position=(route_x(lv, z), y + 0.08, z), **_yaw(lv, z)))
+    return out
+
+
+BIG_LOG_RADIUS = 0.3
+
+
+def big_logs(lv):
+    """Thick logs across the route, where a cable pulled over the brow has to wrap over one."""
+    out = []
+    for k, z in enumerate(lv["big_logs"]):
+        y = route_height(lv, z)
+        r = BIG_LOG_RADIUS
+        out.append(obj("BigLog_%d" % k, [
+            comp("CapsuleCollider", radius=r, height=7.0, direction=0),
+            shape("capsule", (7.0, 2 * r, 2 * r), (0.4, 0.27, 0.14, 1)),
+        ], layer="groundlayer", position=(route_x(lv, z), y + r * 0.6, z), **_yaw(lv, z)))
+    return out
+
+
+LOOSE_LOG_FROM_POOL = 1.3  # metres from a loose log's axis to the pool's near edge
+LOOSE_LOG_LENGTH = 4.0
+
+
+def loose_logs(lv):
+    """Loose logs lying on the bank beside a pool, along the route: a truck that brushes one
+    knocks it into the pool, and the pool (like the fall zone) gives it back: it carries
+    Set_fallPos, so it lies on its bank again, at rest, for the next pass."""
+    out = []
+    for k, (z, pool) in enumerate(lv["loose_logs"]):
+        side, pz, pl, _ = lv["pools"][pool]
+        x = route_x(lv, pz + pl / 2) + side * (POOL_OFFSET - POOL_WIDTH / 2 - LOOSE_LOG_FROM_POOL)
+        r = BIG_LOG_RADIUS
+        out.append(obj("LooseLog_%d" % k, [
+            comp("Rigidbody", mass=90.0, angularDrag=0.3),
+            comp("CapsuleCollider", radius=r, height=LOOSE_LOG_LENGTH, direction=0),
+            shape("capsule", (LOOSE_LOG_LENGTH, 2 * r, 2 * r), (0.47, 0.33, 0.18, 1)),
+            comp("Set_fallPos"),
+        ], layer="groundlayer", position=(round(x, 3), round(route_height(lv, z) + r + 0.05, 3), z),
+            rotation=(0, round(route_heading(lv, z) + 90.0, 2), 0)))
     return out
 
 
@@ -253,6 +327,12 @@ def clock(lv, path):
     if not lv["countdown"] and not lv["stopwatch"]:
         return []
     comps = [comp("Text", text="", fontSize=36, color=[1, 1, 1, 1], alignment="center", bold=True)]
+    for k, (z, pool) in enumerate(lv["loose_logs"]):
+        if not 0 <= pool < len(lv["pools"]):
+            fail("loose log %d names pool %d: there are %d" % (k, pool, len(lv["pools"])))
+        _, pz, pl, _ = lv["pools"][pool]
+        if not pz <= z <= pz + pl:
+            fail("loose log %d at z = %g is not beside its pool (z = %g to %g)" % (k, z, pz, pz + pl))
     if lv["countdown"]:
         m, s = lv["countdown"]
         comps.append(comp("Timer_Script", Minutes=float(m), Sec_=float(s), Timerdisplay=path + "/ClockCanvas/Clock"))
@@ -385,6 +465,12 @@ def check_level(n, lv):
             zz = z + j
             if abs(route_x(lv, zz) - px) < POOL_WIDTH / 2 + TRUCK_CLEARANCE:
                 fail("pool %d (%s) lies on the route at z = %g: the route must pass beside it" % (k, kind, zz))
+    for k, (z, pool) in enumerate(lv["loose_logs"]):
+        if not 0 <= pool < len(lv["pools"]):
+            fail("loose log %d names pool %d: there are %d" % (k, pool, len(lv["pools"])))
+        _, pz, pl, _ = lv["pools"][pool]
+        if not pz <= z <= pz + pl:
+            fail("loose log %d at z = %g is not beside its pool (z = %g to %g)" % (k, z, pz, pz + pl))
     if lv["countdown"]:
         m, s = lv["countdown"]
         if m < 0 or not 0 <= s < 60 or m * 60 + s <= 0:
@@ -398,8 +484,9 @@ def check_level(n, lv):
 def level(n, lv):
     check_level(n, lv)
     path = "/Levels/Level_%02d" % n
-    children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv), route_markers(lv)] + checkpoints(lv) + logs(lv) + rocks(lv) + stumps(lv) + ramps(lv) + pools(lv) + mud_zones(lv, route_height, route_x) +
-                fords(lv) + [fall_zone(lv)] + finish(lv, path) + clock(lv, path) + tutorial_trigger(lv))
+    children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv), route_markers(lv)] + checkpoints(lv) + logs(lv) + big_logs(lv) + loose_logs(lv) + rocks(lv) + stumps(lv) + ramps(lv) + pools(lv) + mud_zones(lv, route_height, route_x) +
+                fords(lv) + [fall_zone(lv)] + finish(lv, path) + clock(lv, path) + tutorial_trigger(lv) +
+                winch_points(lv))
     return obj("Level_%02d" % n, children=children)
 
 

@@ -24,7 +24,16 @@ Fields of a row:
                 (negative: down) between z and z + run, rounded at both ends, the middle
                 1/0.7 times as steep as rise / run: a short run makes a face too steep to
                 drive, so the winch has to pull the truck up it
-    stumps      (x, z, diameter, height) of tree stumps the winch can anchor to
+    stumps      (x, z, diameter, height) of tree stumps the winch can anchor to (x across from
+                the route's centre at z)
+    anchors     (stop_z, x, z) each use of the winch in order: the truck stops on the route at
+                stop_z and the anchor goes at x (across from the route's centre), z: on the
+                face of a stump standing there, else on the ground. A recording drive winches
+                at these (scripts/record_solution.py); a player may anchor anywhere
+    big_logs    z positions of thick logs lying across the route (the brow of a face, where the
+                cable has to wrap over one)
+    loose_logs  (z, pool) loose logs on the bank between the route and pool number `pool` (an
+                index into pools), along the route: knocked into the pool, one comes back
     winch       the level cannot be finished without the winch
     fords       z positions of shallow water across the route: the hollow nearest each fills
                 a hand deep, and the wheels splash through (a look only: no fail zone, no drag)
@@ -38,12 +47,15 @@ import random
 
 
 def _level(name, length, hills, wave, climb, roughness, logs=(), rocks=(), ramps=(), pools=(), countdown=None,
-           stopwatch=False, seed=1, tutorial=None, steps=(), stumps=(), winch=False, fords=(), bends=()):
+           stopwatch=False, seed=1, tutorial=None, steps=(), stumps=(), winch=False, fords=(), bends=(), anchors=(),
+           big_logs=(), loose_logs=()):
     return dict(name=name, bends=[(float(z), float(x)) for z, x in bends], length=float(length), hills=float(hills),
                 wave=float(wave), climb=float(climb),
                 roughness=float(roughness), logs=list(logs), rocks=list(rocks), ramps=list(ramps), pools=list(pools),
                 countdown=countdown, stopwatch=stopwatch, seed=seed, tutorial=tutorial,
-                steps=list(steps), stumps=list(stumps), winch=winch, fords=list(fords))
+                steps=list(steps), stumps=list(stumps), winch=winch, fords=list(fords),
+                anchors=[tuple(float(v) for v in a) for a in anchors], big_logs=list(big_logs),
+                loose_logs=list(loose_logs))
 
 
 LEVELS = [
@@ -78,15 +90,35 @@ LEVELS = [
     # wall behind the start leaves no room for a run-up), with a stump on top to anchor to.
     # Past the face each winds on over the top to a gate out of line with the start.
     _level("Cliff Step", 130, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(-4.0, 17, 0.9, 3.5)],
-           countdown=(0, 40), seed=23, winch=True, bends=[(40, 0), (85, 12)], logs=[100]),
+           countdown=(0, 40), seed=23, winch=True, bends=[(40, 0), (85, 12)], logs=[100], anchors=[(0, -4.0, 17)]),
     _level("Stump Ledge", 170, 0.0, 40, 0.0, 0.03, steps=[(1, 9, 7.0)], stumps=[(-5.0, 15.5, 0.9, 3.5)],
            countdown=(0, 40), seed=24, winch=True, bends=[(40, 0), (85, -12), (135, 10)],
-           logs=[110]),
+           logs=[110], anchors=[(0, -5.0, 15.5)]),
     _level("Twin Steps", 70, 0.0, 40, 0.0, 0.03, steps=[(1, 9, 7.0), (28, 9, 7.0)],
-           stumps=[(-4.0, 16, 0.9, 3.5), (4.0, 43, 0.9, 3.5)], countdown=(1, 15), seed=25, winch=True),
+           stumps=[(-4.0, 16, 0.9, 3.5), (4.0, 43, 0.9, 3.5)], countdown=(1, 15), seed=25, winch=True,
+           anchors=[(0, -4.0, 16), (25, 4.0, 43)]),
     _level("Stump Hop", 130, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(6.0, 19, 1.0, 3.8)],
-           countdown=(0, 40), seed=26, winch=True, bends=[(40, 0), (85, -14)], rocks=[(1.5, 105, 0.8)]),
+           countdown=(0, 40), seed=26, winch=True, bends=[(40, 0), (85, -14)], rocks=[(1.5, 105, 0.8)],
+           anchors=[(0, 6.0, 19)]),
 ]
+
+
+def _swings(rnd, length, swing, hold_min=25.0):
+    """The route of a winding level: it holds a line across the ground for a stretch, then
+    swings to the other side, over and over. The bends, and the holds as (z0, z1, x)."""
+    bends, holds = [], []
+    z, x, side = 25.0, 0.0, 1 if rnd.random() < 0.5 else -1
+    while z < length - 50:
+        hold = hold_min + rnd.random() * 15.0
+        bends += [(z, x), (z + hold, x)] if z > 25.0 else [(z + hold, x)]
+        holds.append((z, z + hold, x))
+        z += hold
+        x = round(side * swing * (0.6 + 0.4 * rnd.random()), 1)
+        side = -side
+        z += 35.0 + rnd.random() * 15.0
+    if z <= length - 10.0:  # a last swing only where there is room for it before the gate
+        bends.append((z, x))
+    return bends, holds
 
 
 def _winding(n, seed, length, hills, wave, climb, roughness, swing, logs_every=0, rocks_every=0, pools=0,
@@ -97,18 +129,7 @@ def _winding(n, seed, length, hills, wave, climb, roughness, swing, logs_every=0
     level's countdown allows `spare` times a drive at 5.2 m/s. On a causeway each pool has a
     twin on the other side of the route, so the way runs between two."""
     rnd = random.Random(seed)
-    bends, holds = [], []
-    z, x, side = 25.0, 0.0, 1 if rnd.random() < 0.5 else -1
-    while z < length - 50:
-        hold = 25.0 + rnd.random() * 15.0
-        bends += [(z, x), (z + hold, x)] if z > 25.0 else [(z + hold, x)]
-        holds.append((z, z + hold, x))
-        z += hold
-        x = round(side * swing * (0.6 + 0.4 * rnd.random()), 1)
-        side = -side
-        z += 35.0 + rnd.random() * 15.0
-    if z <= length - 10.0:  # a last swing only where there is room for it before the gate
-        bends.append((z, x))
+    bends, holds = _swings(rnd, length, swing)
     logs = [round(30.0 + k * logs_every, 1) for k in range(int((length - 40) / logs_every))] if logs_every else []
     rocks = [(round((rnd.random() - 0.5) * 3.0, 1), round(35.0 + k * rocks_every + rnd.random() * 8, 1),
               round(0.6 + rnd.random() * 0.4, 2)) for k in range(int((length - 50) / rocks_every))] if rocks_every else []
@@ -157,3 +178,63 @@ _LONG_HAUL = ["Long Haul", "Timber Road", "Ridge and Mire", "Three Valleys", "Ma
 LEVELS += [_winding(40 + k, 100 + k, 400 + 10 * k, 3.4, 26, (12.0 if k % 2 == 0 else -16.0), 0.17, 15,
                     logs_every=50, rocks_every=45, pools=3, timed=k % 3 != 2, stopwatch=k % 3 == 2,
                     name=_LONG_HAUL[k], causeway=k % 2 == 1, spare=1.35) for k in range(10)]
+
+
+# ---- the seventh band: the winch across the country ----
+
+FACE_RUN, FACE_RISE = 8.0, 6.0  # a face of 37 degrees on average, 47 in its middle: no truck drives it
+STUMP = (0.9, 3.5)  # diameter and height of a stump to anchor to
+
+
+def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, timed=False, stopwatch=False, name=None,
+                logs_every=0, rocks_every=0, pools=0, countdown=None, loose_log=False):
+    """A winding level whose holds (the straight stretches of the route) carry winch work, one
+    kind per hold from `obstacles`, in order:
+        "face"  a face too steep to drive, a stump on top beside the route to anchor to;
+        "wrap"  the same face with a thick log lying along its brow: the cable wraps over it;
+        "gap"   a trench across the ground: down a steep bank (the brake), up the far side by the
+                winch, anchored to a stump on the far rim.
+    The route bends between the holds; logs, rocks and pools go where no winch work is."""
+    rnd = random.Random(seed)
+    bends, holds = _swings(rnd, length, swing, hold_min=30.0)
+    holds = holds[1:]  # the first hold begins the drive: the winch work starts further on
+    if len(holds) < len(obstacles):
+        raise ValueError("level %d: %d holds for %d winch obstacles" % (n, len(holds), len(obstacles)))
+    steps, stumps, anchors, big_logs, busy = [], [], [], [], []
+    for (z0, z1, x), kind in zip(holds, obstacles):
+        beside = 2.5 if rnd.random() < 0.5 else -2.5
+        if kind == "gap":
+            fz = z0 + 4.0
+            steps += [(fz, 7.0, -3.5), (fz + 13.0, FACE_RUN - 1.0, FACE_RISE - 0.5)]
+            top = fz + 13.0 + FACE_RUN - 1.0
+            stop = fz + 10.0
+        else:
+            fz = z0 + 7.0
+            steps.append((fz, FACE_RUN, FACE_RISE))
+            top = fz + FACE_RUN
+            stop = fz - 3.0
+            if kind == "wrap":
+                big_logs.append(round(top + 0.8, 1))
+        sz = round(top + 4.5, 1)
+        stumps.append((beside, sz) + STUMP)
+        anchors.append((round(stop, 1), beside, sz))
+        busy.append((fz - 8.0, sz + 6.0))
+
+    def free(z):
+        return all(not a <= z <= b for a, b in busy)
+    logs = [round(30.0 + k * logs_every, 1) for k in range(int((length - 40) / logs_every))] if logs_every else []
+    logs = [z for z in logs if free(z)]
+    rocks = [(round((rnd.random() - 0.5) * 3.0, 1), round(35.0 + k * rocks_every + rnd.random() * 8, 1),
+              round(0.6 + rnd.random() * 0.4, 2)) for k in range(int((length - 50) / rocks_every))] if rocks_every else []
+    rocks = [r for r in rocks if free(r[1])]
+    pool_rows = []
+    for z0, z1, hx in holds[len(obstacles):]:
+        if len(pool_rows) >= pools:
+            break
+        pool_rows.append((-1 if hx > 0 else 1, round(z0 + 2, 1), round(z1 - z0 - 4, 1),
+                          "mud" if rnd.random() < 0.5 else "water"))
+    loose = [(round(pool_rows[0][1] + pool_rows[0][2] / 2, 1), 0)] if loose_log and pool_rows else []
+    return _level(name or "Level %d" % n, length, hills, 28, climb, 0.12, logs=logs, rocks=rocks, pools=pool_rows,
+                  countdown=countdown, stopwatch=stopwatch, seed=seed, bends=bends, steps=steps, stumps=stumps,
+                  anchors=anchors, winch=True, big_logs=big_logs, loose_logs=loose)
+

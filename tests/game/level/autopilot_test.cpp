@@ -1,5 +1,6 @@
 // The autopilot that records solutions: it finishes a winding level of the shipped "Game",
-// and the lines it writes, replayed on a fresh game, drive the truck to the very same place.
+// and the lines it writes, replayed on a fresh game, drive the truck to the very same place;
+// on a level with two faces too steep to drive it winches up each and finishes.
 #include "app/autopilot.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,74 @@ TEST(Autopilot, FinishesAWindingLevelAndItsLinesReplayExactly) {
   EXPECT_EQ(again.x, recorded.x);
   EXPECT_EQ(again.y, recorded.y);
   EXPECT_EQ(again.z, recorded.z);
+}
+
+const char* kTwinSteps =
+    "set int CurLev 14\n"
+    "set int HighLev 14\n"
+    "load Game\n"
+    "wait 60 frames\n"
+    "call InputManager_.tutorialoff\n";
+
+mh::AutopilotOptions twinSteps() {
+  mh::AutopilotOptions ap;
+  ap.route = "/Levels/Level_14/Route";
+  ap.finish = "InputManager_._Levelcmpt";
+  ap.failed = "InputManager_._Levelfailed";
+  ap.winchPoints = "/Levels/Level_14/WinchPoints";
+  ap.winchButton = "/HUD/WinchTgl";
+  return ap;
+}
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(Autopilot, WinchesUpEachFaceAndItsLinesReplay) {
+  mh::AutopilotResult r;
+  {
+    mh::HeadlessDriver d(gameOptions());
+    ASSERT_TRUE(mh::ScenarioRunner(gameOptions()).runOn(d, kTwinSteps).ok);
+    r = mh::runAutopilot(d, twinSteps());
+    ASSERT_TRUE(r.arrived) << r.error << "\n" << r.lines;
+  }
+  // Two uses: each armed, anchored by a tap, and released.
+  EXPECT_EQ(count(r.lines, "click /HUD/WinchTgl\n"), 4u) << r.lines;
+  EXPECT_EQ(count(r.lines, "tap world "), 2u) << r.lines;
+  // Released before it drives on: the last winch line is a release, not left armed.
+  EXPECT_LT(r.lines.rfind("tap world "), r.lines.rfind("click /HUD/WinchTgl"));
+  mh::HeadlessDriver replay(gameOptions());
+  mh::ScenarioResult res =
+      mh::ScenarioRunner(gameOptions())
+          .runOn(replay, std::string(kTwinSteps) + r.lines + "expect shown InputManager_._Levelcmpt\n");
+  EXPECT_TRUE(res.ok) << res.message();
+}
+
+TEST(Autopilot, SaysWhyItCannotWinch) {
+  struct Case {
+    const char* setup;   // extra lines before the drive
+    const char* points;  // the winch points
+    const char* button;
+    const char* error;
+  } cases[] = {
+      {"", "/Levels/Level_14/NoSuchPoints", "/HUD/WinchTgl", "no winch points"},
+      {"", "/Levels/Level_14/WinchPoints", "", "without a winch button"},
+      {"", "/Levels/Level_14/FinishGate", "/HUD/WinchTgl", "has no child \"Stop\""},
+      // Armed beforehand, the autopilot's click disarms the winch, so its tap takes no anchor.
+      {"click /HUD/WinchTgl\n", "/Levels/Level_14/WinchPoints", "/HUD/WinchTgl", "placed no anchor"},
+  };
+  for (const Case& c : cases) {
+    mh::HeadlessDriver d(gameOptions());
+    ASSERT_TRUE(mh::ScenarioRunner(gameOptions()).runOn(d, std::string(kTwinSteps) + c.setup).ok);
+    mh::AutopilotOptions ap = twinSteps();
+    ap.winchPoints = c.points;
+    ap.winchButton = c.button;
+    mh::AutopilotResult r = mh::runAutopilot(d, ap);
+    EXPECT_FALSE(r.arrived) << c.error;
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.error << ": " << r.error;
+  }
 }
 
 TEST(Autopilot, SaysWhyItCannotDrive) {
