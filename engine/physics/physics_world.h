@@ -24,6 +24,13 @@ namespace mh {
 class Collider;
 class Rigidbody;
 
+// What a participant keeps of its own between steps (a truck's wheels), for a keyframe of
+// the world (physics_snapshot.h).
+struct ParticipantState {
+  virtual ~ParticipantState() = default;
+  virtual size_t bytes() const = 0;
+};
+
 struct RaycastHit {
   Vec3 point;
   Vec3 normal;
@@ -48,6 +55,12 @@ class PhysicsParticipant {
   virtual void bodyLeaving(Rigidbody& /*body*/) {}
   // The body is being destroyed: forget every pointer to it.
   virtual void bodyDestroyed(Rigidbody& /*body*/) {}
+  // A keyframe of the world is taken or put back (between steps). saveState fills `slot`
+  // (reusing what it holds) or leaves it empty when there is nothing to keep; loadState gets
+  // back what saveState made. `alive` tells the snapshot whether the participant still exists.
+  virtual void saveState(std::unique_ptr<ParticipantState>& slot) const { slot.reset(); }
+  virtual void loadState(const ParticipantState& /*state*/) {}
+  virtual std::weak_ptr<LifeToken> alive() const { return {}; }
 };
 
 class PhysicsWorld : public EngineSystem {

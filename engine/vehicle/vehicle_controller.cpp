@@ -199,6 +199,81 @@ void VehicleController::bodyDestroyed(Rigidbody& b) {
   }
 }
 
+namespace {
+
+struct TruckState : ParticipantState {
+  const btRaycastVehicle* vehicle = nullptr;  // the wheels it belongs to
+  std::vector<btWheelInfo> wheels;
+  struct Contact {
+    bool contact;
+    Vec3 point, normal;
+    Vec3 localPosition;  // the wheel object as the scene shows it
+    Quat localRotation;
+  };
+  std::vector<Contact> contacts;
+  float steerAngle = 0, speed = 0, rpm = 0, currentThrottle = 0;
+  int gear = 1, wheelsOnGround = 0;
+  VehicleInputs driven;
+  size_t bytes() const override {
+    return sizeof(*this) + wheels.capacity() * sizeof(btWheelInfo) + contacts.capacity() * sizeof(Contact);
+  }
+};
+
+}  // namespace
+
+void VehicleController::saveState(std::unique_ptr<ParticipantState>& slot) const {
+  if (!vehicle_) {
+    slot.reset();
+    return;
+  }
+  auto* s = dynamic_cast<TruckState*>(slot.get());
+  if (!s) {
+    slot = std::make_unique<TruckState>();
+    s = static_cast<TruckState*>(slot.get());
+  }
+  s->vehicle = vehicle_.get();
+  s->wheels.clear();
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) s->wheels.push_back(vehicle_->getWheelInfo(i));
+  s->contacts.clear();
+  for (const Wheel& w : wheelInfo_) {
+    Vec3 lp = w.object ? w.object->transform().localPosition() : Vec3{};
+    Quat lr = w.object ? w.object->transform().localRotation() : Quat{};
+    s->contacts.push_back({w.contact, w.contactPoint, w.contactNormal, lp, lr});
+  }
+  s->steerAngle = steerAngle_;
+  s->speed = speed;
+  s->rpm = rpm;
+  s->currentThrottle = currentThrottle;
+  s->gear = gear;
+  s->wheelsOnGround = wheelsOnGround;
+  s->driven = driven_;
+}
+
+void VehicleController::loadState(const ParticipantState& state) {
+  auto* s = dynamic_cast<const TruckState*>(&state);
+  // A truck rebuilt since (its body left the world) has other wheels: keep them.
+  if (!s || s->vehicle != vehicle_.get() || !vehicle_ ||
+      static_cast<int>(s->wheels.size()) != vehicle_->getNumWheels() || s->contacts.size() != wheelInfo_.size())
+    return;
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) vehicle_->getWheelInfo(i) = s->wheels[static_cast<size_t>(i)];
+  for (size_t i = 0; i < wheelInfo_.size(); ++i) {
+    wheelInfo_[i].contact = s->contacts[i].contact;
+    wheelInfo_[i].contactPoint = s->contacts[i].point;
+    wheelInfo_[i].contactNormal = s->contacts[i].normal;
+    if (GameObject* o = wheelInfo_[i].object) {
+      o->transform().setLocalPosition(s->contacts[i].localPosition);
+      o->transform().setLocalRotation(s->contacts[i].localRotation);
+    }
+  }
+  steerAngle_ = s->steerAngle;
+  speed = s->speed;
+  rpm = s->rpm;
+  currentThrottle = s->currentThrottle;
+  gear = s->gear;
+  wheelsOnGround = s->wheelsOnGround;
+  driven_ = s->driven;
+}
+
 void VehicleController::drop() {
   if (vehicle_ && registered_) engine().system<PhysicsWorld>().impl().dynamics->removeAction(vehicle_.get());
   vehicle_.reset();

@@ -175,6 +175,11 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   void afterStep(float dt) override;
   void bodyLeaving(Rigidbody& body) override;
   void bodyDestroyed(Rigidbody& body) override;
+  // A keyframe holds the wheels' spin, suspension and contact, the eased steering angle and
+  // the readable state; it is put back only onto the same wheels.
+  void saveState(std::unique_ptr<ParticipantState>& slot) const override;
+  void loadState(const ParticipantState& state) override;
+  std::weak_ptr<LifeToken> alive() const override { return lifeToken(); }
 
  private:
   struct Wheel {

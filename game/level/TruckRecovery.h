@@ -36,6 +36,8 @@ class TruckRecovery : public mh::Component {
   void Continue();
 
   bool pendingRecovery() const { return pending_; }
+  // The fall was undone another way (a rewind): the next continue leaves the truck alone.
+  void forget() { pending_ = false; }
 
  private:
   std::weak_ptr<mh::LifeToken> truckToken_;

@@ -1,6 +1,7 @@
 #include "game/level/InputManager_.h"
 #include "game/level/LevelDoneMark.h"
 #include "game/level/Myval.h"
+#include "game/level/Rewind.h"
 #include "game/level/SelfDestroy.h"
 #include "game/level/Set_fallPos.h"
 #include "game/level/Timer_Script.h"
@@ -32,6 +33,7 @@ void registerLevel(mh::Registry& r) {
   r.add<Tutscript>("Tutscript");
   r.add<TruckRecovery>("TruckRecovery");
   r.add<RouteCheckpoint>("RouteCheckpoint");
+  r.add<Rewind>("Rewind");
 }
 
 // InputManager_::im, Tutscript::ts and TruckRecovery::tr clear themselves as their

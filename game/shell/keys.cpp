@@ -87,6 +87,8 @@ const std::vector<GlobalEntry>& globalKeys() {
       entry(gamepad),
       entry(touchLayout),
       entry(touchMirror),
+      entry(rewind),
+      entry(ghost),
   };
   return all;
 }

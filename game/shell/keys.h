@@ -72,6 +72,12 @@ inline const Key<int> gamepad{"mudhaul.gamepad", 1};
 inline const Key<std::string> touchLayout{"mudhaul.touchLayout", ""};
 // flag: the touch layout mirrored for left-handed play; never written is off.
 inline const Key<int> touchMirror{"mudhaul.touchMirror", 0};
+// flag: keyframes are kept while driving and the HUD and the level-failed panel offer to
+// rewind the last seconds (Rewind); never written reads as on, 0 is off.
+inline const Key<int> rewind{"mudhaul.rewind", 1};
+// flag: a translucent truck replays the best finished run of the level (BestRunGhost); never
+// written reads as on, 0 is off.
+inline const Key<int> ghost{"mudhaul.ghost", 1};
 
 // ---- per-truck keys ("Car" and "CAR" are distinct prefixes) ----
 inline constexpr CarKey<int> Car{"Car", ""};                            // flag: truck owned

@@ -2,6 +2,7 @@
 #include "game/register_game.h"
 #include "game/shell/AutoLoadMenuScene.h"
 #include "game/shell/GamepadSetting.h"
+#include "game/shell/FeatureSwitch.h"
 #include "game/shell/LoadNext.h"
 #include "game/shell/NotificationExample.h"
 #include "game/shell/TouchLayout.h"
@@ -22,6 +23,7 @@ void registerShell(mh::Registry& r) {
   r.add<LoadNext>("LoadNext");
   r.add<UIChecker>("UIChecker");
   r.add<NotificationExample>("NotificationExample");
+  r.add<FeatureSwitch>("FeatureSwitch");
 }
 
 // The shell keeps no static fields.

@@ -14,6 +14,7 @@ from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label
 from .cab import antenna, blowoff, confetti, driver, inclinometer, mud_level, mud_zones, tilt_gauges
 from .garage import chain_object, chained_tyre_gameplay
 from .levels import LEVELS
+from .replay import failed_buttons, rewind_hud, rewind_keeper
 from .trucks import TRUCKS
 from . import touch
 
@@ -687,14 +688,14 @@ def hud():
                icon_sprite="restart"),
         button("PauseHome", "", ctl("HomeButton"), pos=(140, -45), anchor=(0, 1), size=(70, 64), color=GREY,
                icon_sprite="home"),
-    ] + winch_hud(), sort=1)
+    ] + winch_hud() + rewind_hud(), sort=1)
 
 
 def timed_clocks():
     return ["/Levels/Level_%02d/ClockCanvas/Clock" % n for n, lv in enumerate(LEVELS) if lv["countdown"]]
 
 
-def end_panel(name, title, title_color, tint, main_button):
+def end_panel(name, title, title_color, tint, main_buttons):
     """A level's end: the screen dimmed, a card with the title, the main way on and restart and
     home under it; in portrait the card is narrower and taller."""
     # The card is drawn first, behind the rest: the buttons stay the panel's own children,
@@ -703,7 +704,7 @@ def end_panel(name, title, title_color, tint, main_button):
         portrait(card("Card", size=(760, 420), color=(0.09, 0.10, 0.13, 0.94)), size=(660, 480)),
         portrait(label("Title", title, pos=(0, 135), size=(700, 100), font=68, color=title_color, bold=True),
                  size=(600, 110), pos=(0, 160)),
-        main_button,
+    ] + main_buttons + [
         portrait(button("RestartButton", "RESTART", ctl("Restart_"), pos=(-190, -140), size=(240, 80),
                         color=ORANGE, icon_sprite="restart"), pos=(-135, -150), size=(250, 80)),
         portrait(button("HomeButton", "HOME", ctl("Home_"), pos=(190, -140), size=(240, 80), color=GREY,
@@ -729,10 +730,9 @@ def panels():
     return canvas("Panels", [
         hint,
         end_panel("LevelComplete", "LEVEL COMPLETE", TITLE, (0, 0, 0, 0.55),
-                  button("NextButton", "NEXT", ctl("Next_"), pos=(0, -20), size=(300, 90), color=GREEN, font=40,
-                         icon_sprite="arrow_right")),
-        end_panel("LevelFailed", "LEVEL FAILED", (1.0, 0.45, 0.35, 1), (0.25, 0.02, 0.0, 0.55),
-                  button("ContinueButton", "+10 SECONDS", cont, pos=(0, -20), size=(340, 90), color=BLUE, font=34)),
+                  [button("NextButton", "NEXT", ctl("Next_"), pos=(0, -20), size=(300, 90), color=GREEN, font=40,
+                          icon_sprite="arrow_right")]),
+        end_panel("LevelFailed", "LEVEL FAILED", (1.0, 0.45, 0.35, 1), (0.25, 0.02, 0.0, 0.55), failed_buttons(cont)),
         rate_popup(),
     ], sort=5)
 
@@ -819,6 +819,7 @@ def build():
         obj("Levels", children=[level(n, lv) for n, lv in enumerate(LEVELS)]),
         obj("Trucks", children=[truck(t) for t in TRUCKS]),
         obj("Recovery", [comp("TruckRecovery")]),
+        rewind_keeper(HUD, "/Panels/LevelFailed"),
         winch_templates(),
         winch_controls(),
         hud(),

@@ -10,6 +10,7 @@ from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label
                      ORANGE, GREEN, GREY, BLUE, GOLD, TEXT, TEXT_DIM, TITLE, PANEL_SOLID)
 from .levels import LEVELS
 from . import touch
+from .replay import feature_switches
 
 LEVELS_PER_PAGE = 4
 PAGE_WIDTH = 850  # in the strip's local units; pages run toward negative x
@@ -142,6 +143,7 @@ def settings_screen(menu):
                                  comp("soundSettingsScript", volumeslider=".")]),
                  pos=(0, 30), size=(560, 40)),
         cable_preview_switch(menu),
+    ] + feature_switches(menu) + [
         button("BackButton", "BACK", [call(menu, "manager_Ui.enableSS")], pos=(90, -45), anchor=(0, 1),
                size=(150, 60), color=GREY, icon_sprite="arrow_left", font=22),
     ] + touch.settings(menu))

@@ -1,0 +1,269 @@
+#include "game/level/Rewind.h"
+
+#include <algorithm>
+
+#include "engine/physics/physics_snapshot.h"
+#include "game/level/InputManager_.h"
+#include "game/level/Timer_Script.h"
+#include "game/level/Timer_Script1.h"
+#include "game/level/TruckRecovery.h"
+#include "game/shell/progress.h"
+#include "game/winch/Winch.h"
+
+namespace game {
+
+namespace {
+
+struct ClockState {
+  std::weak_ptr<mh::LifeToken> token;
+  mh::Component* clock = nullptr;
+  float minutes = 0, seconds = 0, steps = 0;
+  bool stopped = false, enabled = true;
+};
+
+template <class Clock>
+ClockState clockState(Clock& c) {
+  return {c.lifeToken(), &c, c.Minutes, c.Sec_, c.Milli_, c.TimerOn, c.enabled()};
+}
+
+template <class Clock>
+void putBack(const ClockState& s) {
+  if (s.token.expired()) return;
+  auto& c = *static_cast<Clock*>(s.clock);
+  c.Minutes = s.minutes;
+  c.Sec_ = s.seconds;
+  c.Milli_ = s.steps;
+  c.TimerOn = s.stopped;
+  c.setEnabled(s.enabled);
+  if (c.Timerdisplay) c.Timerdisplay->text = clockText(s.minutes, s.seconds, s.steps);
+}
+
+struct WinchState {
+  std::weak_ptr<mh::LifeToken> token;
+  Winch* winch = nullptr;
+  mh::GameObject* anchor = nullptr;
+  std::weak_ptr<mh::LifeToken> anchorToken;  // of the anchor object's first component
+  float lastDistance = 0;
+  bool accelerate = false, assigned = false, check = false;
+  mh::Vec3 anchorPosition, anchorOrigin;
+  std::vector<mh::Vec3> points;  // the cable's list up to its last point that is not zero
+  int arrSize = 0, index = 0;
+};
+
+std::weak_ptr<mh::LifeToken> tokenOfObject(mh::GameObject* o) {
+  if (!o || o->components().empty()) return {};
+  return o->components().front()->lifeToken();
+}
+
+}  // namespace
+
+struct Rewind::Keyframe {
+  mh::PhysicsSnapshot physics;
+  int levelSteps = 0;
+  std::vector<ClockState> countdowns, stopwatches;
+  std::vector<WinchState> winches;
+  size_t bytes() const {
+    size_t n = sizeof(*this) + physics.bytes() + (countdowns.capacity() + stopwatches.capacity()) * sizeof(ClockState) +
+               winches.capacity() * sizeof(WinchState);
+    for (const WinchState& w : winches) n += w.points.capacity() * sizeof(mh::Vec3);
+    return n;
+  }
+};
+
+Rewind::Rewind() = default;
+Rewind::~Rewind() = default;
+
+void Rewind::describe(mh::TypeBuilder<Rewind>& t) {
+  t.field("keyframeSteps", &Rewind::keyframeSteps);
+  t.field("historySeconds", &Rewind::historySeconds);
+  t.field("backSeconds", &Rewind::backSeconds);
+  t.field("hudButton", &Rewind::hudButton).optional();
+  t.field("failedButton", &Rewind::failedButton).optional();
+  t.field("levelSteps", &Rewind::levelSteps);
+  t.field("rewinds", &Rewind::rewinds);
+  t.action("RewindBack", &Rewind::RewindBack);
+  t.action("RewindFromFailed", &Rewind::RewindFromFailed);
+}
+
+std::string Rewind::validate() const {
+  if (keyframeSteps < 1 || keyframeSteps > 600) return "keyframeSteps: must be 1 to 600";
+  if (!(historySeconds > 0 && historySeconds <= 120)) return "historySeconds: must be above 0 and at most 120";
+  if (!(backSeconds > 0 && backSeconds <= historySeconds))
+    return "backSeconds: must be above 0 and at most historySeconds";
+  return {};
+}
+
+bool Rewind::on() const { return Progress(const_cast<Rewind*>(this)->engine()).get(keys::rewind) != 0; }
+
+int Rewind::capacity() const {
+  // The newest keyframe plus enough behind it to reach historySeconds back.
+  return static_cast<int>(historySeconds * 60.0f / static_cast<float>(keyframeSteps)) + 1;
+}
+
+void Rewind::onEnable() {
+  if (!registered_) {
+    engine().system<mh::PhysicsWorld>().addParticipant(this);
+    registered_ = true;
+  }
+  showButtons();
+}
+
+void Rewind::onDisable() {
+  if (registered_) engine().system<mh::PhysicsWorld>().removeParticipant(this);
+  registered_ = false;
+}
+
+void Rewind::showButtons() {
+  bool shown = on();
+  // The HUD button stays out of the way until there is something to go back to.
+  if (hudButton && hudButton->activeSelf() != (shown && count_ > 0)) hudButton->setActive(shown && count_ > 0);
+  if (failedButton && failedButton->activeSelf() != shown) failedButton->setActive(shown);
+}
+
+void Rewind::update() { showButtons(); }
+
+size_t Rewind::bytes() const {
+  size_t n = ring_.capacity() * sizeof(ring_[0]);
+  for (const auto& k : ring_)
+    if (k) n += k->bytes();
+  return n;
+}
+
+Rewind::Keyframe& Rewind::slot(int newest) {
+  int cap = static_cast<int>(ring_.size());
+  return *ring_[static_cast<size_t>(((head_ - 1 - newest) % cap + cap) % cap)];
+}
+
+void Rewind::capture(Keyframe& k) {
+  mh::captureSnapshot(engine().system<mh::PhysicsWorld>(), k.physics);
+  // Taken as a step begins: the steps before it are done, this one is still to run.
+  k.levelSteps = std::max(0, levelSteps - 1);
+  k.countdowns.clear();
+  k.stopwatches.clear();
+  k.winches.clear();
+  for (const auto& root : engine().roots()) {
+    if (!root->activeInHierarchy()) continue;
+    for (Timer_Script* c : root->getComponentsInChildren<Timer_Script>(false)) k.countdowns.push_back(clockState(*c));
+    for (Timer_Script1* c : root->getComponentsInChildren<Timer_Script1>(false))
+      k.stopwatches.push_back(clockState(*c));
+    for (Winch* w : root->getComponentsInChildren<Winch>(false)) {
+      WinchState& s = k.winches.emplace_back();
+      s.token = w->lifeToken();
+      s.winch = w;
+      s.anchor = w->liveAnchor();
+      s.anchorToken = tokenOfObject(s.anchor);
+      s.lastDistance = w->lastDistance;
+      s.accelerate = w->AccelerateWinch;
+      s.assigned = w->anchorAssignd;
+      s.check = w->check;
+      s.anchorPosition = w->anchorPosition;
+      s.anchorOrigin = w->anchorOrigin;
+      size_t used = w->posLst.size();
+      while (used > 0 && w->posLst[used - 1] == mh::Vec3{}) --used;
+      s.points.assign(w->posLst.begin(), w->posLst.begin() + static_cast<long>(used));
+      s.arrSize = w->arrSize;
+      s.index = w->index;
+    }
+  }
+}
+
+void Rewind::restore(const Keyframe& k) {
+  mh::restoreSnapshot(engine().system<mh::PhysicsWorld>(), k.physics);
+  levelSteps = k.levelSteps;
+  for (const ClockState& s : k.countdowns) putBack<Timer_Script>(s);
+  for (const ClockState& s : k.stopwatches) putBack<Timer_Script1>(s);
+  for (const WinchState& s : k.winches) {
+    if (s.token.expired()) continue;
+    Winch& w = *s.winch;
+    mh::GameObject* now = w.liveAnchor();
+    bool sameAnchor = now == s.anchor && (!now || !s.anchorToken.expired());
+    if (!sameAnchor) {
+      // A cable anchored since the keyframe is let go; one that was let go since cannot
+      // have its stake back, so it stays released.
+      if (now) w.DestroyAnchor();
+      w.StopWinch();
+      continue;
+    }
+    w.lastDistance = s.lastDistance;
+    w.anchorAssignd = s.assigned;
+    w.check = s.check;
+    w.anchorPosition = s.anchorPosition;
+    w.anchorOrigin = s.anchorOrigin;
+    std::fill(w.posLst.begin(), w.posLst.end(), mh::Vec3{});
+    std::copy(s.points.begin(), s.points.end(), w.posLst.begin());
+    w.arrSize = s.arrSize;
+    w.index = s.index;
+    if (s.accelerate && !w.AccelerateWinch)
+      w.StartWinch();
+    else if (!s.accelerate && w.AccelerateWinch)
+      w.StopWinch();
+    w.check = s.check;
+  }
+}
+
+void Rewind::takeKeyframeNow() {
+  int cap = capacity();
+  if (static_cast<int>(ring_.size()) != cap) {
+    ring_.clear();
+    ring_.resize(static_cast<size_t>(cap));
+    head_ = 0;
+    count_ = 0;
+  }
+  auto& k = ring_[static_cast<size_t>(head_)];
+  if (!k) k = std::make_unique<Keyframe>();
+  capture(*k);
+  head_ = (head_ + 1) % cap;
+  count_ = std::min(count_ + 1, cap);
+  sinceMark_ = 0;
+}
+
+void Rewind::restoreNow() {
+  pending_ = false;
+  if (count_ == 0) return;
+  // The newest keyframe at least backSeconds old, else the oldest there is.
+  int target = levelSteps - static_cast<int>(backSeconds * 60.0f);
+  int pick = count_ - 1;
+  for (int i = 0; i < count_; ++i)
+    if (slot(i).levelSteps <= target) {
+      pick = i;
+      break;
+    }
+  restore(slot(pick));
+  // What came after the keyframe is gone; the keyframe itself stays for the next press.
+  int cap = static_cast<int>(ring_.size());
+  head_ = ((head_ - pick) % cap + cap) % cap;
+  count_ -= pick;
+  sinceMark_ = 0;
+  ++rewinds;
+  engine().log().info("Rewind: back to step " + std::to_string(levelSteps));
+}
+
+void Rewind::stepBegin() {
+  if (!isActiveAndEnabled()) return;
+  if (pending_) restoreNow();
+  ++levelSteps;
+  if (!on()) return;
+  ++sinceMark_;
+  if (sinceMark_ < keyframeSteps) return;
+  // Wait for a complete state, but never more than one more interval.
+  if (sinceMark_ < 2 * keyframeSteps && !mh::worldContactFree(engine().system<mh::PhysicsWorld>())) return;
+  takeKeyframeNow();
+}
+
+void Rewind::rewindNow() {
+  if (on()) restoreNow();
+}
+
+void Rewind::RewindBack() {
+  if (!on() || count_ == 0) return;
+  pending_ = true;
+}
+
+void Rewind::RewindFromFailed() {
+  if (!on() || count_ == 0) return;
+  if (InputManager_::im && InputManager_::im->_Levelfailed) InputManager_::im->_Levelfailed->setActive(false);
+  if (TruckRecovery::tr) TruckRecovery::tr->forget();
+  pending_ = true;
+}
+
+}  // namespace game

@@ -1,0 +1,75 @@
+// Rewind of the last seconds of a level. While the level runs, a keyframe is kept every
+// half second of physics steps in a ring of ten seconds: the physics world (every body,
+// the trucks' wheels, contacts; engine/physics/physics_snapshot.h), the level's clocks
+// (countdown and stopwatch, with whether the countdown still runs) and the winch's cable.
+// RewindBack() (the HUD's button) goes back five seconds, or as far as the ring reaches;
+// pressed again it goes five seconds further, as long as the ring has them. RewindFromFailed()
+// (the level-failed panel's button) also closes the panel. The restore runs at the start of
+// the next physics step, before its fixedUpdate calls, so the step goes on from the keyframe.
+//
+// Keyframes are taken where the physics state is complete (no moving body touches anything:
+// the truck on its wheel rays), at the first such step from each half-second mark; when the
+// truck keeps touching something for a whole second, one is taken anyway.
+//
+// Off when "mudhaul.rewind" is 0: no keyframes, and the buttons are hidden.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
+
+namespace game {
+
+class Rewind : public mh::Component, public mh::PhysicsParticipant {
+ public:
+  int keyframeSteps = 30;                   // a keyframe each half second
+  float historySeconds = 10;                // the ring holds this much
+  float backSeconds = 5;                    // one press goes back this far
+  mh::Handle<mh::GameObject> hudButton;     // shown while rewinding is switched on
+  mh::Handle<mh::GameObject> failedButton;  // on the level-failed panel, likewise
+  // Read-outs: physics steps of the level run so far (back to the keyframe's when rewound),
+  // and rewinds made.
+  int levelSteps = 0;
+  int rewinds = 0;
+
+  Rewind();
+  ~Rewind() override;
+  static void describe(mh::TypeBuilder<Rewind>& t);
+  std::string validate() const override;
+  void onEnable() override;
+  void onDisable() override;
+  void update() override;
+
+  void RewindBack();
+  void RewindFromFailed();
+
+  // For tests and benchmarks.
+  bool on() const;
+  int keyframes() const { return count_; }
+  size_t bytes() const;  // memory of the ring, capacity included
+  void takeKeyframeNow();
+  // Goes back at once (between frames), as the buttons do at the next step.
+  void rewindNow();
+
+  void stepBegin() override;
+  std::weak_ptr<mh::LifeToken> alive() const override { return lifeToken(); }
+
+ private:
+  struct Keyframe;
+  std::vector<std::unique_ptr<Keyframe>> ring_;
+  int head_ = 0;   // the next slot to write
+  int count_ = 0;  // keyframes held
+  int sinceMark_ = 0;
+  bool pending_ = false;
+  bool registered_ = false;
+  int capacity() const;
+  Keyframe& slot(int newest);  // 0 = the newest
+  void capture(Keyframe& k);
+  void restore(const Keyframe& k);
+  void restoreNow();
+  void showButtons();
+};
+
+}  // namespace game

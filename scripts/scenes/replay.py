@@ -1,0 +1,39 @@
+"""Rewind and the ghost of the best run in the scenes: the level scene's rewind keeper and its
+two buttons (one on the HUD above the winch button, one on the level-failed card beside the
+continue), and the settings screen's switches for both features."""
+from .common import obj, comp, call, button, portrait, GREY, BLUE
+
+REWIND = "/Rewind"
+PURPLE = (0.45, 0.32, 0.7, 1)
+
+
+def rewind_keeper(hud, failed_panel):
+    return obj("Rewind", [comp("Rewind", hudButton=hud + "/RewindButton",
+                               failedButton=failed_panel + "/RewindButton")])
+
+
+def rewind_hud():
+    """Left edge, above the winch button: clear of the steering buttons below and the top row."""
+    return [button("RewindButton", "REWIND", [call(REWIND, "Rewind.RewindBack")], pos=(110, 150), anchor=(0, 0.5),
+                   size=(160, 80), color=PURPLE, font=26, active=False)]
+
+
+def failed_buttons(continue_calls):
+    """The level-failed card's row: the ten more seconds and, beside it, going back instead."""
+    return [
+        button("ContinueButton", "+10 SECONDS", continue_calls, pos=(-165, -20), size=(310, 90), color=BLUE, font=32),
+        button("RewindButton", "REWIND 5 S", [call(REWIND, "Rewind.RewindFromFailed")], pos=(165, -20),
+               size=(310, 90), color=PURPLE, font=32),
+    ]
+
+
+def feature_switches(menu):
+    """Either side of the middle column's switches in landscape, under them in portrait."""
+    def switch(name, text, key, x, portrait_y):
+        b = button(name, text + ": ON", [call(menu + "/Settings/" + name, "FeatureSwitch.toggle")], pos=(x, -145),
+                   size=(360, 70), color=GREY, font=24)
+        b["components"].append(comp("FeatureSwitch", key=key, name=text))
+        return portrait(b, pos=(0, portrait_y), size=(420, 70))
+
+    return [switch("RewindSwitch", "REWIND", "mudhaul.rewind", -440, -315),
+            switch("GhostSwitch", "GHOST OF BEST RUN", "mudhaul.ghost", 440, -400)]

@@ -1,0 +1,122 @@
+// Rewind in the shipped level scene: going back five seconds and driving the same inputs
+// again ends in the same truck pose bit for bit (winch anchored, cable wrapped, countdown
+// running), and the ring of keyframes stops growing once it holds its ten seconds.
+#include "game/level/Rewind.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "app/headless_driver.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "game/level/Timer_Script.h"
+#include "game/register_game.h"
+#include "game/shell/keys.h"
+#include "game/winch/Winch.h"
+#include "game/winch/WinchUI.h"
+
+namespace {
+
+mh::AppOptions options() {
+  mh::AppOptions o;
+  o.registerGame = game::registerGameComponents;
+  o.resetStatics = game::resetGameStatics;
+  return o;
+}
+
+struct Level {
+  mh::HeadlessDriver d{options()};
+  game::Rewind* rewind = nullptr;
+  mh::VehicleController* truck = nullptr;
+
+  explicit Level(int number) {
+    d.prefs().setInt(game::keys::CurLev.text, number);
+    d.prefs().setInt(game::keys::HighLev.text, number);
+    std::string error;
+    EXPECT_TRUE(d.load("Game", &error)) << error;
+    rewind = d.engine().findObjectOfType<game::Rewind>();
+    truck = d.engine().findObjectOfType<mh::VehicleController>();
+  }
+  // The inputs are a function of the level's own step count, which a rewind takes back:
+  // after it, the same steps get the same inputs.
+  void driveUntil(int step) {
+    while (rewind->levelSteps < step) {
+      int s = rewind->levelSteps;
+      truck->setScriptInput("throttle", (s / 90) % 4 == 3 ? 0.3f : 1.0f);
+      truck->setScriptInput("steer", 0.4f * std::sin(static_cast<float>(s) * 0.02f));
+      d.frames(1);
+    }
+  }
+  std::vector<float> pose() const {
+    std::vector<float> p;
+    auto add = [&](const mh::Transform& t) {
+      mh::Vec3 v = t.position();
+      mh::Quat q = t.rotation();
+      p.insert(p.end(), {v.x, v.y, v.z, q.x, q.y, q.z, q.w});
+    };
+    add(truck->transform());
+    for (const auto& w : truck->wheels) add(w->transform());
+    p.push_back(truck->speed);
+    return p;
+  }
+};
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+TEST(Rewind, FiveSecondsBackAndTheSameInputsEndInTheSamePoseBitForBitWithTheWinchPulling) {
+  Level lv(12);  // Cliff Step: the winch pulls the truck up a face
+  ASSERT_NE(lv.rewind, nullptr);
+  ASSERT_NE(lv.truck, nullptr);
+  lv.d.frames(60);
+  ASSERT_TRUE(lv.d.call("InputManager_", "tutorialoff"));
+  ASSERT_TRUE(game::WinchUI::wu);
+  game::WinchUI::wu->winchcheck();
+  ASSERT_TRUE(lv.d.tapWorld({-4, 10, 16.5f}));
+  auto* winch = lv.d.engine().findObjectOfType<game::Winch>();
+  ASSERT_NE(winch, nullptr);
+  ASSERT_TRUE(winch->anchored());
+  auto* clock = lv.d.engine().findObjectOfType<game::Timer_Script>();
+  ASSERT_NE(clock, nullptr) << "level 12 has a countdown";
+
+  lv.driveUntil(900);
+  std::vector<float> first = lv.pose();
+  float clockSec = clock->Sec_, clockSteps = clock->Milli_;
+  int cableFirst = winch->arrSize;
+  lv.rewind->rewindNow();
+  EXPECT_EQ(lv.rewind->rewinds, 1);
+  EXPECT_LE(lv.rewind->levelSteps, 900 - 300 + 1);
+  EXPECT_GE(lv.rewind->levelSteps, 900 - 300 - 60) << "went back further than it had to";
+  EXPECT_TRUE(winch->anchored());
+  lv.driveUntil(900);
+  EXPECT_TRUE(sameBits(lv.pose(), first)) << "the replay went another way";
+  EXPECT_EQ(clock->Sec_, clockSec);
+  EXPECT_EQ(clock->Milli_, clockSteps);
+  EXPECT_EQ(winch->arrSize, cableFirst);
+}
+
+TEST(Rewind, TheRingStopsGrowingAtTenSecondsAndSwitchedOffKeepsNothing) {
+  Level lv(5);
+  ASSERT_NE(lv.rewind, nullptr);
+  lv.driveUntil(60 * 12);
+  int full = lv.rewind->keyframes();
+  size_t at12 = lv.rewind->bytes();
+  EXPECT_EQ(full, 21);  // ten seconds of half-second keyframes and the newest
+  lv.driveUntil(60 * 40);
+  EXPECT_EQ(lv.rewind->keyframes(), full);
+  EXPECT_LE(lv.rewind->bytes(), at12 + at12 / 10) << "the ring keeps growing";
+  std::printf("rewind ring: %zu bytes for 10 s, %zu bytes per second of history\n", lv.rewind->bytes(),
+              lv.rewind->bytes() / 10);
+
+  Level off(5);
+  off.d.prefs().setInt(game::keys::rewind.text, 0);
+  off.driveUntil(60 * 5);
+  EXPECT_EQ(off.rewind->keyframes(), 0);
+  off.rewind->RewindBack();
+  off.d.frames(1);
+  EXPECT_EQ(off.rewind->rewinds, 0);
+}
+
+}  // namespace
