@@ -163,7 +163,8 @@ enum Variant {
   kReadBack,
   kTiny,
   kNoShadows,
-  kNoUi
+  kNoUi,
+  kOneFlush
 };
 
 void shippedLevel(benchmark::State& state) {
@@ -183,6 +184,7 @@ void shippedLevel(benchmark::State& state) {
   set.particles = variant != kNoParticles;
   set.shadows = variant != kNoShadows;
   set.ui = variant != kNoUi;
+  set.overlap = variant != kOneFlush;
   driver.prefs().setInt("CurLev", 11);
   driver.prefs().setInt("currentcarid", 19);
   std::string err;
@@ -230,9 +232,10 @@ void BM_ShippedLevelFrame1280x720(benchmark::State& state) { shippedLevel(state)
 
 // Arguments: 0 as shipped, 1 a 3 by 3 shadow filter, 2 the sky drawn first, 3 no culling,
 // 4 no trees, rocks, tufts or horizon, 5 no particles, 6 as shipped and read back, 7 as shipped
-// at 160x90 (what does not grow with the pixels), 8 no shadows, 9 no UI.
+// at 160x90 (what does not grow with the pixels), 8 no shadows, 9 no UI, 10 the frame handed
+// to the driver in one piece at the end.
 BENCHMARK(BM_ShippedLevelFrame1280x720)
-    ->DenseRange(0, 9)
+    ->DenseRange(0, 10)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

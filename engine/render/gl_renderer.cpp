@@ -52,7 +52,8 @@ void main() {
   // Fog per vertex: it changes slowly over a triangle, and a pixel's share of the work is
   // where a software rasteriser spends its time.
   float d = length(uEye - w.xyz);
-  vWorldFog = vec4(w.xyz, clamp(1.0 - exp(-pow(d * uFogDensity, 2.0)), 0.0, 1.0));
+  float k = d * uFogDensity;
+  vWorldFog = vec4(w.xyz, clamp(1.0 - exp(-k * k), 0.0, 1.0));
   gl_Position = uViewProj * w;
 }
 )";
@@ -236,8 +237,8 @@ void main() {
   vCorner = aCorner;
   vColor = iColor;
   vGlow = iSpinGlow.y;
-  float d = length(uEye - p);
-  vFog = clamp(1.0 - exp(-pow(d * uFogDensity, 2.0)), 0.0, 1.0);
+  float k = length(uEye - p) * uFogDensity;
+  vFog = clamp(1.0 - exp(-k * k), 0.0, 1.0);
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
@@ -693,6 +694,14 @@ struct GlRenderer::Impl {
     return prog;
   }
   GpuMesh prims[static_cast<int>(PrimitiveKind::Count)];
+  GpuMesh farPrims[static_cast<int>(PrimitiveKind::Count)];  // coarse ones, where they differ
+  // The primitive to draw at a distance (metres from the eye to its nearest side): far off,
+  // round shapes lose three quarters of their vertices for a pixel or two of outline.
+  const GpuMesh* primitive(PrimitiveKind kind, float distance) const {
+    auto k = static_cast<int>(kind);
+    float far = kind == PrimitiveKind::Rock ? 25.0f : 30.0f;
+    return farPrims[k].vao && distance > far ? &farPrims[k] : &prims[k];
+  }
   struct CachedGround {
     GpuMesh mesh, horizon;
     std::vector<Mat4> trees, rocks, tufts;
@@ -781,6 +790,7 @@ GlRenderer::~GlRenderer() {
   if (!impl_) return;
   Impl& d = *impl_;
   for (auto& p : d.prims) p.release();
+  for (auto& p : d.farPrims) p.release();
   for (auto& [k, g] : d.grounds) {
     g.mesh.release();
     g.horizon.release();
@@ -830,6 +840,8 @@ bool GlRenderer::init(std::string* error) {
   }
   for (int k = 0; k < static_cast<int>(PrimitiveKind::Count); ++k)
     d.prims[k].upload(buildPrimitive(static_cast<PrimitiveKind>(k)));
+  for (PrimitiveKind k : {PrimitiveKind::Sphere, PrimitiveKind::Rock})
+    d.farPrims[static_cast<int>(k)].upload(buildFarPrimitive(k));
   glGenVertexArrays(1, &d.skyVao);
   glGenBuffers(1, &d.instanceVbo);
 
@@ -1051,8 +1063,15 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     b.spheres.push_back({centre, radius * std::max(sx, std::max(sy, sz))});
   };
 
+  // How far an instance's nearest side is from the eye, from its matrix (unit meshes).
+  auto distanceOf = [&](const Mat4& model) {
+    float sx = Vec3{model.m[0], model.m[1], model.m[2]}.length(),
+          sy = Vec3{model.m[4], model.m[5], model.m[6]}.length(),
+          sz = Vec3{model.m[8], model.m[9], model.m[10]}.length();
+    return (Vec3{model.m[12], model.m[13], model.m[14]} - v.eye).length() - 0.87f * std::max(sx, std::max(sy, sz));
+  };
   for (const auto& m : list.meshes) {
-    const GpuMesh* mesh = &d.prims[static_cast<int>(m.kind)];
+    const GpuMesh* mesh = d.primitive(m.kind, distanceOf(m.model));
     bool blend = m.color.a < 0.99f;
     int material = m.texture == TexturePattern::Mud ? kGlossy : kLit;
     Batch& b = batchFor(mesh, m.castShadow && !blend, blend, primitiveTwoSided(m.kind) || blend, m.mirrored,
@@ -1139,8 +1158,11 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     Batch& trees = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Tree)], true, false, false, false, 0, kLit);
     trees.order = 1;
     for (const Mat4& m : c.trees) add(trees, gr.model * m, tint(0.8f, 1.15f), {});
-    Batch& rocks = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Rock)], true, false, false, false, 0, kLit);
-    for (const Mat4& m : c.rocks) add(rocks, gr.model * m, tint(0.85f, 1.1f), {});
+    for (const Mat4& m : c.rocks) {
+      Mat4 world = gr.model * m;
+      const GpuMesh* mesh = d.primitive(PrimitiveKind::Rock, distanceOf(world));
+      add(batchFor(mesh, true, false, false, false, 0, kLit), world, tint(0.85f, 1.1f), {});
+    }
     Batch& tufts = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Tuft)], false, false, true, false, 0, kLit);
     tufts.reach = 45;  // too small to see farther
     for (const Mat4& m : c.tufts) add(tufts, gr.model * m, tint(0.85f, 1.15f), {});
@@ -1300,9 +1322,18 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   std::stable_sort(order.begin(), order.end(), [](const Batch* a, const Batch* b) {
     return a->order != b->order ? a->order < b->order : a->nearest < b->nearest;
   });
-  for (const Batch* b : order)
-    if (!b->blend) drawBatch(*b);
+  // A software driver shades nothing until the frame is flushed, while this thread works
+  // through the vertices of all of it; flushing each stage hands the finished stages to the
+  // driver's threads, so their pixels are drawn while this thread goes on.
+  auto handOver = [&] {
+    if (set.overlap) glFlush();
+  };
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && order[i]->order != order[i - 1]->order) handOver();
+    if (!order[i]->blend) drawBatch(*order[i]);
+  }
   glEnable(GL_CULL_FACE);
+  handOver();
 
   // ---- polylines: ribbons turned to face the camera, shaded across so a cable reads round
   if (!list.lines.empty()) {
@@ -1415,6 +1446,8 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     glUseProgram(0);
     return;
   }
+
+  handOver();
 
   // ---- UI
   glDisable(GL_DEPTH_TEST);

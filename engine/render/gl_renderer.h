@@ -38,6 +38,7 @@ struct GlSettings {
   bool decor = true;    // trees, rocks, tufts and the country around the ground
   bool particles = true;
   bool ui = true;
+  bool overlap = true;  // flush after each stage, so the driver draws one while the next is sent
 };
 
 class GlRenderer {

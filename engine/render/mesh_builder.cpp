@@ -244,7 +244,7 @@ MeshData tree() {
   return m;
 }
 
-MeshData rock() {
+MeshData rock(int splits = 2) {
   // An icosahedron split twice, pushed in and out by a few lumps, then flattened a little.
   MeshData m;
   const float t = (1 + std::sqrt(5.0f)) / 2;
@@ -254,7 +254,7 @@ MeshData rock() {
                              4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
                              6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
   for (auto& p : v) p = p.normalized();
-  for (int level = 0; level < 2; ++level) {
+  for (int level = 0; level < splits; ++level) {
     std::vector<uint32_t> next;
     std::unordered_map<uint64_t, uint32_t> mid;
     auto middle = [&](uint32_t a, uint32_t b) {
@@ -359,6 +359,17 @@ MeshData buildPrimitive(PrimitiveKind kind) {
       return tuft();
     default:
       return box();
+  }
+}
+
+MeshData buildFarPrimitive(PrimitiveKind kind) {
+  switch (kind) {
+    case PrimitiveKind::Sphere:
+      return roundBody(0.5f, 0, 8, 12);
+    case PrimitiveKind::Rock:
+      return rock(1);
+    default:
+      return buildPrimitive(kind);
   }
 }
 

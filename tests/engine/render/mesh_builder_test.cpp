@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace mh {
 namespace {
 
@@ -22,36 +25,58 @@ TEST(MeshBuilder, PrimitivesAreUnitSizedAndFaceOutward) {
       {"ramp", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
       {"no such shape", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.name);
-    MeshData m = buildPrimitive(primitiveKind(k.name));
-    ASSERT_FALSE(m.indices.empty());
-    ASSERT_EQ(m.indices.size() % 3, 0u);
-    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
-    for (const auto& v : m.vertices) {
-      lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
-      hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
-      EXPECT_NEAR(Vec3(v.nx, v.ny, v.nz).length(), 1.0f, 1e-4);
-    }
-    for (float d : {lo.x - k.lo.x, lo.y - k.lo.y, lo.z - k.lo.z, hi.x - k.hi.x, hi.y - k.hi.y, hi.z - k.hi.z})
-      EXPECT_NEAR(d, 0.0f, 1e-4);
-    // Each triangle's winding agrees with its normals, and both point away from the inside
-    // (all these shapes are convex around the point below).
-    Vec3 inside{0, -0.2f, 0.1f};
-    int wrong = 0, degenerate = 0;
-    for (size_t i = 0; i < m.indices.size(); i += 3) {
-      const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
-      Vec3 n = cross(pos(b) - pos(a), pos(c) - pos(a));
-      if (n.length() < 1e-7f) {
-        ++degenerate;  // the poles of round shapes
-        continue;
+  for (const auto& k : cases)
+    for (bool far : {false, true}) {  // and the coarse ones drawn far off
+      SCOPED_TRACE(std::string(k.name) + (far ? " far" : ""));
+      MeshData m = far ? buildFarPrimitive(primitiveKind(k.name)) : buildPrimitive(primitiveKind(k.name));
+      ASSERT_FALSE(m.indices.empty());
+      ASSERT_EQ(m.indices.size() % 3, 0u);
+      Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+      for (const auto& v : m.vertices) {
+        lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+        hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+        EXPECT_NEAR(Vec3(v.nx, v.ny, v.nz).length(), 1.0f, 1e-4);
       }
-      Vec3 centre = (pos(a) + pos(b) + pos(c)) / 3;
-      if (dot(n, centre - inside) <= 0) ++wrong;
-      if (dot(n, Vec3(a.nx, a.ny, a.nz)) <= 0) ++wrong;
+      for (float d : {lo.x - k.lo.x, lo.y - k.lo.y, lo.z - k.lo.z, hi.x - k.hi.x, hi.y - k.hi.y, hi.z - k.hi.z})
+        EXPECT_NEAR(d, 0.0f, 1e-4);
+      // Each triangle's winding agrees with its normals, and both point away from the inside
+      // (all these shapes are convex around the point below).
+      Vec3 inside{0, -0.2f, 0.1f};
+      int wrong = 0, degenerate = 0;
+      for (size_t i = 0; i < m.indices.size(); i += 3) {
+        const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                     &c = m.vertices[m.indices[i + 2]];
+        Vec3 n = cross(pos(b) - pos(a), pos(c) - pos(a));
+        if (n.length() < 1e-7f) {
+          ++degenerate;  // the poles of round shapes
+          continue;
+        }
+        Vec3 centre = (pos(a) + pos(b) + pos(c)) / 3;
+        if (dot(n, centre - inside) <= 0) ++wrong;
+        if (dot(n, Vec3(a.nx, a.ny, a.nz)) <= 0) ++wrong;
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_LT(degenerate, static_cast<int>(m.indices.size() / 3 / 4));
     }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_LT(degenerate, static_cast<int>(m.indices.size() / 3 / 4));
+}
+
+TEST(MeshBuilder, FarRoundShapesKeepTheirBoundsWithAQuarterOfTheTriangles) {
+  for (PrimitiveKind kind : {PrimitiveKind::Sphere, PrimitiveKind::Rock}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    MeshData nearMesh = buildPrimitive(kind), farMesh = buildFarPrimitive(kind);
+    EXPECT_LE(farMesh.indices.size() * 4, nearMesh.indices.size());
+    auto bounds = [](const MeshData& m) {
+      Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+      for (const auto& v : m.vertices) {
+        lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+        hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+      }
+      return std::pair{lo, hi};
+    };
+    auto [nlo, nhi] = bounds(nearMesh);
+    auto [flo, fhi] = bounds(farMesh);
+    // Swapping one for the other at a distance must not make the thing jump in size.
+    EXPECT_LT((nlo - flo).length() + (nhi - fhi).length(), 0.02f);
   }
 }
 
