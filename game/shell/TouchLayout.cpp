@@ -228,6 +228,7 @@ void TouchControlSet::apply(const TouchLayoutData& layout, mh::Vec2 screen) {
 
     // One placement in both orientations: it is measured from the screen's edges already.
     auto place = [&](const Part& part, mh::Vec2 centre) {
+      if (!part.obj) return;
       auto* rt = part.obj->getComponent<mh::RectTransform>();
       mh::Vec3 scale{part.scale.x * p.scale, part.scale.y * p.scale, part.scale.z};
       mh::Vec2 size = sizeAt(*rt, scale);
@@ -256,6 +257,7 @@ void TouchControlSet::restore() {
   for (Entry& e : entries_) {
     if (!e.control.obj) continue;
     auto back = [](const Part& part) {
+      if (!part.obj) return;
       put(*part.obj, part.anchorMin, part.anchorMax, part.pivot, part.portrait, part.position, part.scale, part.sprite);
     };
     back(e.control);
@@ -383,6 +385,7 @@ void TouchLayoutEditor::onEnable() {
 void TouchLayoutEditor::onDisable() { grab_ = {}; }
 
 void TouchLayoutEditor::show() {
+  shownOn_ = screen();
   if (layout_.isDefault())
     set_.restore();
   else
@@ -413,6 +416,7 @@ void TouchLayoutEditor::drop() {
 void TouchLayoutEditor::update() {
   auto& in = engine().system<mh::Input>();
   mh::Vec2 s = screen();
+  if (!(s == shownOn_)) show();  // the screen turned: placed for its new shape
   for (const mh::Touch& t : in.touches()) {
     if (!mh::isFinite(t.position.x) || !mh::isFinite(t.position.y)) continue;
     bool ends = t.phase == mh::TouchPhase::Ended || t.phase == mh::TouchPhase::Canceled;

@@ -67,7 +67,7 @@ class TouchControlSet {
   // Remembers where everything is; call once, before any placing. Missing controls are null.
   void capture(const std::array<mh::GameObject*, kTouchControls>& controls,
                const std::array<std::vector<mh::GameObject*>, kTouchControls>& followers, mh::Vec2 screen);
-  bool has(TouchControl c) const { return entries_[index(c)].control.obj != nullptr; }
+  bool has(TouchControl c) const { return static_cast<bool>(entries_[index(c)].control.obj); }
   // Places every control by the layout on a screen of that size (pixels). Mirrored, each
   // control takes the mirror image of its counterpart's place (the left steering button that
   // of the right one, so the arrows keep their order), the others their own.
@@ -80,11 +80,11 @@ class TouchControlSet {
   TouchPlacement placementAt(TouchControl c, mh::Vec2 screenPoint, float scale, mh::Vec2 screen) const;
   // The control's centre on the screen, pixels.
   mh::Vec2 centreOf(TouchControl c, mh::Vec2 screen) const;
-  mh::GameObject* object(TouchControl c) const { return entries_[index(c)].control.obj; }
+  mh::GameObject* object(TouchControl c) const { return entries_[index(c)].control.obj.get(); }
 
  private:
   struct Part {
-    mh::GameObject* obj = nullptr;
+    mh::Handle<mh::GameObject> obj;  // absent once gone: nothing is placed then
     mh::Vec3 position, scale{1, 1, 1};
     mh::Vec3 anchorMin, anchorMax, pivot;
     bool portrait = false;
@@ -154,6 +154,7 @@ class TouchLayoutEditor : public mh::Component {
     mh::Vec2 pinchAt;
   };
   Grab grab_;
+  mh::Vec2 shownOn_;  // the screen size the stand-ins were last placed for
   mh::Vec2 screen() const;
   void show();
   // Stores the place a control was given on the screen as shown (mirrored or not).

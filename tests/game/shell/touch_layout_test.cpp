@@ -131,11 +131,20 @@ TEST(TouchLayout, ControlsStayOnTheScreenInBothOrientations) {
       std::string error;
       ASSERT_TRUE(d.load("Game", &error)) << error;
       d.frames(3);
-      for (const char* p : parts) EXPECT_TRUE(onScreen(rectOf(d, p), size)) << p;
-      mh::UiRect gas = rectOf(d, "/HUD/Controls/Gas"), plate = rectOf(d, "/HUD/AccelPedal");
-      EXPECT_TRUE(gas.contains(plate.center()));
-      mh::UiRect brake = rectOf(d, "/HUD/Controls/Brake");
-      EXPECT_TRUE(brake.contains(rectOf(d, "/HUD/BrakePedal").center()));
+      auto check = [&](mh::Vec2 screen) {
+        for (const char* p : parts) EXPECT_TRUE(onScreen(rectOf(d, p), screen)) << p;
+        mh::UiRect gas = rectOf(d, "/HUD/Controls/Gas"), plate = rectOf(d, "/HUD/AccelPedal");
+        EXPECT_TRUE(gas.contains(plate.center()));
+        mh::UiRect brake = rectOf(d, "/HUD/Controls/Brake");
+        EXPECT_TRUE(brake.contains(rectOf(d, "/HUD/BrakePedal").center()));
+      };
+      check(size);
+      // The phone turned during play: placed again for the other shape.
+      mh::Vec2 turned{size.y, size.x};
+      d.engine().system<mh::Input>().setScreenSize(turned);
+      d.frames(2);
+      SCOPED_TRACE("turned");
+      check(turned);
     }
   }
 }
