@@ -187,6 +187,7 @@ void Heightfield::describe(TypeBuilder<Heightfield>& t) {
   t.field("profile", &Heightfield::profile);
   t.field("rockSlope", &Heightfield::rockSlope);
   t.field("mudDepth", &Heightfield::mudDepth);
+  t.field("bands", &Heightfield::bands);
 }
 
 std::string Heightfield::validate() const {
@@ -202,6 +203,9 @@ std::string Heightfield::validate() const {
     if (!isFinite(h)) return "heights must be finite";
   for (float h : profile)
     if (!isFinite(h)) return "profile must be finite";
+  for (const Vec3& b : bands)
+    if (!isFinite(b.x) || !isFinite(b.y) || !(b.y >= b.x) || (b.z != 1 && b.z != 3 && b.z != 4))
+      return "bands must be (from z, to z, kind) with to at least from and kind 1 (mud), 3 (snow) or 4 (ice)";
   return {};
 }
 
@@ -279,6 +283,9 @@ void Heightfield::build() {
         k = GroundKind::Rock;
       else if (gridHeight(i, j) < base - mudDepth)
         k = GroundKind::Mud;
+      float z = static_cast<float>(j) * cellZ;
+      for (const Vec3& b : bands)
+        if (z >= b.x && z <= b.y) k = static_cast<GroundKind>(static_cast<int>(b.z));
       kinds_[static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i)] = k;
     }
 }

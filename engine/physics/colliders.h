@@ -110,7 +110,7 @@ class MeshCollider : public Collider {
   std::unique_ptr<btTriangleMesh> mesh_;
 };
 
-enum class GroundKind : uint8_t { Grass = 0, Mud = 1, Rock = 2 };
+enum class GroundKind : uint8_t { Grass = 0, Mud = 1, Rock = 2, Snow = 3, Ice = 4 };
 
 // Ground: a grid of heights over size.x by size.z world units, its corner at the object's
 // position (the grid runs along +X and +Z; rotation and scale are ignored). Either
@@ -131,6 +131,10 @@ class Heightfield : public Collider {
   std::vector<float> profile;  // heights along Z; empty means flat at 0
   float rockSlope = 0.6f;      // slopes steeper than this (rise over run) look like rock
   float mudDepth = 0.15f;      // this far below the profile looks like mud
+  // Bands across the whole ground that look like mud, snow or ice: (from z, to z, kind) in
+  // the ground's own z (0 at its near edge), kind a GroundKind number (1, 3 or 4). A look
+  // only: what the wheels feel there is a surface zone's.
+  std::vector<Vec3> bands;
 
   Heightfield();
   ~Heightfield() override;

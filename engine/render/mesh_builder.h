@@ -48,7 +48,7 @@ MeshData buildFarPrimitive(PrimitiveKind kind);
 bool primitiveTwoSided(PrimitiveKind kind);
 
 // How the ground looks at a vertex; the same numbering as the physics heightfield's kinds.
-enum class SurfaceKind : uint8_t { Grass = 0, Mud = 1, Rock = 2 };
+enum class SurfaceKind : uint8_t { Grass = 0, Mud = 1, Rock = 2, Snow = 3, Ice = 4 };
 
 // A grid of heights: `cols` by `rows` vertices `spacing` apart, row-major from (originX,
 // originZ) along +X then +Z.

@@ -41,7 +41,7 @@ float fbm(float x, float z, int seed, int octaves = 4) {
 Color mixColor(Color a, Color b, float t) { return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), 1}; }
 
 const Color kGrass{0.33f, 0.47f, 0.20f}, kDryGrass{0.46f, 0.50f, 0.25f}, kDirt{0.47f, 0.38f, 0.27f},
-    kMud{0.36f, 0.25f, 0.16f}, kRock{0.52f, 0.50f, 0.47f}, kSnow{0.92f, 0.94f, 0.97f};
+    kMud{0.36f, 0.25f, 0.16f}, kRock{0.52f, 0.50f, 0.47f}, kSnow{0.92f, 0.94f, 0.97f}, kIce{0.62f, 0.74f, 0.84f};
 
 }  // namespace
 
@@ -105,16 +105,22 @@ MeshData buildGround(const GroundGrid& g, const GroundStyle& style) {
         ao *= 1 - inRut * 0.18f;
       }
       float snow = clamp01((h - style.snowLine) * 0.5f) * clamp01(1 - steep * 3);
+      // Laid snow and ice cover the ruts and the rock; ice shines wet.
+      const bool laidSnow = kind == SurfaceKind::Snow, ice = kind == SurfaceKind::Ice;
+      if (laidSnow || ice) {
+        snow = 1;
+        rock = 0;
+      }
       Color c = groundColor(SurfaceKind::Grass);
       if (route || style.snowLine < 1e8f)  // a dressed ground: grass varies in patches
         c = mixColor(c, kDryGrass, clamp01(fbm(px * 0.05f, pz * 0.05f, style.seed) * 1.8f - 0.6f));
       c = mixColor(c, kDirt, dirt);
       c = mixColor(c, kRock, rock);
       c = mixColor(c, kMud, mud);
-      c = mixColor(c, kSnow, snow);
+      c = mixColor(c, ice ? kIce : kSnow, snow);
       float vary = 0.9f + 0.2f * hash01(x, z);
       float k = ao * vary;
-      float wet = std::max(mud, 0.0f);
+      float wet = ice ? 1.0f : std::max(mud, 0.0f);
       m.vertices.push_back({px, h, pz, n.x, n.y, n.z, c.r * k, c.g * k, c.b * k, rock * (1 - snow), wet});
     }
   for (int z = 0; z + 1 < g.rows; ++z)

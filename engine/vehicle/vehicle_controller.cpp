@@ -12,9 +12,14 @@ namespace mh {
 namespace {
 
 // Wheel rays see everything solid except the truck itself (its chassis and its triggers).
+// A wheel that has sunk into soft ground sees the ground that much further down its ray, so
+// its spring lets the truck settle lower and the wheel is drawn in the mud.
 struct TruckRaycaster : btVehicleRaycaster {
   PhysicsWorld::Impl* world;
   const Rigidbody* self;
+  const btRaycastVehicle* vehicle = nullptr;
+  const std::vector<float>* sinks = nullptr;  // per wheel
+  const bool* sinking = nullptr;              // some wheel has sunk
   TruckRaycaster(PhysicsWorld::Impl* w, const Rigidbody* s) : world(w), self(s) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     PhysicsWorld::Impl::RayResult r;
@@ -22,6 +27,24 @@ struct TruckRaycaster : btVehicleRaycaster {
     result.m_hitPointInWorld = r.point;
     result.m_hitNormalInWorld = r.normal.length2() > 0 ? r.normal.normalized() : btVector3(0, 1, 0);
     result.m_distFraction = r.fraction;
+    if (sinking && *sinking) {
+      // The vehicle casts each wheel's ray from that wheel's hard point.
+      float sink = 0;
+      for (int i = 0; vehicle && i < vehicle->getNumWheels(); ++i)
+        if (vehicle->getWheelInfo(i).m_raycastInfo.m_hardPointWS == from) {
+          sink = (*sinks)[static_cast<size_t>(i)];
+          break;
+        }
+      if (sink > 0) {
+        btVector3 ray = to - from;
+        btScalar length = ray.length();
+        if (length <= 0) return nullptr;
+        btScalar fraction = r.fraction + sink / length;
+        if (fraction >= 1) return nullptr;  // the sunk ground lies beyond the wheel's reach
+        result.m_distFraction = fraction;
+        result.m_hitPointInWorld = r.point + ray * (sink / length);
+      }
+    }
     return const_cast<btCollisionObject*>(r.object);
   }
 };
@@ -32,6 +55,10 @@ M VehicleController::*tuned(M VehicleTuning::*m) {
 }
 
 }  // namespace
+
+bool operator==(const WheelSurface& a, const WheelSurface& b) {
+  return a.grip == b.grip && a.chainedGrip == b.chainedGrip && a.drag == b.drag && a.sink == b.sink;
+}
 
 bool operator==(const VehicleInputs& a, const VehicleInputs& b) {
   return a.throttle == b.throttle && a.brake == b.brake && a.steer == b.steer && a.handbrake == b.handbrake;
@@ -81,6 +108,8 @@ void VehicleController::describe(TypeBuilder<VehicleController>& t) {
   t.field("idleRpm", tuned(&VehicleTuning::idleRpm));
   t.field("maxRpm", tuned(&VehicleTuning::maxRpm));
   t.field("gears", tuned(&VehicleTuning::gears));
+  t.field("tyreChains", tuned(&VehicleTuning::tyreChains));
+  t.field("flotation", tuned(&VehicleTuning::flotation));
   t.field("throttleInput", &VehicleController::throttleInput);
   t.field("brakeInput", &VehicleController::brakeInput);
   t.field("steerInput", &VehicleController::steerInput);
@@ -138,6 +167,7 @@ std::string VehicleController::validate() const {
       {"idleRpm", idleRpm, 0, 1e5f},
       {"maxRpm", maxRpm, 0, 1e5f},
       {"gears", static_cast<float>(gears), 1, 100},
+      {"flotation", flotation, 0, 1},
   };
   for (const auto& r : ranges)
     if (std::string why = rangeError(r.name, r.value, r.lo, r.hi); !why.empty()) return why;
@@ -167,6 +197,8 @@ void VehicleController::awake() {
     minZ = std::min(minZ, wi.restLocal.z);
     wheelInfo_.push_back(wi);
   }
+  sinks_.assign(wheelInfo_.size(), 0.0f);
+  sinking_ = false;
   for (Wheel& wi : wheelInfo_) {
     wi.front = wi.restLocal.z > maxZ - 0.3f;
     wi.driven = allWheelDrive || wi.restLocal.z < minZ + 0.3f;
@@ -284,7 +316,9 @@ void VehicleController::build() {
   drop();
   if (!body_ || !body_->inWorld() || !body_->bulletBody()) return;
   auto& impl = engine().system<PhysicsWorld>().impl();
-  raycaster_ = std::make_unique<TruckRaycaster>(&impl, body_);
+  auto raycaster = std::make_unique<TruckRaycaster>(&impl, body_);
+  TruckRaycaster* ray = raycaster.get();
+  raycaster_ = std::move(raycaster);
   btRaycastVehicle::btVehicleTuning t;
   t.m_suspensionStiffness = suspensionStiffness;
   t.m_suspensionCompression = suspensionCompression;
@@ -294,6 +328,9 @@ void VehicleController::build() {
   t.m_maxSuspensionForce = 1e9f;  // set per step from the body's mass
   vehicle_ = std::make_unique<btRaycastVehicle>(t, body_->bulletBody(), raycaster_.get());
   vehicle_->setCoordinateSystem(0, 1, 2);
+  ray->vehicle = vehicle_.get();
+  ray->sinks = &sinks_;
+  ray->sinking = &sinking_;
   Vec3 com = body_->state().com;
   for (const Wheel& w : wheelInfo_) {
     // The scene shows the hub where it hangs at full rest length.
@@ -504,8 +541,48 @@ void VehicleController::beforeStep(float dt) {
   }
   currentThrottle = force == 0 ? 0 : drive;
 
+  float grip = applySurfaces(dt, weightShare);
   applyResistance(dt, vf);
-  if (brakeTotal > 0 && std::fabs(vf) < 1.5f) holdOnSlope(dt, brakeTotal);
+  if (brakeTotal > 0 && std::fabs(vf) < 1.5f) holdOnSlope(dt, brakeTotal, grip);
+}
+
+float VehicleController::applySurfaces(float dt, float weightShare) {
+  btRigidBody* chassis = body_->bulletBody();
+  float lowest = 1;
+  bool sinking = false;
+  const float keep = 1 - clamp01(flotation);
+  for (size_t i = 0; i < wheelInfo_.size(); ++i) {
+    Wheel& w = wheelInfo_[i];
+    w.surface = w.next;
+    w.next = WheelSurface{};
+    const WheelSurface& s = w.surface;
+    btWheelInfo& info = vehicle_->getWheelInfo(static_cast<int>(i));
+    float grip = std::max(0.0f, tyreChains ? s.chainedGrip : s.grip);
+    info.m_frictionSlip = wheelFriction * grip;
+    // Soft ground takes a wheel down slowly and lets it go faster than that.
+    float target = std::max(0.0f, s.sink) * keep;
+    float& sink = sinks_[i];
+    sink = moveTowards(sink, target, (target > sink ? 0.35f : 0.8f) * dt);
+    sinking = sinking || sink > 0;
+    if (!w.contact) continue;
+    lowest = std::min(lowest, grip);
+    float drag = std::max(0.0f, s.drag) * keep;
+    if (drag <= 0) continue;
+    // The ground holds the wheel against its motion over the ground, at the contact: a
+    // share of the weight on the wheel, fading in over the first half metre per second
+    // (so it never pushes a standing truck about) and growing with speed.
+    btVector3 n = toBt(w.contactNormal);
+    btVector3 rel = toBt(w.contactPoint) - chassis->getCenterOfMassPosition();
+    btVector3 v = chassis->getVelocityInLocalPoint(rel);
+    v -= n * v.dot(n);
+    float speed = static_cast<float>(v.length());
+    if (speed < 1e-4f) continue;
+    float load = std::clamp(info.m_wheelsSuspensionForce, 0.0f, 3 * weightShare);
+    float hold = load * drag * (std::min(speed / 0.5f, 1.0f) + speed * 0.15f);
+    chassis->applyForce(v * (-hold / speed), rel);
+  }
+  sinking_ = sinking;
+  return lowest;
 }
 
 bool VehicleController::finiteState(const btRigidBody& chassis) {
@@ -536,7 +613,7 @@ void VehicleController::applyResistance(float, float vf) {
   chassis->applyCentralForce(-fwd * roll - v * drag);
 }
 
-void VehicleController::holdOnSlope(float dt, float capacity) {
+void VehicleController::holdOnSlope(float dt, float capacity, float grip) {
   // The raycast vehicle's brake only cancels the speed a step has already gained, so a
   // braked truck on a slope creeps down by g·sin·dt² every step. Braked wheels that stand
   // hold like static friction: cancel the pull along the ground before it acts.
@@ -558,6 +635,11 @@ void VehicleController::holdOnSlope(float dt, float capacity) {
   btVector3 vt = v - normal * v.dot(normal);
   btVector3 f = -gt * massNow - vt * (massNow * 0.5f / dt);
   float limit = capacity * static_cast<float>(touching) / static_cast<float>(n);
+  // On slippery ground the tyres hold no more than the ground lets them: the most a wheel
+  // can push along it is twice its grip times its load (the raycast vehicle's own limit).
+  if (grip < 1)
+    limit = std::min(limit,
+                     2 * wheelFriction * grip * massNow * 9.81f * static_cast<float>(touching) / static_cast<float>(n));
   float len = static_cast<float>(f.length());
   if (len > limit) f *= limit / len;
   chassis->applyCentralForce(f);
@@ -624,6 +706,21 @@ bool VehicleController::wheelContact(int i, Vec3& point, Vec3& normal) const {
   point = w.contactPoint;
   normal = w.contactNormal;
   return true;
+}
+
+void VehicleController::setWheelSurface(int i, const WheelSurface& surface) {
+  if (i < 0 || i >= static_cast<int>(wheelInfo_.size())) return;
+  wheelInfo_[static_cast<size_t>(i)].next = surface;
+}
+
+WheelSurface VehicleController::wheelSurface(int i) const {
+  if (i < 0 || i >= static_cast<int>(wheelInfo_.size())) return {};
+  return wheelInfo_[static_cast<size_t>(i)].surface;
+}
+
+float VehicleController::wheelSink(int i) const {
+  if (i < 0 || i >= static_cast<int>(sinks_.size())) return 0;
+  return sinks_[static_cast<size_t>(i)];
 }
 
 float VehicleController::suspensionLength(int i) const {

@@ -73,6 +73,16 @@ class VehicleInputModifier {
   VehicleController* truck_ = nullptr;
 };
 
+// What one wheel drives on during one physics step. Plain ground is the default; a game's
+// surface zone (mud, snow, ice) sets another for the wheels it holds, step by step.
+struct WheelSurface {
+  float grip = 1;         // share of the tyre's grip on plain ground
+  float chainedGrip = 1;  // the same for chained tyres (VehicleTuning::tyreChains)
+  float drag = 0;         // the ground's hold on a moving wheel, a share of the weight on it
+  float sink = 0;         // metres a wheel settles below the surface, given time
+};
+bool operator==(const WheelSurface& a, const WheelSurface& b);
+
 // Per-truck tuning with defaults that drive like a loaded 4x4 over rough ground.
 struct VehicleTuning {
   float mass = 2400;                   // kg, given to the rigid body at start
@@ -100,6 +110,8 @@ struct VehicleTuning {
   float idleRpm = 800;
   float maxRpm = 3200;
   int gears = 4;
+  bool tyreChains = false;  // the tyres wear chains: loose ground grips them as WheelSurface::chainedGrip
+  float flotation = 0;      // 0..1: the share of mud's drag and sinking that the tyres stay out of
 
   // The engine curve's share of engineForce at this fraction of top speed.
   float curveAt(float fraction) const;
@@ -164,6 +176,13 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   // Where wheel i touches the ground (valid when it does).
   bool wheelContact(int i, Vec3& point, Vec3& normal) const;
   float suspensionLength(int i) const;
+  // What wheel i drives on in the coming physics step. A surface set between two steps
+  // (a trigger's stay after one, a fixedUpdate before the next) holds for the next step
+  // only; a wheel nobody sets drives on plain ground. Out-of-range wheels are ignored.
+  void setWheelSurface(int i, const WheelSurface& surface);
+  // What wheel i drove on in the last step, and how far it has settled into it (metres).
+  WheelSurface wheelSurface(int i) const;
+  float wheelSink(int i) const;
 
   void awake() override;
   void onEnable() override;
@@ -191,9 +210,13 @@ class VehicleController : public Component, public VehicleTuning, public Physics
     bool restStraight = true;  // restRotation is the identity
     bool front = false;
     bool driven = false;
+    WheelSurface surface;  // what it drove on in the last step
+    WheelSurface next;     // what it drives on in the coming one
   };
   Rigidbody* body_ = nullptr;
   std::vector<Wheel> wheelInfo_;
+  std::vector<float> sinks_;  // per wheel, metres below the surface the wheel ray reports
+  bool sinking_ = false;      // some wheel has sunk (the ray then looks the wheel up)
   std::unique_ptr<btVehicleRaycaster> raycaster_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
   bool registered_ = false;
@@ -225,7 +248,10 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   bool finiteState(const btRigidBody& chassis);
   bool refusedState_ = false;
   void applyResistance(float dt, float forwardSpeed);
-  void holdOnSlope(float dt, float capacity);
+  // Takes each wheel's surface for this step: grip, sinking, and the ground's drag on it.
+  // Returns the lowest grip share of the wheels on the ground (1 on plain ground).
+  float applySurfaces(float dt, float weightShare);
+  void holdOnSlope(float dt, float capacity, float grip);
 };
 
 void registerVehicleComponents(Registry& r);

@@ -4,6 +4,7 @@
 #include "game/level/Rewind.h"
 #include "game/level/SelfDestroy.h"
 #include "game/level/Set_fallPos.h"
+#include "game/level/SurfaceZone.h"
 #include "game/level/Timer_Script.h"
 #include "game/level/Timer_Script1.h"
 #include "game/level/TotalCoinScript.h"
@@ -34,6 +35,7 @@ void registerLevel(mh::Registry& r) {
   r.add<TruckRecovery>("TruckRecovery");
   r.add<RouteCheckpoint>("RouteCheckpoint");
   r.add<Rewind>("Rewind");
+  r.add<SurfaceZone>("SurfaceZone");
 }
 
 // InputManager_::im, Tutscript::ts and TruckRecovery::tr clear themselves as their

@@ -42,20 +42,28 @@ Fields of a row:
                 checkpoints and the finish gate stand on the route where it is at their z, so a
                 rock's or ramp's x is across from the route's centre there. A level with bends
                 lies on ground at least WIDE_GROUND metres across.
+    surfaces    (z, length, kind, depth) stretches of soft or slippery ground across the whole
+                ground from z to z + length: kind "mud" (holds the wheels back and lets them
+                sink: depth in metres, 0.1 a wet track, 0.3 a rut a truck crawls through, 0.6
+                and more a bog that needs a big truck, chains or the winch), "snow" (little
+                grip, deep snow drags too) or "ice" (hardly any grip: a slope the truck climbs
+                on dirt turns it back). Chained tyres grip better on all three. Stretches must
+                not overlap; they may start at the start line and run past the finish.
 """
 import random
 
 
 def _level(name, length, hills, wave, climb, roughness, logs=(), rocks=(), ramps=(), pools=(), countdown=None,
            stopwatch=False, seed=1, tutorial=None, steps=(), stumps=(), winch=False, fords=(), bends=(), anchors=(),
-           big_logs=(), loose_logs=()):
+           big_logs=(), loose_logs=(), surfaces=()):
     return dict(name=name, bends=[(float(z), float(x)) for z, x in bends], length=float(length), hills=float(hills),
                 wave=float(wave), climb=float(climb),
                 roughness=float(roughness), logs=list(logs), rocks=list(rocks), ramps=list(ramps), pools=list(pools),
                 countdown=countdown, stopwatch=stopwatch, seed=seed, tutorial=tutorial,
                 steps=list(steps), stumps=list(stumps), winch=winch, fords=list(fords),
                 anchors=[tuple(float(v) for v in a) for a in anchors], big_logs=list(big_logs),
-                loose_logs=list(loose_logs))
+                loose_logs=list(loose_logs),
+                surfaces=[(float(z), float(n), kind, float(d)) for z, n, kind, d in surfaces])
 
 
 LEVELS = [

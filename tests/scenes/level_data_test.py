@@ -58,6 +58,32 @@ class EveryLevel(unittest.TestCase):
                     self.assertGreaterEqual(hf["size"][0], 60.0)
 
 
+class Surfaces(unittest.TestCase):
+    def test_each_stretch_is_a_zone_over_the_ground_and_drawn_on_it(self):
+        lv = copy.deepcopy(LEVELS[5])
+        lv["surfaces"] = [(30.0, 40.0, "mud", 0.4), (90.0, 20.0, "ice", 0.0)]
+        built = game.level(5, lv)
+        ground = child(built, "Ground")
+        hf = next(c for c in ground["components"] if c["type"] == "Heightfield")["fields"]
+        z0 = ground["position"][2]
+        self.assertEqual(hf["bands"], [[30.0 - z0, 70.0 - z0, 1], [90.0 - z0, 110.0 - z0, 4]])
+        for name, (z, length, kind, depth) in zip(["SurfaceMud_0", "SurfaceIce_1"], lv["surfaces"]):
+            zone = child(built, name)
+            fields = {c["type"]: c.get("fields", {}) for c in zone["components"]}
+            self.assertEqual(fields["SurfaceZone"], dict(kind=kind, depth=depth))
+            box = fields["BoxCollider"]
+            self.assertTrue(box["isTrigger"])
+            self.assertAlmostEqual(zone["position"][2], z + length / 2)
+            self.assertEqual(box["size"][2], length)
+            self.assertEqual(box["size"][0], hf["size"][0])
+            # From under the ground to over it all along the stretch.
+            for i in range(11):
+                h = game.route_height(lv, z + length * i / 10)
+                self.assertLess(zone["position"][1] - box["size"][1] / 2, h - 2)
+                self.assertGreater(zone["position"][1] + box["size"][1] / 2, h + 2)
+            self.assertEqual("MudZone" in fields, kind == "mud")
+
+
 class BrokenData(unittest.TestCase):
     CASES = [
         ("no finish", dict(length=0.0), "no finish"),
@@ -68,6 +94,11 @@ class BrokenData(unittest.TestCase):
          "pool 0 (mud) lies on the route"),
         ("bends out of order", dict(bends=[(50.0, 5.0), (40.0, 0.0)]), "increasing"),
         ("countdown of nothing", dict(countdown=(0, 0)), "countdown"),
+        ("surface of sand", dict(surfaces=[(20.0, 30.0, "sand", 0.3)]), "surface 0 must be mud, snow or ice"),
+        ("mud of no depth", dict(surfaces=[(20.0, 30.0, "mud", 0.0)]), "surface 0 (mud) must be 0 to 2 m deep"),
+        ("surface past the ground", dict(surfaces=[(120.0, 90.0, "ice", 0.0)]), "surface 0 from z = 120 to 210"),
+        ("surfaces overlapping", dict(surfaces=[(20.0, 30.0, "mud", 0.3), (40.0, 20.0, "snow", 0.2)]),
+         "surfaces 0 and 1 overlap from z = 40 to 50"),
     ]
 
     def test_each_fault_names_the_level(self):

@@ -242,6 +242,38 @@ TEST(VehicleTest, ARecordedDriveReplaysBitIdentically) {
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
 }
 
+TEST(VehicleTest, AWheelSurfaceHoldsForOneStepAndSoftGroundLetsTheTruckDownSlowly) {
+  auto e = makeVehicleEngine();
+  Heightfield& g = addSlope(*e, 0, 0.0f);
+  VehicleController& vc = addTruck(*e, "Truck", {0, g.heightAt(0, 0) + 1.0f, 0});
+  steps(*e, 90);
+  float rest = clearance(vc, g);
+  WheelSurface soft{0.5f, 0.8f, 0.0f, 0.3f};
+  vc.setWheelSurface(0, soft);
+  vc.setWheelSurface(7, soft);  // no such wheel: nothing happens
+  steps(*e, 1);
+  EXPECT_EQ(vc.wheelSurface(0), soft);
+  EXPECT_EQ(vc.wheelSurface(1), WheelSurface{});
+  steps(*e, 1);
+  EXPECT_EQ(vc.wheelSurface(0), WheelSurface{}) << "not set again: plain ground";
+  // Held on all wheels, the truck settles by the sink, no faster than a hand's breadth in a
+  // fifth of a second, and stands on plain ground again once it is let go.
+  float sunk = 0;
+  for (int k = 0; k < 120; ++k) {
+    for (int i = 0; i < 4; ++i) vc.setWheelSurface(i, soft);
+    steps(*e, 1);
+    if (k == 11) {
+      EXPECT_LT(rest - clearance(vc, g), 0.1f);
+    }
+    sunk = rest - clearance(vc, g);
+  }
+  EXPECT_NEAR(sunk, 0.3f, 0.03f);
+  EXPECT_NEAR(vc.wheelSink(2), 0.3f, 1e-5f);
+  steps(*e, 90);
+  EXPECT_NEAR(clearance(vc, g), rest, 0.02f);
+  EXPECT_EQ(vc.wheelSink(2), 0.0f);
+}
+
 TEST(JointTest, ReconnectedFromADummyToATruckItDragsTheCarAndBackTheCarStays) {
   auto e = makeVehicleEngine();
   Heightfield& g = addSlope(*e, 0, 0.05f);
