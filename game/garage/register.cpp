@@ -6,6 +6,7 @@
 #include "game/garage/Manager_Main.h"
 #include "game/garage/ScreenFade.h"
 #include "game/garage/StatiticsScript.h"
+#include "game/garage/TruckPerformance.h"
 #include "game/garage/mycarscript.h"
 #include "game/garage/upgradetext.h"
 #include "game/garage/watchvideodisplay.h"
@@ -22,6 +23,7 @@ void registerGarage(mh::Registry& r) {
   r.add<CarSelectionScript>("CarSelectionScript");
   r.add<mycarscript>("mycarscript");
   r.add<ChainedTyreGameplay>("ChainedTyreGameplay");
+  r.add<TruckPerformance>("TruckPerformance");
   r.add<ChainedTruckDisplay>("ChainedTruckDisplay");
   r.add<ScreenFade>("ScreenFade");
 }

@@ -82,12 +82,12 @@ inline const Key<int> ghost{"mudhaul.ghost", 1};
 // ---- per-truck keys ("Car" and "CAR" are distinct prefixes) ----
 inline constexpr CarKey<int> Car{"Car", ""};                            // flag: truck owned
 inline constexpr CarKey<int> CarTuning{"CarTuning", ""};                // flag: tuning unlocked
-inline constexpr CarKey<int> CarChainedTyre{"CarChainedTyre", ""};      // flag: chained tyres owned
+inline constexpr CarKey<int> CarChainedTyre{"CarChainedTyre", ""};      // flag: chained tyres owned (they grip)
 inline constexpr CarKey<int> CarWinch{"CarWinch", ""};                  // flag: winch owned
 inline constexpr CarKey<int> Watchavideo{"Watchavideo", ""};            // videos still needed for the truck
 inline constexpr CarKey<int> WatchaTyrevideo{"WatchaTyrevideo", ""};    // ... for its chained tyres
 inline constexpr CarKey<int> WatchaWinchvideo{"WatchaWinchvideo", ""};  // ... for its winch
-inline constexpr CarKey<int> CARUpgrade{"CAR", "Upgrade"};              // upgrades done, 0 to 12
+inline constexpr CarKey<int> CARUpgrade{"CAR", "Upgrade"};              // upgrades done, 0 to 12: engine, speed
 inline constexpr CarKey<float> CARAcceleration{"CAR", "Acceleration"};  // statistics bars, 1.0 is full
 inline constexpr CarKey<float> CARdamage{"CAR", "damage"};
 inline constexpr CarKey<float> CARfuel{"CAR", "fuel"};

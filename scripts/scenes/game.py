@@ -134,6 +134,25 @@ def ground_width(lv):
     return WIDE_GROUND if lv["bends"] else GROUND_WIDTH
 
 
+SURFACE_BAND = {"mud": 1, "snow": 3, "ice": 4}  # the heightfield's look numbers for them
+
+
+def surfaces(lv):
+    """Mud, snow and ice across the ground: a trigger box from below the ground to above it
+    whose SurfaceZone gives its surface to the wheels inside; mud also dirties the truck."""
+    out = []
+    for k, (z, length, kind, depth) in enumerate(lv["surfaces"]):
+        hs = [route_height(lv, z + length * i / 20.0) for i in range(21)]
+        lo, hi = min(hs), max(hs)
+        comps = [comp("BoxCollider", isTrigger=True, size=[ground_width(lv), round(hi - lo + 8.0, 3), length]),
+                 comp("SurfaceZone", kind=kind, depth=depth)]
+        if kind == "mud":
+            comps.append(comp("MudZone", operation="NormaltoMud"))
+        out.append(obj("Surface%s_%d" % (kind.capitalize(), k), comps,
+                       position=(0, round((lo + hi) / 2, 3), round(z + length / 2, 3))))
+    return out
+
+
 def ground(lv):
     length = lv["length"]
     z0 = -GROUND_BEFORE
@@ -145,9 +164,12 @@ def ground(lv):
     if lv["bends"]:  # the ruts follow the route where it winds
         look["routeBend"] = [round(route_x(lv, z0 + k * size_z / (rows - 1)), 3) for k in range(rows)]
     width = ground_width(lv)
+    field = dict(resolution=resolution, size=[width, 1.0, size_z], seed=lv["seed"], roughness=lv["roughness"],
+                 featureSize=3.0, profile=profile)
+    if lv["surfaces"]:  # drawn as mud, snow or ice where they lie
+        field["bands"] = [[z - z0, z + length - z0, SURFACE_BAND[kind]] for z, length, kind, _ in lv["surfaces"]]
     return obj("Ground", [
-        comp("Heightfield", resolution=resolution, size=[width, 1.0, size_z], seed=lv["seed"],
-             roughness=lv["roughness"], featureSize=3.0, profile=profile),
+        comp("Heightfield", **field),
         # Ruts along the route, trees and rocks off it, and country out to the hills.
         comp("GroundLook", **look),
     ], layer="groundlayer", position=(-width / 2, 0, z0))
@@ -478,6 +500,18 @@ def check_level(n, lv):
             fail("the countdown %s must be minutes and seconds (0 to 59) above zero" % (lv["countdown"],))
         if lv["stopwatch"]:
             fail("a level shows either a countdown or the stopwatch, not both")
+    ends = []
+    for k, (z, sl, kind, depth) in enumerate(lv["surfaces"]):
+        if kind not in SURFACE_BAND:
+            fail("surface %d must be mud, snow or ice, not %r" % (k, kind))
+        if not sl > 0 or z < -GROUND_BEFORE or z + sl > length + GROUND_AFTER:
+            fail("surface %d from z = %g to %g must have a length and lie on the ground" % (k, z, z + sl))
+        if not 0 <= depth <= 2 or (kind != "ice" and not depth > 0):
+            fail("surface %d (%s) must be 0 to 2 m deep (mud and snow more than 0), not %g" % (k, kind, depth))
+        ends.append((z, z + sl, k))
+    for (a0, a1, ka), (b0, b1, kb) in zip(sorted(ends), sorted(ends)[1:]):
+        if b0 < a1:
+            fail("surfaces %d and %d overlap from z = %g to %g" % (ka, kb, b0, min(a1, b1)))
     if lv["tutorial"] is not None and not START_CLEAR <= lv["tutorial"] < length:
         fail("the tutorial trigger at z = %g must lie on the route past the start line" % lv["tutorial"])
 
@@ -485,7 +519,7 @@ def check_level(n, lv):
 def level(n, lv):
     check_level(n, lv)
     path = "/Levels/Level_%02d" % n
-    children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv), route_markers(lv)] + checkpoints(lv) + logs(lv) + big_logs(lv) + loose_logs(lv) + rocks(lv) + stumps(lv) + ramps(lv) + pools(lv) + mud_zones(lv, route_height, route_x) +
+    children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv), route_markers(lv)] + checkpoints(lv) + logs(lv) + big_logs(lv) + loose_logs(lv) + rocks(lv) + stumps(lv) + ramps(lv) + pools(lv) + mud_zones(lv, route_height, route_x) + surfaces(lv) +
                 fords(lv) + [fall_zone(lv)] + finish(lv, path) + clock(lv, path) + tutorial_trigger(lv) +
                 winch_points(lv))
     return obj("Level_%02d" % n, children=children)
@@ -501,6 +535,15 @@ def tuning(t):
     return dict(mass=mass, engineForce=round(mass * 6.0, 0), topSpeedKmh=42.0 + t["index"] * 0.8,
                 brakeForce=round(mass * 9.0, 0), wheelRadius=d / 2, centerOfMass=[0, -0.4, 0.1],
                 suspensionRestLength=0.4, suspensionTravel=0.3, suspensionStiffness=30.0)
+
+
+UPGRADE_ENGINE = 0.015  # each of the twelve upgrades adds this share of the stock engine force ...
+UPGRADE_SPEED = 0.75  # ... and this many km/h of top speed
+
+
+def upgrade_steps(t):
+    """What one upgrade adds to the truck (TruckPerformance): twelve make the engine 18% stronger."""
+    return dict(engineStep=round(tuning(t)["engineForce"] * UPGRADE_ENGINE, 0), speedStep=UPGRADE_SPEED)
 
 
 def truck(t):
@@ -521,6 +564,8 @@ def truck(t):
         comp("BoxCollider", size=[w, body_h, length], center=[0, body_y, 0]),
         comp("VehicleController", wheels=[path + "/" + wl["name"] for wl in wheels], **controls, **tuning(t)),
         chained_tyre_gameplay([path + "/" + wl["name"] for wl in wheels]),
+        # Upgrades and chained tyres from the garage, applied as the truck wakes.
+        comp("TruckPerformance", car=t["index"], **upgrade_steps(t)),
         # The body as drawn: frame, arches round the wheels, bonnet, cab, bed (engine/render/truck_model.cpp).
         truck_look(t),
         inclinometer(HUD),
