@@ -521,7 +521,81 @@ GameObject* Engine::find(const std::string& nameOrPath) const {
   return nullptr;
 }
 
+// ---- the tag index ----
+
+void Engine::tagAdded(GameObject& obj) {
+  if (obj.tag.value_ == "Untagged") return;
+  auto& list = tagged_[obj.tag.value_];
+  obj.tag.slot_ = list.size();
+  list.push_back(&obj);
+}
+
+void Engine::tagRemoved(GameObject& obj) {
+  if (obj.tag.value_ == "Untagged") return;
+  auto it = tagged_.find(obj.tag.value_);
+  MH_ASSERT(it != tagged_.end() && obj.tag.slot_ < it->second.size() && it->second[obj.tag.slot_] == &obj,
+            "tag index out of step");
+  auto& list = it->second;
+  GameObject* last = list.back();
+  list[obj.tag.slot_] = last;
+  last->tag.slot_ = obj.tag.slot_;
+  list.pop_back();
+  if (list.empty()) tagged_.erase(it);
+}
+
+namespace {
+
+// The place of an object among its siblings (the roots for a root).
+size_t siblingIndex(const GameObject& o, const std::vector<std::unique_ptr<GameObject>>& roots) {
+  const auto& list = o.parentObject() ? o.parentObject()->childrenOwned() : roots;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == &o) return i;
+  return list.size();
+}
+
+// True when a comes before b in a depth-first walk of the scene (a parent before its children).
+bool sceneBefore(const GameObject* a, const GameObject* b, const std::vector<std::unique_ptr<GameObject>>& roots) {
+  std::vector<const GameObject*> ca, cb;  // root first
+  for (const GameObject* o = a; o; o = o->parentObject()) ca.push_back(o);
+  for (const GameObject* o = b; o; o = o->parentObject()) cb.push_back(o);
+  std::reverse(ca.begin(), ca.end());
+  std::reverse(cb.begin(), cb.end());
+  size_t n = std::min(ca.size(), cb.size());
+  for (size_t i = 0; i < n; ++i)
+    if (ca[i] != cb[i]) return siblingIndex(*ca[i], roots) < siblingIndex(*cb[i], roots);
+  return ca.size() < cb.size();
+}
+
+// Above this many active objects of one tag, ordering them costs more than walking the scene.
+constexpr size_t kOrderedByWalk = 16;
+
+}  // namespace
+
+// The objects of a tag a walk of the scene sees, in no order: active in the hierarchy, and
+// neither they nor an ancestor waiting to be destroyed (a walk does not go below one).
+std::vector<GameObject*> Engine::activeTagged(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return out;
+  for (GameObject* o : it->second) {
+    if (!o->activeInHierarchy()) continue;
+    bool dying = false;
+    for (const GameObject* a = o; a && !dying; a = a->parentObject()) dying = a->destroyed();
+    if (!dying) out.push_back(o);
+  }
+  return out;
+}
+
 GameObject* Engine::findWithTag(const std::string& tag) const {
+  if (tag != "Untagged") {
+    std::vector<GameObject*> live = activeTagged(tag);
+    if (live.size() <= kOrderedByWalk) {
+      GameObject* first = nullptr;
+      for (GameObject* o : live)
+        if (!first || sceneBefore(o, first, roots_)) first = o;
+      return first;
+    }
+  }
   GameObject* found = nullptr;
   forEachObject(
       [&](GameObject& o) {
@@ -532,6 +606,14 @@ GameObject* Engine::findWithTag(const std::string& tag) const {
 }
 
 std::vector<GameObject*> Engine::findObjectsWithTag(const std::string& tag) const {
+  if (tag != "Untagged") {
+    std::vector<GameObject*> live = activeTagged(tag);
+    if (live.size() <= kOrderedByWalk) {
+      std::sort(live.begin(), live.end(),
+                [&](const GameObject* a, const GameObject* b) { return sceneBefore(a, b, roots_); });
+      return live;
+    }
+  }
   std::vector<GameObject*> out;
   forEachObject(
       [&](GameObject& o) {

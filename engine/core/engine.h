@@ -147,6 +147,8 @@ class Engine {
   void componentAdded(Component& c);
   void componentEnabledChanged(Component& c);
   bool inFrame() const { return inFrame_; }
+  void tagAdded(GameObject& obj);
+  void tagRemoved(GameObject& obj);
 
  private:
   struct DelayedCall {
@@ -174,6 +176,9 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unordered_map<std::type_index, EngineSystem*> systemByType_;
 
+  // Every live object by its tag, in no order ("Untagged" is left out: it is the tag of
+  // nearly everything and looked up by nobody). Declared before the objects so it outlives them.
+  std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> running_;  // onEnable'd components in enable order; nulls compacted
   std::vector<Component*> startQueue_;
@@ -214,6 +219,7 @@ class Engine {
   void scheduleRoutine(RunningRoutine& r);
   void callHook(void (Component::*hook)());
   bool doLoadScene(const std::string& name, std::string& error);
+  std::vector<GameObject*> activeTagged(const std::string& tag) const;
   void releaseObjects(const std::vector<GameObject*>& gone);
   friend class GameObject;
   friend class Transform;

@@ -172,12 +172,26 @@ void Transform::setParent(GameObject* newParent, bool worldStays) {
   }
 }
 
+// ---- ObjectTag ----
+
+ObjectTag& ObjectTag::operator=(std::string value) {
+  if (value == value_) return *this;
+  Engine& e = owner_.engine_;
+  e.tagRemoved(owner_);
+  value_ = std::move(value);
+  e.tagAdded(owner_);
+  return *this;
+}
+
 // ---- GameObject ----
 
 GameObject::GameObject(Engine& engine, std::string n)
-    : name(std::move(n)), engine_(engine), transform_(*this), id_(engine.nextObjectId()) {}
+    : name(std::move(n)), engine_(engine), transform_(*this), id_(engine.nextObjectId()) {
+  engine_.tagAdded(*this);
+}
 
 GameObject::~GameObject() {
+  engine_.tagRemoved(*this);
   // Children first, then our components: a child's onDestroy may still look at us.
   children_.clear();
   components_.clear();

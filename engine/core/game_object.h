@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -94,6 +96,32 @@ class Transform {
   void addWatchedToAncestors(int delta);
 };
 
+// An object's tag. Reads like a string; assigning it tells the engine, whose index by tag
+// makes a lookup by tag cost the objects carrying it rather than the whole scene.
+class ObjectTag {
+ public:
+  explicit ObjectTag(GameObject& owner) : owner_(owner) {}
+  ObjectTag(const ObjectTag&) = delete;
+  ObjectTag& operator=(const ObjectTag& other) { return *this = other.value_; }
+  ObjectTag& operator=(std::string value);
+  ObjectTag& operator=(const char* value) { return *this = std::string(value); }
+
+  const std::string& str() const { return value_; }
+  operator const std::string&() const { return value_; }
+  bool empty() const { return value_.empty(); }
+  friend bool operator==(const ObjectTag& t, std::string_view s) { return t.value_ == s; }
+  friend std::ostream& operator<<(std::ostream& os, const ObjectTag& t) { return os << t.value_; }
+  friend std::string operator+(const std::string& a, const ObjectTag& t) { return a + t.value_; }
+  friend std::string operator+(const ObjectTag& t, const std::string& b) { return t.value_ + b; }
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject& owner_;
+  std::string value_ = "Untagged";
+  size_t slot_ = 0;  // this object's place in the engine's list for its tag
+};
+
 class GameObject {
  public:
   GameObject(Engine& engine, std::string name);
@@ -102,7 +130,7 @@ class GameObject {
   ~GameObject();
 
   std::string name;
-  std::string tag = "Untagged";
+  ObjectTag tag{*this};
   int layer = 0;
 
   Engine& engine() const { return engine_; }
@@ -146,6 +174,7 @@ class GameObject {
  private:
   friend class Transform;
   friend class Engine;
+  friend class ObjectTag;
   Engine& engine_;
   Transform transform_;
   uint64_t id_;
