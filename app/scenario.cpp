@@ -902,6 +902,19 @@ Runner parsePlace(const Words& w, std::string&) {
   };
 }
 
+// spin: sets a body's spin, radians per second about the world axes.
+Runner parseSpin(const Words& w, std::string&) {
+  Vec3 v;
+  if (w.size() != 5 || !parseFloat(w[2], v.x) || !parseFloat(w[3], v.y) || !parseFloat(w[4], v.z)) return {};
+  std::string ref = w[1];
+  return [ref, v](Session& s, std::string& seen) {
+    std::string err;
+    GameObject* o = s.d.resolve(ref, &err);
+    if (!o) return fail(seen, err);
+    return spinObject(s.d.engine(), *o, v, &err) || fail(seen, err);
+  };
+}
+
 // aim: turns an object (a camera, for a picture) to face a world point, its up kept up.
 Runner parseAim(const Words& w, std::string&) {
   Vec3 p;
@@ -1109,6 +1122,7 @@ const Command kCommands[] = {
     {"drive", "drive throttle|brake|steer|handbrake V", parseDrive},
     {"place", "place REF X Y Z | place REF at REF2", parsePlace},
     {"aim", "aim REF X Y Z", parseAim},
+    {"spin", "spin REF X Y Z", parseSpin},
     {"key", "key down|up NAME", parseKeyOrButton},
     {"button", "button down|up NAME", parseKeyOrButton},
     {"axis", "axis NAME V", parseAxis},

@@ -45,6 +45,16 @@ bool placeObject(Engine&, GameObject& obj, Vec3 position, std::string*) {
   return true;
 }
 
+bool spinObject(Engine&, GameObject& obj, Vec3 w, std::string* error) {
+  auto* body = obj.getComponent<Rigidbody>();
+  if (!body) {
+    if (error) *error = obj.path() + " has no rigid body to spin";
+    return false;
+  }
+  body->setAngularVelocity(w);
+  return true;
+}
+
 bool takeScreenshot(Engine& engine, const std::string& file, std::string* error) {
   // At the size the game's input sees, so the picture shows what taps would hit.
   Vec2 s = engine.system<Input>().screenSize();

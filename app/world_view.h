@@ -14,6 +14,8 @@ bool worldToScreen(Engine& engine, Vec3 world, Vec2& screen, std::string* error)
 bool driveInput(Engine& engine, const std::string& what, float value, std::string* error);
 // Moves an object; a body is moved with it and left at rest.
 bool placeObject(Engine& engine, GameObject& obj, Vec3 position, std::string* error);
+// Sets a rigid body's spin (radians per second about world axes): a shove for a picture or a test.
+bool spinObject(Engine& engine, GameObject& obj, Vec3 angularVelocity, std::string* error);
 bool takeScreenshot(Engine& engine, const std::string& file, std::string* error);
 
 }  // namespace mh

@@ -6,7 +6,9 @@
   must not be complete; the probe is shown to work on level 0, which it does finish;
 - every level has its solution, and past the first band no solution arrives in under
   MIN_DRIVE seconds;
-- each timed level's solution uses at least half of its countdown.
+- each timed level's solution uses at least half of its countdown;
+- no solution drive sets off the rollover warning (a level asks for care, not for a truck on
+  the edge of tipping).
 
     python3 scripts/check_levels.py --mudhaul build/mudhaul
 """
@@ -50,6 +52,22 @@ def solution_time(mudhaul, path, at_least, tmp):
         return None
     m = re.search(r"line %d: .*: the game's time is ([0-9.]+) s" % (len(lines) + 1), run.stderr)
     return "%s s" % m.group(1) if m else "a failed replay: " + run.stderr.strip()
+
+
+def rollover_warned(mudhaul, path, tmp):
+    """Replays a solution and asks that the rollover warning never went off on the truck
+    (its count of warnings stays 0): None when it did not, else what the replay said."""
+    with open(path) as f:
+        lines = f.read().splitlines()
+    probe = os.path.join(tmp, "warned_" + os.path.basename(path))
+    with open(probe, "w") as f:
+        f.write("\n".join(lines + ["expect field RolloverWarning.warnings == 0"]) + "\n")
+    run = subprocess.run([mudhaul, "--scenario", probe], capture_output=True, text=True)
+    if run.returncode == 0:
+        return None
+    if "line %d:" % (len(lines) + 1) in run.stderr:
+        return "the rollover warning went off (%s)" % run.stderr.strip().splitlines()[-1]
+    return "a failed replay: " + run.stderr.strip()
 
 
 def throttle_probe(mudhaul, n, seconds, tmp):
@@ -106,6 +124,9 @@ def main():
             if not os.path.exists(path):
                 problems.append("level %d has no solution %s" % (n, os.path.relpath(path, ROOT)))
                 continue
+            warned = rollover_warned(a.mudhaul, path, tmp)
+            if warned:
+                problems.append("level %d's solution: %s" % (n, warned))
             if n >= BAND:
                 seen = solution_time(a.mudhaul, path, MIN_DRIVE, tmp)
                 if seen:

@@ -80,6 +80,18 @@ def thud(rng, seconds=0.25):
     return out
 
 
+def rollover_warning(seconds=0.3):
+    # Two quick, hard-edged beeps: the gauges warning that the truck is about to tip.
+    n = int(RATE * seconds)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        on = t < 0.11 or 0.16 <= t < 0.27
+        s = math.sin(2 * math.pi * 1480 * t) + 0.3 * math.sin(2 * math.pi * 2960 * t)
+        out.append(0.45 * s * (1.0 if on else 0.0) * envelope(i, n, 0.004, 0.02))
+    return out
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets", "sounds")
@@ -93,6 +105,7 @@ def main():
         "click": click(),
         "coin": coin(),
         "thud": thud(rng),
+        "rollover_warning": rollover_warning(),
     }
     for name, samples in clips.items():
         write(os.path.join(out_dir, name + ".wav"), samples)

@@ -6,6 +6,8 @@
 #include "game/cab/MouseLook.h"
 #include "game/cab/MudZone.h"
 #include "game/cab/Offset_.h"
+#include "game/cab/RolloverWarning.h"
+#include "game/cab/ShowroomFraming.h"
 #include "game/cab/Springy.h"
 #include "game/cab/ThrottleLift.h"
 #include "game/cab/blowoffsoundscirpt.h"
@@ -18,11 +20,13 @@ namespace game {
 void registerCab(mh::Registry& r) {
   r.add<DriverController>("DriverController");
   r.add<InclinometerScript>("InclinometerScript");
+  r.add<RolloverWarning>("RolloverWarning");
   r.add<soundSettingsScript>("soundSettingsScript");
   r.add<Audioenable>("Audioenable");
   r.add<blowoffsoundscirpt>("blowoffsoundscirpt");
   r.add<ThrottleLift>("ThrottleLift");
   r.add<CameraRotate>("CameraRotate");
+  r.add<ShowroomFraming>("ShowroomFraming");
   r.add<Springy>("Springy");
   r.add<Offset_>("Offset_");
   r.add<AnimFalse>("AnimFalse");

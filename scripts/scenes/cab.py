@@ -10,6 +10,7 @@ the left-hand seat, the wheel ahead of it, the figure scaled to the cab's headro
 import math
 
 from .common import obj, comp, call, shape, ui, label, portrait
+from .trucks import TRUCKS
 
 SKIN = (0.93, 0.74, 0.58, 1)
 SHIRT = (0.20, 0.42, 0.68, 1)
@@ -280,10 +281,12 @@ def _dial(name, title, x, pieces):
 
 
 def tilt_gauges(hud_path, x=-470):
-    """The side (roll) and front (pitch) tilt gauges, beside the pedals."""
+    """The side (roll) and front (pitch) tilt gauges, beside the pedals; they sound the
+    rollover warning too."""
     # A portrait screen has no room between the steering and the pedals: there the gauges
     # stand over the pedals.
-    return ui("TiltGauges", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
+    return ui("TiltGauges", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
+              components=[comp("AudioSource", volume=0.8)], children=[
         portrait(_dial("Roll", "ROLL", x, _rear_view()), pos=(-100, 310)),
         portrait(_dial("Pitch", "PITCH", x - GAUGE_SIZE - 24, _side_view()), pos=(-270, 310)),
     ])
@@ -294,6 +297,42 @@ def inclinometer(hud_path):
     base = hud_path + "/TiltGauges"
     return comp("InclinometerScript", player=".", siderectTransform=base + "/Roll/Truck",
                 frontrecttransform=base + "/Pitch/Truck")
+
+
+# Each truck's tipping angle: the roll, in degrees, past which it falls over when let go on the
+# wheels of one side, measured in the physics by tests/game/cab/rollover_test.cpp (which fails,
+# printing the new table, when a truck's data changes how it tips). With the centre of mass as
+# low as the wheels' contact (the tuning's centerOfMass), every truck comes back from any roll
+# short of lying on its side: 90. A rollover is then a truck thrown over by its own speed (one
+# side up a ramp), which the warning sees coming from the spin.
+TIP_ANGLES = {t["index"]: 90.0 for t in TRUCKS}
+
+
+def rollover_warning(t, hud_path):
+    """Turns the gauges amber, then red, and sounds them when the truck is about to roll over."""
+    base = hud_path + "/TiltGauges"
+    return comp("RolloverWarning", tipAngle=TIP_ANGLES[t["index"]], rims=[base + "/Roll", base + "/Pitch"],
+                faces=[base + "/Roll/Face", base + "/Pitch/Face"], alarm=base)
+
+
+def checkpoint_flash(hud_path):
+    """A green tick that flashes once, fading in and out, as the truck passes a checkpoint: the
+    image goes transparent each time it is shown (SelfDestroy), its clip brings it up and down
+    again, and the clip's end switches it off."""
+    path = hud_path + "/CheckpointFlash"
+    green = [0.35, 0.95, 0.45]
+    return ui("CheckpointFlash", pos=(0, -150), anchor=(0.5, 1), size=(120, 120), active=False, components=[
+        comp("Image", color=[0, 0, 0, 0], sprite="tick", raycastTarget=False),
+        comp("SelfDestroy"),
+        comp("AnimationClip", stateName="Flash", times=[0.0, 0.2, 0.55, 1.0],
+             colors=[[0, 0, 0, 0], green + [0.95], green + [0.8], green + [0.0]]),
+        comp("Animator", states=["Flash"], state="Flash", speed=1.1,
+             onEnd=[call(path, "SelfDestroy.deactivate")]),
+    ])
+
+
+def show_flash(hud_path):
+    return [call(hud_path + "/CheckpointFlash", "GameObject.SetActive", bool=True)]
 
 
 # ---- sound ----
@@ -398,3 +437,8 @@ def orbit_camera(target):
     return comp("CameraRotate", targetObject=target, averageDistance=10.6, minDistance=6.0, maxDistance=16.0,
                 yMinLimit=4, yMaxLimit=40, XMinLimit=-360, XMaxLimit=360, xSpeed=120.0, ySpeed=60.0,
                 zoomSpeed=20, rotateOnOff=1.0)
+
+
+def showroom_framing(truck_parents, stand):
+    """Frames the garage camera by the size of the truck on show."""
+    return comp("ShowroomFraming", trucks=list(truck_parents), stand=stand)
