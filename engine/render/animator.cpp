@@ -76,6 +76,7 @@ void AnimationClip::describe(TypeBuilder<AnimationClip>& t) {
   t.field("times", &AnimationClip::times);
   t.field("rotations", &AnimationClip::rotations);
   t.field("positions", &AnimationClip::positions);
+  t.field("colors", &AnimationClip::colors);
 }
 
 std::string AnimationClip::validate() const {
@@ -93,6 +94,10 @@ std::string AnimationClip::validate() const {
     return "positions: none or " + std::to_string(keys) + " expected, " + std::to_string(positions.size()) + " given";
   for (const std::string& b : bones)
     if (!transform().find(b)) return "bones: no object \"" + b + "\" below " + gameObject().name;
+  if (!colors.empty() && colors.size() != times.size())
+    return "colors: none or " + std::to_string(times.size()) + " expected (one per key), " +
+           std::to_string(colors.size()) + " given";
+  if (!colors.empty() && !gameObject().getComponent<Image>()) return "colors: the clip's object has no Image to colour";
   return {};
 }
 
@@ -105,6 +110,11 @@ void AnimationClip::sample(float t) {
   float f = 0;
   if (k + 1 < n && t > times[k]) f = (t - times[k]) / (times[k + 1] - times[k]);
   size_t k1 = std::min(k + 1, n - 1);
+  if (colors.size() == n)
+    if (Image* img = gameObject().getComponent<Image>()) {
+      const Color &a = colors[k], &b = colors[k1];
+      img->color = {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
+    }
   bool withPositions = positions.size() == rotations.size();
   for (size_t b = 0; b < bones.size(); ++b) {
     // Found by name each time: a few bones, and nothing kept that could outlive them.

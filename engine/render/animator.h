@@ -53,6 +53,8 @@ class Animator : public Component {
 // empty, its local position. Keys are listed bone by bone: bone b's key k is element
 // b * times.size() + k. Between keys rotations are blended along the shorter arc and
 // positions in a straight line; before the first key and after the last the end pose holds.
+// With `colors` (one per key time) the Image on the clip's own object takes the colour blended
+// between keys: a flash that fades in and out.
 class AnimationClip : public Component {
  public:
   std::string stateName;
@@ -60,6 +62,7 @@ class AnimationClip : public Component {
   std::vector<float> times;  // normalised, rising
   std::vector<Vec3> rotations;
   std::vector<Vec3> positions;
+  std::vector<Color> colors;
 
   static void describe(TypeBuilder<AnimationClip>& t);
   std::string validate() const override;

@@ -2,6 +2,7 @@
 
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/ui.h"
 #include "game/level/InputManager_.h"
 
 namespace game {
@@ -69,11 +70,18 @@ void TruckRecovery::Continue() {
   engine().log().info("Truck back at the last checkpoint");
 }
 
-void RouteCheckpoint::describe(mh::TypeBuilder<RouteCheckpoint>&) {}
+void RouteCheckpoint::describe(mh::TypeBuilder<RouteCheckpoint>& t) {
+  t.field("onPass", &RouteCheckpoint::onPass);
+  t.field("passedOnce", &RouteCheckpoint::passedOnce);
+}
 
 void RouteCheckpoint::onTriggerEnter(mh::Collider& other) {
-  if (other.gameObject().tag != "Player" || !TruckRecovery::tr) return;
-  TruckRecovery::tr->passed(gameObject(), other.gameObject());
+  if (other.gameObject().tag != "Player") return;
+  if (TruckRecovery::tr) TruckRecovery::tr->passed(gameObject(), other.gameObject());
+  // Once: a truck rocking on the line, or its second collider, passes it again.
+  if (passedOnce) return;
+  passedOnce = true;
+  for (const mh::PersistentCall& c : onPass) mh::runCall(engine(), c);
 }
 
 }  // namespace game

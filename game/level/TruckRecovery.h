@@ -54,8 +54,12 @@ class TruckRecovery : public mh::Component {
 };
 
 // A checkpoint on a level's route: a trigger that tells the recovery when the truck passes.
+// The first time the truck passes it also runs `onPass` (the HUD's checkpoint flash).
 class RouteCheckpoint : public mh::Component {
  public:
+  mh::CallList onPass;
+  bool passedOnce = false;
+
   static void describe(mh::TypeBuilder<RouteCheckpoint>& t);
   void onTriggerEnter(mh::Collider& other) override;
 };
