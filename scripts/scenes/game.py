@@ -11,7 +11,8 @@ import math
 from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, coin_counter,
                      portrait, shape, particles, truck_look, truck_wheel_positions, exhaust_top,
                      ORANGE, GREEN, GREY, BLUE, RED, TITLE, PANEL_SOLID)
-from .cab import antenna, blowoff, confetti, driver, inclinometer, mud_level, mud_zones, tilt_gauges
+from .cab import (antenna, blowoff, checkpoint_flash, confetti, driver, inclinometer, mud_level, mud_zones,
+                  rollover_warning, show_flash, tilt_gauges)
 from .garage import chain_object, chained_tyre_gameplay
 from .levels import LEVELS
 from .replay import failed_buttons, rewind_hud, rewind_keeper
@@ -432,7 +433,7 @@ def checkpoints(lv):
         slope = math.degrees(math.atan2(route_height(lv, z + 1) - route_height(lv, z - 1), 2.0))
         out.append(obj("Checkpoint_%d" % k, [
             comp("BoxCollider", isTrigger=True, size=[ground_width(lv), 8.0, 1.0], center=[0, 3.5, 0]),
-            comp("RouteCheckpoint"),
+            comp("RouteCheckpoint", onPass=show_flash(HUD)),
         ], position=(route_x(lv, z), y + 0.5, z), rotation=(-slope, round(route_heading(lv, z), 2), 0)))
         z += CHECKPOINT_EVERY
         k += 1
@@ -569,6 +570,7 @@ def truck(t):
         # The body as drawn: frame, arches round the wheels, bonnet, cab, bed (engine/render/truck_model.cpp).
         truck_look(t),
         inclinometer(HUD),
+        rollover_warning(t, HUD),
         mud_level(),
     ], tag="Player", active=t["index"] == 0, position=(0, d / 2 + 0.15, 0), children=[
         # Mud, dirt or dust from spinning wheels, and smoke from the stack that thickens with the load.
@@ -727,6 +729,7 @@ def hud():
         pedal_look("AccelPedal", -100),
         pedal_look("BrakePedal", -270),
         tilt_gauges(HUD),
+        checkpoint_flash(HUD),
         coin_counter("Coins", pos=(-120, -45), anchor=(1, 1), size=(200, 60), font=30,
                      components=[comp("TotalCoinScript")]),
         button("PauseRestart", "", ctl("RestartScene"), pos=(55, -45), anchor=(0, 1), size=(70, 64), color=GREY,
@@ -763,15 +766,15 @@ def panels():
     cont.append(call("/Panels/LevelFailed", "GameObject.SetActive", bool=False))
     cont.append(call("/Recovery", "TruckRecovery.Continue"))
     # The hint is a slim bar in the top row (under it in portrait), over the sky and clear of the
-    # road ahead, and it goes by itself after a few seconds. It comes first, so the end-of-level
-    # panels draw over it.
+    # road ahead: one short line, gone by itself after a few seconds, as it shows at every level's
+    # start. It comes first, so the end-of-level panels draw over it.
     hint = portrait(card("Tutorial", pos=(-125, -45), anchor=(0.5, 1), size=(640, 64), active=False, children=[
-        portrait(label("Text", "Hold GAS to drive, steer with the arrows. Reach the finish gate!", pos=(-50, 0),
-                       size=(510, 58), font=24, align="left"), pos=(-60, 0), size=(520, 96)),
+        portrait(label("Text", "GAS to drive, arrows to steer", pos=(-50, 0),
+                       size=(510, 58), font=28, align="left"), pos=(-60, 0), size=(520, 96)),
         portrait(button("OkButton", "OK", ctl("tutorialoff"), pos=(265, 0), size=(90, 48), color=GREEN, font=24),
                  pos=(270, 0), size=(110, 60)),
     ]), pos=(0, -250), size=(680, 110))
-    hint["components"].append(comp("ScreenFade", hold=5.0, fade=0.6))
+    hint["components"].append(comp("ScreenFade", hold=3.5, fade=0.6))
     return canvas("Panels", [
         hint,
         end_panel("LevelComplete", "LEVEL COMPLETE", TITLE, (0, 0, 0, 0.55),

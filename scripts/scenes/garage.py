@@ -8,7 +8,7 @@
   show in play only when the current truck owns chained tyres and they are equipped;
 - car_list(trucks, path): the training scene's car list, one mycarscript button per truck.
 """
-from .cab import driver, orbit_camera
+from .cab import driver, orbit_camera, showroom_framing
 from .common import (obj, comp, call, ui, label, button, panel, shape, truck_look, truck_wheel_positions,
                      canvas_component, portrait, TITLE)
 
@@ -51,7 +51,10 @@ def garage_display(trucks, menu="/Menu"):
         # The point the camera orbits: the middle of a truck on the stand.
         obj("Stand", position=(0, 0.9, 0)),
         obj("GarageCam", [comp("Camera", isMain=True, fieldOfView=50.0, minAspect=0.85),
-                          orbit_camera(menu + "/Garage/Stand")], position=(-7.5, 3.2, 7.5), rotation=(14, 135, 0)),
+                          orbit_camera(menu + "/Garage/Stand"),
+                          showroom_framing([menu + "/Garage/Trucks", menu + "/Garage/ChainedTrucks"],
+                                           menu + "/Garage/Stand")],
+            position=(-7.5, 3.2, 7.5), rotation=(14, 135, 0)),
     ])
 
 
