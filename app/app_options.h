@@ -56,6 +56,10 @@ struct AppOptions {
   // points, each with a child "Stop") and the button that arms and releases the winch.
   std::string autopilotWinch, autopilotWinchButton;
   float autopilotCruiseKmh = 30;
+  // --record: in the window, after the --scenario file's lines, play on at one physics step a
+  // drawn frame and write what the player does to this file as scenario lines (until `autopilotUntil`
+  // shows, when given, or the window closes).
+  std::string record;
 };
 
 }  // namespace mh

@@ -51,6 +51,10 @@ std::string commandLineHelp() {
          "  --winch REF           the autopilot winches: each child of REF is an anchor point to tap,\n"
          "                        its child \"Stop\" where on the route the truck stops to use it\n"
          "  --winch-button REF    the button that arms and releases the winch (needed with --winch)\n"
+         "  --record FILE         in the window: after the --scenario file's lines (if any) play on, one\n"
+         "                        physics step a drawn frame, and write the player's touches, keys and\n"
+         "                        axes to FILE as scenario lines when the window closes or the --until\n"
+         "                        REF shows (scripts/record_drive.py)\n"
          "  --notifications       list the reminders pending in the save (see --prefs)\n"
          "  --export-save FILE    write the whole save (see --prefs) to FILE, a JSON file with a\n"
          "                        checksum (docs/save_file.md), to carry progress to another machine\n"
@@ -126,6 +130,9 @@ bool parseCommandLine(int argc, const char* const* argv, AppOptions& a, std::str
       if (!value(a.importSave)) return false;
     } else if (s == "--autopilot") {
       if (!value(a.autopilotRoute)) return false;
+    } else if (s == "--record") {
+      if (!value(a.record)) return false;
+      a.window = true;
     } else if (s == "--until") {
       if (!value(a.autopilotUntil)) return false;
     } else if (s == "--fail") {

@@ -1,9 +1,12 @@
 #include "app/window_cli.h"
 
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "app/headless_driver.h"
+#include "app/input_recorder.h"
 #include "app/scenario.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
@@ -64,6 +67,45 @@ int picture(const AppOptions& options) {
   return 0;
 }
 
+// Plays in the window one physics step a frame (slower than real time where drawing cannot
+// keep up), so what the recorder writes replays in the same steps, and writes the player's
+// input down.
+int record(const AppOptions& o, GameWindow& win, const std::function<void(GameHost&)>& attach) {
+  AppOptions so = o;
+  so.onHostMade = attach;
+  HeadlessDriver d(so);
+  std::string err;
+  if (!o.scenario.empty()) {
+    ScenarioResult r = ScenarioRunner(so).runFileOn(d, o.scenario);
+    if (!r.ok) return reportScenario(o.scenario, r);
+  } else if (!start(d, o, err)) {
+    std::fprintf(stderr, "mudhaul: %s\n", err.c_str());
+    return 1;
+  }
+  auto& rec = d.engine().addSystem<InputRecorder>(d.engine());
+  bool arrived = false;
+  while (!win.closeRequested() && !d.engine().quitRequested()) {
+    d.frames(1);
+    if (!o.autopilotUntil.empty()) {
+      GameObject* u = d.resolve(o.autopilotUntil);
+      if (u && u->activeInHierarchy()) {
+        arrived = true;
+        break;
+      }
+    }
+  }
+  rec.stop();
+  std::ofstream out(o.record);
+  out << rec.text();
+  if (!out) {
+    std::fprintf(stderr, "mudhaul: cannot write %s\n", o.record.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "mudhaul: recorded %lld frames (%.1f s)%s to %s\n", rec.frames(), rec.frames() / 60.0,
+               arrived ? (", until " + o.autopilotUntil + " showed").c_str() : "", o.record.c_str());
+  return 0;
+}
+
 int window(const AppOptions& o) {
   std::string err;
   WindowOptions wo;
@@ -80,6 +122,7 @@ int window(const AppOptions& o) {
     if (!h.engine().system<AudioSystem>().openDevice(&aerr) && verbose)
       std::fprintf(stderr, "mudhaul: no sound: %s\n", aerr.c_str());
   };
+  if (!o.record.empty()) return record(o, *win, attach);
   if (!o.scenario.empty()) {
     AppOptions so = o;
     so.onHostMade = attach;

@@ -36,6 +36,7 @@ sys.path.insert(0, HERE)
 from scenes.levels import LEVELS  # noqa: E402
 
 SOLUTIONS = os.path.join(ROOT, "tests", "scenarios", "solutions")
+LAST_LEVEL = 100  # the highest level unlocked never passes the last one
 OPENING_END = "# the autopilot drives on from here (scripts/record_solution.py)"
 
 
@@ -68,7 +69,7 @@ def prelude(n, truck, store=()):
 
 def epilogue(n):
     return ['wait until log "Level %d" within 2 s' % n, "expect shown InputManager_._Levelcmpt",
-            "expect key HighLev == %d" % (n + 1), "expect hidden InputManager_._Levelfailed"]
+            "expect key HighLev == %d" % min(n + 1, LAST_LEVEL), "expect hidden InputManager_._Levelfailed"]
 
 
 def record(mudhaul, n, truck, cruise, fresh=False):

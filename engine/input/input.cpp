@@ -72,6 +72,7 @@ void Input::beginFrame() {
 
   std::vector<Event> events;
   events.swap(queue_);
+  if (observer_) observer_(events);
   for (const auto& e : events) {
     switch (e.kind) {
       case Event::TouchEv: {

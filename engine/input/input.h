@@ -4,6 +4,7 @@
 // component sees the same input for the whole frame.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -63,7 +64,7 @@ class Input : public EngineSystem {
 
   void beginFrame() override;
 
- private:
+  // What was queued, as the frame's input phase applies it.
   struct Event {
     enum Kind { TouchEv, PointerDown, PointerUp, PointerMove, KeyEv, ButtonEv, AxisDelta } kind = TouchEv;
     int id = 0;
@@ -73,7 +74,16 @@ class Input : public EngineSystem {
     std::string name;
     float value = 0;
   };
+  // Called at the start of every frame's input phase with the events it is about to apply,
+  // in order (a recorder writes them down); empty to stop.
+  using Observer = std::function<void(const std::vector<Event>&)>;
+  void setObserver(Observer observer) { observer_ = std::move(observer); }
+  // The axes set and held (by a stick or a scenario), by name.
+  const std::unordered_map<std::string, float>& heldAxes() const { return axes_; }
+
+ private:
   Engine& engine_;
+  Observer observer_;
   std::vector<Event> queue_;
   std::vector<Touch> touches_;
   std::set<int> held_, down_, up_;

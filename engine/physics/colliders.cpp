@@ -185,6 +185,8 @@ void Heightfield::describe(TypeBuilder<Heightfield>& t) {
   t.field("roughness", &Heightfield::roughness);
   t.field("featureSize", &Heightfield::featureSize);
   t.field("profile", &Heightfield::profile);
+  t.field("sideSlope", &Heightfield::sideSlope);
+  t.field("sideCentre", &Heightfield::sideCentre);
   t.field("rockSlope", &Heightfield::rockSlope);
   t.field("mudDepth", &Heightfield::mudDepth);
   t.field("bands", &Heightfield::bands);
@@ -206,6 +208,10 @@ std::string Heightfield::validate() const {
   for (const Vec3& b : bands)
     if (!isFinite(b.x) || !isFinite(b.y) || !(b.y >= b.x) || (b.z != 1 && b.z != 3 && b.z != 4))
       return "bands must be (from z, to z, kind) with to at least from and kind 1 (mud), 3 (snow) or 4 (ice)";
+  for (float h : sideSlope)
+    if (!(std::fabs(h) <= 2)) return "sideSlope must be -2 to 2 (rise per metre across)";
+  for (float h : sideCentre)
+    if (!(std::fabs(h) < 1e4f)) return "sideCentre must be finite offsets";
   return {};
 }
 
@@ -246,12 +252,18 @@ void Heightfield::build() {
   data_.assign(count, 0.0f);
   float cellX = size.x / static_cast<float>(n - 1);
   float cellZ = size.z / static_cast<float>(n - 1);
-  auto profileAt = [&](float z) {
-    if (profile.empty()) return 0.0f;
-    if (profile.size() == 1) return profile[0];
-    float u = clamp01(z / size.z) * static_cast<float>(profile.size() - 1);
-    size_t k = std::min(static_cast<size_t>(u), profile.size() - 2);
-    return profile[k] + (profile[k + 1] - profile[k]) * (u - static_cast<float>(k));
+  auto along = [&](const std::vector<float>& values, float z) {
+    if (values.empty()) return 0.0f;
+    if (values.size() == 1) return values[0];
+    float u = clamp01(z / size.z) * static_cast<float>(values.size() - 1);
+    size_t k = std::min(static_cast<size_t>(u), values.size() - 2);
+    return values[k] + (values[k + 1] - values[k]) * (u - static_cast<float>(k));
+  };
+  // The height the ground would have without its noise.
+  auto baseAt = [&](float x, float z) {
+    float h = along(profile, z);
+    if (!sideSlope.empty()) h += along(sideSlope, z) * (x - size.x * 0.5f - along(sideCentre, z));
+    return h;
   };
   if (rawHeights.size() == count) {
     for (size_t k = 0; k < count; ++k) data_[k] = rawHeights[k] * heightScale;
@@ -264,7 +276,7 @@ void Heightfield::build() {
         float noise =
             valueNoise(seed, x * f, z * f) * 0.7f + valueNoise(seed + 7919, x * f * 2.3f, z * f * 2.3f) * 0.3f;
         data_[static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i)] =
-            (profileAt(z) + roughness * noise) * heightScale;
+            (baseAt(x, z) + roughness * noise) * heightScale;
       }
   }
   minH_ = data_.empty() ? 0 : *std::min_element(data_.begin(), data_.end());
@@ -277,7 +289,7 @@ void Heightfield::build() {
       float gx = (gridHeight(i1, j) - gridHeight(i0, j)) / (static_cast<float>(i1 - i0) * cellX);
       float gz = (gridHeight(i, j1) - gridHeight(i, j0)) / (static_cast<float>(j1 - j0) * cellZ);
       float slope = std::sqrt(gx * gx + gz * gz);
-      float base = profileAt(static_cast<float>(j) * cellZ) * heightScale;
+      float base = baseAt(static_cast<float>(i) * cellX, static_cast<float>(j) * cellZ) * heightScale;
       GroundKind k = GroundKind::Grass;
       if (slope > rockSlope)
         k = GroundKind::Rock;

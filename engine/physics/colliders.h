@@ -135,6 +135,11 @@ class Heightfield : public Collider {
   // the ground's own z (0 at its near edge), kind a GroundKind number (1, 3 or 4). A look
   // only: what the wheels feel there is a surface zone's.
   std::vector<Vec3> bands;
+  // A hillside: the ground leans across by this rise per metre (positive: up towards +X),
+  // spread along Z like the profile, about a line across from the middle by sideCentre
+  // (metres, also along Z), where the height is the profile's. Empty: level across.
+  std::vector<float> sideSlope;
+  std::vector<float> sideCentre;
 
   Heightfield();
   ~Heightfield() override;

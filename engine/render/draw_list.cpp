@@ -70,6 +70,7 @@ DrawList gatherDrawList(const Engine& engine, Vec2 screen) {
   gatherGrounds(engine, d.grounds);
   gatherLines(engine, d.lines);
   gatherModels(engine, d.models);
+  gatherLighting(engine, d.view.eye, d.light, d.lamps);
   d.time = const_cast<Engine&>(engine).time().time();
   d.ui = collectUi(engine, screen);
   return d;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/render/lighting.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/model_builder.h"
 #include "engine/ui/layout.h"
@@ -79,6 +80,8 @@ struct DrawList {
   std::vector<UiElement> ui;
   float time = 0;  // seconds, for moving water
   Vec2 screen;
+  Lighting light;
+  std::vector<DrawLamp> lamps;
 };
 
 DrawList gatherDrawList(const Engine& engine, Vec2 screen);

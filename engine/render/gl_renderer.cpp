@@ -73,6 +73,13 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uTime;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform int uLampCount;
+uniform vec3 uLampPos[4];
+uniform vec3 uLampDir[4];
+uniform vec2 uLampRange[4];  // reach in metres, strength
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uDetail;
 out vec4 fragColor;
@@ -148,7 +155,17 @@ void main() {
   vec3 n = normalize(vNormalA.xyz);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, uToSun), 0.0);
-  vec3 ambient = mix(vec3(0.30, 0.26, 0.21), vec3(0.52, 0.58, 0.68), n.y * 0.5 + 0.5);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  // Head lamps: a cone each, fading out over their reach (none by day).
+  vec3 lamps = vec3(0.0);
+  for (int i = 0; i < uLampCount; ++i) {
+    vec3 L = uLampPos[i] - vWorld;
+    float d = length(L);
+    vec3 l = L / max(d, 0.001);
+    float cone = smoothstep(0.80, 0.94, dot(-l, uLampDir[i]));
+    float reach = clamp(1.0 - d / uLampRange[i].x, 0.0, 1.0);
+    lamps += vec3(1.0, 0.93, 0.78) * (cone * reach * reach * uLampRange[i].y * max(dot(n, l), 0.0));
+  }
   vec3 v = normalize(uEye - vWorld);
   vec3 h = normalize(v + uToSun);
 #if MATERIAL == 2
@@ -157,10 +174,10 @@ void main() {
   float shine = pow(max(dot(n, h), 0.0), 32.0) * (0.18 + gloss * 0.5) * ndl;
 #endif
   float sh = ndl > 0.0 ? shadowAt(n) : 1.0;
-  color = base * (ambient * 0.75 + vec3(0.95, 0.893, 0.779) * ndl * sh) + vec3(shine * sh);
+  color = base * (ambient * 0.75 + uSunColor * ndl * sh + lamps) + uSunColor * (shine * sh);
 #if PATTERN == 6  // water: the sky in it at grazing angles, more see-through from above
   float fres = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-  color = mix(color, vec3(0.62, 0.72, 0.85), fres * 0.6);
+  color = mix(color, vec3(0.62, 0.72, 0.85) * uAmbientSky / vec3(0.52, 0.58, 0.68), fres * 0.6);
   alpha = mix(alpha * 0.8, 0.95, fres);
 #endif
 #endif
@@ -198,17 +215,20 @@ in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uToSun;
 uniform vec3 uFogColor;
+uniform vec3 uSkyColor;
+uniform vec3 uSunColor;
+uniform float uSunGlow;
 out vec4 fragColor;
 void main() {
   vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
   vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 zenith = vec3(0.30, 0.50, 0.82);
+  vec3 zenith = uSkyColor;
   float t = clamp(dir.y, 0.0, 1.0);
   vec3 c = mix(uFogColor, zenith, pow(t, 0.55));
-  if (dir.y < 0.0) c = mix(uFogColor, vec3(0.55, 0.52, 0.47), clamp(-dir.y * 3.0, 0.0, 1.0));
+  if (dir.y < 0.0) c = mix(uFogColor, vec3(0.55, 0.52, 0.47) * uSunColor / vec3(0.95, 0.893, 0.779), clamp(-dir.y * 3.0, 0.0, 1.0));
   float s = max(dot(dir, uToSun), 0.0);
-  c += vec3(1.0, 0.9, 0.7) * (pow(s, 900.0) * 1.5 + pow(s, 12.0) * 0.18);
+  c += vec3(1.0, 0.9, 0.7) * (pow(s, 900.0) * 1.5 + pow(s, 12.0) * 0.18) * uSunGlow;
   fragColor = vec4(c, 1.0);
 }
 )";
@@ -1005,8 +1025,10 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1;
   Mat4 viewProj = v.projection(aspect) * v.view();
   const Vec3 toSun = Vec3{-0.45f, 0.82f, -0.36f}.normalized();
-  const Vec3 fogColor{0.74f, 0.79f, 0.82f};
-  float fogDensity = 1.6f / std::max(60.0f, std::min(v.farZ, 500.0f));
+  const Lighting& lit = list.light;
+  auto rgb = [](Color c) { return Vec3{c.r, c.g, c.b}; };
+  const Vec3 fogColor = rgb(lit.fogColor);
+  float fogDensity = 1.6f / std::max(60.0f, std::min(v.farZ, 500.0f)) * std::max(lit.fogDensity, 0.01f);
 
   const GlSettings& set = settings_;
 
@@ -1261,6 +1283,9 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     d.setMat(d.sky, "uInvViewProj", viewProj.inverse());
     d.setVec3(d.sky, "uToSun", toSun);
     d.setVec3(d.sky, "uFogColor", fogColor);
+    d.setVec3(d.sky, "uSkyColor", rgb(lit.skyColor));
+    d.setVec3(d.sky, "uSunColor", rgb(lit.sunColor));
+    glUniform1f(d.loc(d.sky, "uSunGlow"), lit.sunGlow);
     glBindVertexArray(d.skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
@@ -1296,6 +1321,20 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     d.setVec3(p, "uFogColor", fogColor);
     glUniform1f(d.loc(p, "uFogDensity"), fogDensity);
     glUniform1f(d.loc(p, "uTime"), list.time);
+    d.setVec3(p, "uSunColor", rgb(lit.sunColor));
+    d.setVec3(p, "uAmbientSky", rgb(lit.ambientSky));
+    d.setVec3(p, "uAmbientGround", rgb(lit.ambientGround));
+    int lampCount = static_cast<int>(std::min(list.lamps.size(), static_cast<size_t>(kMaxLamps)));
+    glUniform1i(d.loc(p, "uLampCount"), lampCount);
+    static const char* const kPos[] = {"uLampPos[0]", "uLampPos[1]", "uLampPos[2]", "uLampPos[3]"};
+    static const char* const kDir[] = {"uLampDir[0]", "uLampDir[1]", "uLampDir[2]", "uLampDir[3]"};
+    static const char* const kRange[] = {"uLampRange[0]", "uLampRange[1]", "uLampRange[2]", "uLampRange[3]"};
+    for (int i = 0; i < lampCount; ++i) {
+      const DrawLamp& l = list.lamps[static_cast<size_t>(i)];
+      d.setVec3(p, kPos[i], l.position);
+      d.setVec3(p, kDir[i], l.direction);
+      glUniform2f(d.loc(p, kRange[i]), l.range, l.strength);
+    }
     glUniform1i(d.loc(p, "uShadowMap"), 0);
     glUniform1i(d.loc(p, "uDetail"), 1);
     return p;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/lighting.h"
 #include "engine/render/particles.h"
 
 namespace mh {
@@ -57,6 +58,7 @@ void registerLookComponents(Registry& r) {
   r.add<GroundLook>("GroundLook");
   r.add<TruckLook>("TruckLook");
   registerParticleComponents(r);
+  registerLightingComponents(r);
 }
 
 }  // namespace mh

@@ -1,5 +1,6 @@
 #include "game/level/InputManager_.h"
 #include "game/level/LevelDoneMark.h"
+#include "game/level/LevelWeather.h"
 #include "game/level/Myval.h"
 #include "game/level/Rewind.h"
 #include "game/level/SelfDestroy.h"
@@ -36,6 +37,7 @@ void registerLevel(mh::Registry& r) {
   r.add<RouteCheckpoint>("RouteCheckpoint");
   r.add<Rewind>("Rewind");
   r.add<SurfaceZone>("SurfaceZone");
+  r.add<LevelWeather>("LevelWeather");
 }
 
 // InputManager_::im, Tutscript::ts and TruckRecovery::tr clear themselves as their

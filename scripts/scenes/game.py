@@ -14,6 +14,7 @@ from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label
 from .cab import (antenna, blowoff, checkpoint_flash, confetti, driver, inclinometer, mud_level, mud_zones,
                   rollover_warning, show_flash, tilt_gauges)
 from .garage import chain_object, chained_tyre_gameplay
+from . import hillside
 from .levels import LEVELS
 from .replay import failed_buttons, rewind_hud, rewind_keeper
 from .trucks import TRUCKS
@@ -160,6 +161,7 @@ def ground(lv):
     size_z = GROUND_BEFORE + length + GROUND_AFTER
     rows = int(size_z / GROUND_STEP) + 1
     profile = [round(route_height(lv, z0 + k * size_z / (rows - 1)), 3) for k in range(rows)]
+    leaning = hillside.ground_fields(lv, [z0 + k * size_z / (rows - 1) for k in range(rows)], route_x)
     resolution = min(129, max(33, rows))
     look = dict(routeX=0.0, trees=int(50 + length * 0.5), rocks=int(16 + length * 0.1), tufts=int(120 + length * 1.5))
     if lv["bends"]:  # the ruts follow the route where it winds
@@ -170,7 +172,7 @@ def ground(lv):
     if lv["surfaces"]:  # drawn as mud, snow or ice where they lie
         field["bands"] = [[z - z0, z + length - z0, SURFACE_BAND[kind]] for z, length, kind, _ in lv["surfaces"]]
     return obj("Ground", [
-        comp("Heightfield", **field),
+        comp("Heightfield", **field, **leaning),
         # Ruts along the route, trees and rocks off it, and country out to the hills.
         comp("GroundLook", **look),
     ], layer="groundlayer", position=(-width / 2, 0, z0))
@@ -236,7 +238,7 @@ def loose_logs(lv):
 def rocks(lv):
     out = []
     for k, (x, z, d) in enumerate(lv["rocks"]):
-        y = route_height(lv, z)
+        y = route_height(lv, z) + hillside.across(lv, z, x)
         out.append(obj("Rock_%d" % k, [
             comp("SphereCollider", radius=d / 2),
             shape("rock", (d * 1.1, d, d * 1.05), (1, 1, 1, 1)),
@@ -407,7 +409,7 @@ def route_markers(lv):
     out = []
     for k, (x, y, z) in enumerate(route_points(lv)[:-1]):  # the last point is the finish gate's
         posts = [obj("Post%s" % s, [shape("box", (0.12, 0.9, 0.12), (0.95, 0.95, 0.9, 1))],
-                     position=(side * 3.4, 0.45, 0), children=[
+                     position=(side * 3.4, round(0.45 + hillside.across(lv, z, side * 3.4), 3), 0), children=[
                          obj("Reflector", [shape("box", (0.14, 0.16, 0.14), (1.0, 0.45, 0.1, 1))],
                              position=(0, 0.35, 0))])
                  for s, side in (("L", -1), ("R", 1))]
@@ -515,6 +517,7 @@ def check_level(n, lv):
             fail("surfaces %d and %d overlap from z = %g to %g" % (ka, kb, b0, min(a1, b1)))
     if lv["tutorial"] is not None and not START_CLEAR <= lv["tutorial"] < length:
         fail("the tutorial trigger at z = %g must lie on the route past the start line" % lv["tutorial"])
+    hillside.check(lv, fail, length, half)
 
 
 def level(n, lv):
@@ -523,7 +526,7 @@ def level(n, lv):
     children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv), route_markers(lv)] + checkpoints(lv) + logs(lv) + big_logs(lv) + loose_logs(lv) + rocks(lv) + stumps(lv) + ramps(lv) + pools(lv) + mud_zones(lv, route_height, route_x) + surfaces(lv) +
                 fords(lv) + [fall_zone(lv)] + finish(lv, path) + clock(lv, path) + tutorial_trigger(lv) +
                 winch_points(lv))
-    return obj("Level_%02d" % n, children=children)
+    return obj("Level_%02d" % n, hillside.weather(lv), children=children)
 
 
 # ---- trucks ----
@@ -863,7 +866,7 @@ def build():
     # created, so only the chosen level and truck build their ground and bodies.
     return {"scene": "Game", "objects": [
         input_manager(),
-        obj("Sun", position=(0, 50, 0), rotation=(50, 30, 0)),
+        obj("Sun", [hillside.sun()], position=(0, 50, 0), rotation=(50, 30, 0)),
         obj("Levels", children=[level(n, lv) for n, lv in enumerate(LEVELS)]),
         obj("Trucks", children=[truck(t) for t in TRUCKS]),
         obj("Recovery", [comp("TruckRecovery")]),

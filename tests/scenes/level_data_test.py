@@ -99,6 +99,9 @@ class BrokenData(unittest.TestCase):
         ("surface past the ground", dict(surfaces=[(120.0, 90.0, "ice", 0.0)]), "surface 0 from z = 120 to 210"),
         ("surfaces overlapping", dict(surfaces=[(20.0, 30.0, "mud", 0.3), (40.0, 20.0, "snow", 0.2)]),
          "surfaces 0 and 1 overlap from z = 40 to 50"),
+        ("log on a hillside", dict(hillsides=[(20.0, 60.0, 0.4)], logs=[30.0]), "log 0 at z = 30 lies on hillside 0"),
+        ("hillside into the fall zone", dict(hillsides=[(20.0, 60.0, 1.5)], logs=[]), "would reach the fall zone"),
+        ("weather that is none", dict(weather="rain"), "the weather must be"),
     ]
 
     def test_each_fault_names_the_level(self):

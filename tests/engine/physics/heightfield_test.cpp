@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"too_few_values", R"("resolution": 3, "size": [20, 1, 20], "heights": [0, 1, 2, 3])", "needs 9"},
         LoadCase{"too_many_values", R"("resolution": 2, "heights": [0, 1, 2, 3, 4])", "needs 4"},
         LoadCase{"resolution_one", R"("resolution": 1)", "resolution"},
-        LoadCase{"flat_size", R"("size": [0, 1, 20])", "size"}),
+        LoadCase{"flat_size", R"("size": [0, 1, 20])", "size"},
+        LoadCase{"hillside_too_steep", R"("sideSlope": [0, 2.5])", "sideSlope"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeightfieldTest, HeightAtMatchesWhatTheRaysHit) {
@@ -61,6 +62,21 @@ TEST_F(HeightfieldTest, HeightAtMatchesWhatTheRaysHit) {
       hi = std::max(hi, hit.point.y);
     }
   EXPECT_GT(hi - lo, 1.0f);  // the profile and the noise made real relief
+}
+
+TEST_F(HeightfieldTest, AHillsideLeansAcrossAboutItsCentreLine) {
+  // Level along z = -10 (slope 0), leaning 0.5 up towards +x at z = +10, about a line 2 m
+  // right of the middle; no noise, so the heights are the lean alone.
+  std::string err;
+  ASSERT_TRUE(loadSceneText(*engine, "T", groundScene(R"("resolution": 41, "size": [20, 1, 20], "roughness": 0,
+                                        "profile": [1, 1], "sideSlope": [0, 0.5], "sideCentre": [2, 2])"),
+                            &err))
+      << err;
+  auto* h = engine->find("Ground")->getComponent<Heightfield>();
+  const struct {
+    float x, z, height;
+  } cases[] = {{-8, -10, 1}, {8, -10, 1}, {2, 10, 1}, {6, 10, 3}, {-6, 10, -3}, {6, 0, 2}, {-2, 0, 0}};
+  for (const auto& c : cases) EXPECT_NEAR(h->heightAt(c.x, c.z), c.height, 1e-3f) << c.x << "," << c.z;
 }
 
 TEST_F(HeightfieldTest, SameNumbersMakeTheSameGroundAndTheSeedChangesIt) {
