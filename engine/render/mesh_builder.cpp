@@ -15,6 +15,7 @@ PrimitiveKind primitiveKind(const std::string& name) {
   if (name == "ramp") return PrimitiveKind::Ramp;
   if (name == "tyre") return PrimitiveKind::Tyre;
   if (name == "chain") return PrimitiveKind::Chain;
+  if (name == "tyremud") return PrimitiveKind::TyreMud;
   if (name == "tree") return PrimitiveKind::Tree;
   if (name == "rock") return PrimitiveKind::Rock;
   if (name == "tuft") return PrimitiveKind::Tuft;
@@ -200,6 +201,37 @@ MeshData tyre() {
   return m;
 }
 
+// Mud caked on a tyre, drawn over it in the tyre's own unit frame: clods over the tread and a
+// ragged ring low on each sidewall. White in its vertices, so the shape's colour is the mud's.
+MeshData tyreMud() {
+  MeshData m;
+  MeshWriter w{m};
+  const int seg = 32;
+  const float carcass = 0.44f;
+  for (int side = -1; side <= 1; side += 2) {
+    Vec3 n{static_cast<float>(side), 0, 0};
+    float x = 0.505f * static_cast<float>(side);
+    // The inner edge wanders between the rim and half way up the wall.
+    auto inner = [&](int i) { return 0.33f + 0.07f * hash01(i % seg, side + 7); };
+    for (int i = 0; i < seg; ++i) {
+      float a0 = 2 * kPi * static_cast<float>(i) / seg, a1 = 2 * kPi * static_cast<float>(i + 1) / seg;
+      float ro = carcass - 0.02f, r0 = inner(i), r1 = inner(i + 1);
+      w.quad({x, std::cos(a0) * r0, std::sin(a0) * r0}, {x, std::cos(a1) * r1, std::sin(a1) * r1},
+             {x, std::cos(a1) * ro, std::sin(a1) * ro}, {x, std::cos(a0) * ro, std::sin(a0) * ro}, n);
+    }
+  }
+  // Clods packed over the lugs, most of the way round, of uneven widths.
+  const int clods = 24;
+  for (int i = 0; i < clods; ++i) {
+    if (hash01(i, 3) > 0.75f) continue;
+    float a = 2 * kPi * (static_cast<float>(i) + 0.3f) / clods;
+    Quat r = Quat::angleAxis(-a * kRad2Deg, Vec3::right());
+    float width = 0.35f + 0.55f * hash01(i, 4), off = (hash01(i, 5) - 0.5f) * (0.95f - width);
+    w.box(r * Vec3{off, 0.485f, 0}, {width, 0.05f, 0.13f}, r);
+  }
+  return m;
+}
+
 MeshData chain() {
   MeshData m;
   MeshWriter w{m};
@@ -351,6 +383,8 @@ MeshData buildPrimitive(PrimitiveKind kind) {
       return tyre();
     case PrimitiveKind::Chain:
       return chain();
+    case PrimitiveKind::TyreMud:
+      return tyreMud();
     case PrimitiveKind::Tree:
       return tree();
     case PrimitiveKind::Rock:

@@ -23,7 +23,7 @@ struct MeshData {
   std::vector<uint32_t> indices;
 };
 
-enum class PrimitiveKind { Box, Cylinder, Sphere, Capsule, Ramp, Tyre, Chain, Tree, Rock, Tuft, Count };
+enum class PrimitiveKind { Box, Cylinder, Sphere, Capsule, Ramp, Tyre, Chain, Tree, Rock, Tuft, TyreMud, Count };
 
 // "box", "cylinder", "sphere", "capsule", "ramp", "tyre", "chain", "tree", "rock", "tuft";
 // unknown names draw as a box.
@@ -37,6 +37,7 @@ PrimitiveKind primitiveKind(const std::string& name);
 //   ramp       a wedge: full base, rising from y -0.5 at z -0.5 to y 0.5 at z 0.5
 //   tyre       as the cylinder: a treaded tyre on a rim with a hub, coloured in its vertices
 //   chain      a tyre chain just outside the tyre's tread (cross links and side chains)
+//   tyremud    mud caked on a tyre: clods over the tread, a ragged ring on each sidewall
 //   rock       a lumpy stone inside the unit cube
 // and two that keep their own size, standing on y 0: a pine tree (about 8 m tall) and a
 // grass tuft (about 0.6 m). Those coloured in their vertices are drawn with a white tint.

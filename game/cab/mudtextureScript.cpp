@@ -12,6 +12,7 @@ void mudtextureScript::describe(mh::TypeBuilder<mudtextureScript>& t) {
   t.field("mudtextures", &mudtextureScript::mudtextures);
   t.field("mudvalue", &mudtextureScript::mudvalue);
   t.field("body", &mudtextureScript::body).optional();
+  t.field("tyres", &mudtextureScript::tyres);
   t.action("NormaltoMud", &mudtextureScript::NormaltoMud);
   t.action("MudtoNormal", &mudtextureScript::MudtoNormal);
   t.action("ResetMudvalue", &mudtextureScript::ResetMudvalue);
@@ -48,6 +49,13 @@ void mudtextureScript::assignTexture() {
   int step = textureStep(mudvalue);
   if (step == shown_) return;
   shown_ = step;
+  // The tyres' caked mud: none when clean, thickening with each step.
+  for (const auto& tyre : tyres) {
+    if (!tyre) continue;
+    tyre->setActive(step > 0);
+    if (mh::Shape* s = tyre->getComponent<mh::Shape>())
+      s->color.a = step >= 4 ? 1.0f : 0.3f + 0.2f * static_cast<float>(step);
+  }
   if (!body) return;
   if (!mudtextures.empty()) {
     size_t k = std::min(static_cast<size_t>(step), mudtextures.size() - 1);

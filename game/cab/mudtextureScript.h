@@ -2,7 +2,7 @@
 // MudtoNormal once a frame while the truck is in them, each moving the level a tenth of the
 // remaining way per second. assignTexture turns the level into one of five steps (level / 25,
 // rounded) and shows that step on the truck's body: a Shape takes that step's texture, a body
-// drawn from data (TruckLook) is painted that much muddier.
+// drawn from data (TruckLook) is painted that much muddier, and the tyres' mud thickens.
 #pragma once
 
 #include <string>
@@ -17,6 +17,8 @@ class mudtextureScript : public mh::Component {
   std::vector<std::string> mudtextures;  // the body's look at each step, clean first
   float mudvalue = 0;
   mh::Handle<mh::GameObject> body;  // whose look shows the step; none: the step is only kept
+  // Mud caked on each tyre (objects with a Shape): hidden when clean, more opaque each step.
+  std::vector<mh::Handle<mh::GameObject>> tyres;
 
   static void describe(mh::TypeBuilder<mudtextureScript>& t);
   // 0..4: the step a mud level shows.

@@ -375,9 +375,18 @@ def antenna(t, truck_path):
     ])
 
 
-def mud_level():
-    """How muddy the truck is; its paint shows it."""
-    return comp("mudtextureScript", body=".")
+MUD_ON_TYRES = (0.30, 0.22, 0.13, 1)
+
+
+def tyre_mud(t):
+    """Mud caked on one tyre, shown by the truck's mud level."""
+    d, ww = t["wheel_size"]
+    return obj("Mud", [shape("tyremud", (ww, d, d), MUD_ON_TYRES, texture="mud")], active=False)
+
+
+def mud_level(wheel_paths=()):
+    """How muddy the truck is; its paint and its tyres show it."""
+    return comp("mudtextureScript", body=".", tyres=[p + "/Mud" for p in wheel_paths])
 
 
 def mud_zones(lv, route_height, route_x, width=6.0):

@@ -12,7 +12,7 @@ from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label
                      portrait, shape, particles, truck_look, truck_wheel_positions, exhaust_top,
                      ORANGE, GREEN, GREY, BLUE, RED, TITLE, PANEL_SOLID)
 from .cab import (antenna, blowoff, checkpoint_flash, confetti, driver, inclinometer, mud_level, mud_zones,
-                  rollover_warning, show_flash, tilt_gauges)
+                  rollover_warning, show_flash, tilt_gauges, tyre_mud)
 from .garage import chain_object, chained_tyre_gameplay
 from . import hillside
 from .levels import LEVELS
@@ -560,7 +560,7 @@ def truck(t):
     wheels = [obj(wname, [shape("tyre", (ww, d, d), (1, 1, 1, 1))], position=(x, 0, z))
               for wname, x, z in truck_wheel_positions(t)]
     for wl in wheels:  # chained tyres: shown in play when owned and equipped
-        wl["children"] = [chain_object(t)]
+        wl["children"] = [chain_object(t), tyre_mud(t)]
     controls = dict(gasPedal=CONTROLS + "/Gas", brakePedal=CONTROLS + "/Brake", leftButton=CONTROLS + "/Left",
                     rightButton=CONTROLS + "/Right")
     return obj(name, [
@@ -574,7 +574,7 @@ def truck(t):
         truck_look(t),
         inclinometer(HUD),
         rollover_warning(t, HUD),
-        mud_level(),
+        mud_level([path + "/" + wl["name"] for wl in wheels]),
     ], tag="Player", active=t["index"] == 0, position=(0, d / 2 + 0.15, 0), children=[
         # Mud, dirt or dust from spinning wheels, and smoke from the stack that thickens with the load.
         obj("WheelSpray", [particles("wheels", rate=120, lifetime=1.1, speed=5.0, spread=0.5, size=0.11, end_size=0.08,

@@ -467,4 +467,41 @@ TEST(Mud, ABodyDrawnFromDataIsPaintedMuddierAtEachStep) {
   EXPECT_FLOAT_EQ(look->cabColor.g, 1);
 }
 
+TEST(Mud, TyresCakeWithTheBodyAndComeCleanWithIt) {
+  cabtest::World w;
+  game::mudtextureScript* mud = nullptr;
+  mh::GameObject* caked = nullptr;
+  w.load("Game", [&](mh::Engine&) {
+    mh::GameObject& t = w.make("Truck");
+    t.addComponent<mh::TruckLook>();
+    mh::GameObject& wheel = w.make("Wheel", &t);
+    caked = &w.make("Mud", &wheel);
+    auto* s = caked->addComponent<mh::Shape>();
+    s->kind = "tyremud";
+    caked->setActive(false);
+    mud = t.addComponent<game::mudtextureScript>();
+    mud->body = &t;
+    mud->tyres = {caked};
+  });
+  w.frames(1);
+  struct Row {
+    float level;
+    bool shown;
+  };
+  float lastAlpha = 0;
+  for (const Row& r : std::vector<Row>{{0, false}, {30, true}, {60, true}, {100, true}, {0, false}}) {
+    mud->mudvalue = r.level;
+    mud->assignTexture();
+    EXPECT_EQ(caked->activeSelf(), r.shown) << r.level;
+    float a = caked->getComponent<mh::Shape>()->color.a;
+    if (r.shown && r.level > 0 && r.level < 100) {
+      EXPECT_GT(a, lastAlpha) << r.level;
+    }
+    if (r.level == 100) {
+      EXPECT_FLOAT_EQ(a, 1) << "fully muddy tyres are solid mud";
+    }
+    lastAlpha = r.shown ? a : 0;
+  }
+}
+
 }  // namespace
