@@ -1,9 +1,4 @@
 #include "app/command_line.h"
-#include "game/register_game.h"
+#include "game/game_options.h"
 
-int main(int argc, char** argv) {
-  mh::AppOptions game;
-  game.registerGame = game::registerGameComponents;
-  game.resetStatics = game::resetGameStatics;
-  return mh::appMain(argc, argv, game);
-}
+int main(int argc, char** argv) { return mh::appMain(argc, argv, game::appOptions()); }

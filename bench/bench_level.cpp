@@ -11,16 +11,9 @@
 #include "app/headless_driver.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "game/register_game.h"
+#include "game/game_options.h"
 
 namespace {
-
-mh::AppOptions options() {
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
-  return o;
-}
 
 double peakRssMb() {
   rusage u{};
@@ -29,7 +22,7 @@ double peakRssMb() {
 }
 
 void BM_LoadGame(benchmark::State& state) {
-  mh::HeadlessDriver driver(options());
+  mh::HeadlessDriver driver(game::appOptions());
   for (auto _ : state) {
     std::string error;
     if (!driver.load("Game", &error)) {
@@ -70,7 +63,7 @@ std::string gameWithLevels(const std::string& assetDir, int levels) {
 }
 
 void BM_LevelFrame(benchmark::State& state) {
-  mh::HeadlessDriver driver(options());
+  mh::HeadlessDriver driver(game::appOptions());
   std::string error;
   std::string text = gameWithLevels(mh::defaultAssetDir(), static_cast<int>(state.range(0)));
   if (!driver.loadText("Game", text, &error)) {
@@ -94,7 +87,7 @@ BENCHMARK(BM_LevelFrame)->Arg(12)->Arg(48)->Arg(192)->Unit(benchmark::kMicroseco
 // One frame of the menu scene, the garage's panels reading the store every frame. Arg 1: with
 // the key catalogue checking each read, as in the game; 0: without.
 void BM_MenuFrame(benchmark::State& state) {
-  mh::HeadlessDriver driver(options());
+  mh::HeadlessDriver driver(game::appOptions());
   const mh::KeyCatalogue catalogue = mh::keyCatalogue();
   if (!state.range(0)) mh::setKeyCatalogue(nullptr);
   std::string error;

@@ -8,16 +8,9 @@
 
 #include "app/headless_driver.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "game/register_game.h"
+#include "game/game_options.h"
 
 namespace {
-
-mh::AppOptions options() {
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
-  return o;
-}
 
 double peakRssMb() {
   rusage u{};
@@ -27,7 +20,7 @@ double peakRssMb() {
 
 // Arg 0: the training yard, 1: free roam, 2: tuning mode.
 void BM_LoadNewTuning(benchmark::State& state) {
-  mh::HeadlessDriver driver(options());
+  mh::HeadlessDriver driver(game::appOptions());
   int mode = static_cast<int>(state.range(0));
   driver.prefs().setInt("Tuning", mode == 2 ? 1 : 0);
   driver.prefs().setInt("FreeRoam", mode == 1 ? 1 : 0);
@@ -44,7 +37,7 @@ BENCHMARK(BM_LoadNewTuning)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(bench
 
 // A frame with the truck driving in wide circles: "New Tuning" in free roam, or level 0 of "Game".
 void driveFrames(benchmark::State& state, const char* scene, bool freeRoam) {
-  mh::HeadlessDriver driver(options());
+  mh::HeadlessDriver driver(game::appOptions());
   driver.prefs().setInt("Tuning", 0);
   driver.prefs().setInt("FreeRoam", freeRoam ? 1 : 0);
   driver.prefs().setInt("CurLev", 0);

@@ -11,7 +11,7 @@
 #include "engine/render/font.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui.h"
-#include "game/register_game.h"
+#include "game/game_options.h"
 
 namespace {
 
@@ -21,9 +21,7 @@ using namespace mh;
 void BM_GarageUiLayoutAndLabelSizes(benchmark::State& state) {
   bool bestFit = state.range(0) != 0;
   Vec2 screen = state.range(1) != 0 ? Vec2{720, 1280} : Vec2{1280, 720};
-  AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
+  AppOptions o = game::appOptions();
   o.width = static_cast<int>(screen.x);
   o.height = static_cast<int>(screen.y);
   HeadlessDriver driver(o);

@@ -9,19 +9,12 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "game/register_game.h"
+#include "game/game_options.h"
 #include "game/winch/CablePreview.h"
 #include "game/winch/Winch.h"
 #include "game/winch/WinchUI.h"
 
 namespace {
-
-mh::AppOptions options() {
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
-  return o;
-}
 
 // Level 2 (a rock at z = 55) with truck 0 parked on its handbrake 10 m before the rock and
 // the cable anchored behind it; false when something is missing.
@@ -52,7 +45,7 @@ bool anchoredLevel(mh::HeadlessDriver& d, bool anchor, std::string& error) {
 }
 
 void BM_WinchStep(benchmark::State& state) {
-  mh::HeadlessDriver d(options());
+  mh::HeadlessDriver d(game::appOptions());
   std::string error;
   if (!anchoredLevel(d, true, error)) {
     state.SkipWithError(error.c_str());
@@ -66,7 +59,7 @@ void BM_WinchStep(benchmark::State& state) {
 BENCHMARK(BM_WinchStep)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelFrameCable(benchmark::State& state) {
-  mh::HeadlessDriver d(options());
+  mh::HeadlessDriver d(game::appOptions());
   std::string error;
   if (!anchoredLevel(d, state.range(0) != 0, error)) {
     state.SkipWithError(error.c_str());
@@ -105,7 +98,7 @@ bool previewLevel(mh::HeadlessDriver& d, game::CablePreview*& preview, mh::Vec2&
 }
 
 void BM_CablePreviewTrace(benchmark::State& state) {
-  mh::HeadlessDriver d(options());
+  mh::HeadlessDriver d(game::appOptions());
   std::string error;
   game::CablePreview* preview = nullptr;
   mh::Vec2 at;
@@ -124,7 +117,7 @@ BENCHMARK(BM_CablePreviewTrace)->Unit(benchmark::kMicrosecond);
 
 // A frame of level play with and without the preview's trace on top.
 void BM_LevelFramePreview(benchmark::State& state) {
-  mh::HeadlessDriver d(options());
+  mh::HeadlessDriver d(game::appOptions());
   std::string error;
   game::CablePreview* preview = nullptr;
   mh::Vec2 at;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/lighting.h"
+#include "engine/render/model_builder.h"
 #include "engine/render/particles.h"
 
 namespace mh {
@@ -28,6 +29,19 @@ std::string GroundLook::validate() const {
   for (float b : routeBend)
     if (!(std::fabs(b) < 1000)) return "routeBend must be offsets under 1000 metres";
   return {};
+}
+
+TruckShape TruckLook::shape() const {
+  TruckShape s;
+  s.style = style;
+  s.size = size;
+  s.bottom = bottom;
+  s.wheelDiameter = wheelDiameter;
+  s.wheelWidth = wheelWidth;
+  s.body = bodyColor;
+  s.cab = cabColor;
+  s.winch = winch;
+  return s;
 }
 
 void TruckLook::describe(TypeBuilder<TruckLook>& t) {

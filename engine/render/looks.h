@@ -14,6 +14,8 @@
 
 namespace mh {
 
+struct TruckShape;
+
 class GroundLook : public Component {
  public:
   float routeX = 0;  // the route's centre, across the ground from its middle (metres)
@@ -41,6 +43,9 @@ class TruckLook : public Component {
   Color bodyColor{0.8f, 0.2f, 0.15f, 1};
   Color cabColor{0.9f, 0.9f, 0.9f, 1};
   bool winch = true;
+  // The body to build from these fields; its wheel list is left empty for whoever knows
+  // where the wheels are.
+  TruckShape shape() const;
   static void describe(TypeBuilder<TruckLook>& t);
   std::string validate() const override;
 };

@@ -98,15 +98,7 @@ void gatherGrounds(const Engine& engine, std::vector<DrawGround>& out) {
 void gatherModels(const Engine& engine, std::vector<DrawModel>& out) {
   for (const TruckLook* look : engine.findObjectsOfType<TruckLook>()) {
     const GameObject& obj = look->gameObject();
-    TruckShape shape;
-    shape.style = look->style;
-    shape.size = look->size;
-    shape.bottom = look->bottom;
-    shape.wheelDiameter = look->wheelDiameter;
-    shape.wheelWidth = look->wheelWidth;
-    shape.body = look->bodyColor;
-    shape.cab = look->cabColor;
-    shape.winch = look->winch;
+    TruckShape shape = look->shape();
     // The arches go where the truck's wheels are across and along it; their height moves
     // with the springs, so the rest line (y 0) stands for it.
     auto hub = [&shape](const GameObject& w) {

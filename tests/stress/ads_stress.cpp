@@ -27,8 +27,8 @@
 #include "engine/services/ad_simulation.h"
 #include "engine/services/services.h"
 #include "game/ads/ParvoDemoScript.h"
+#include "game/game_options.h"
 #include "game/garage/Manager_Main.h"
-#include "game/register_game.h"
 
 namespace {
 
@@ -51,9 +51,7 @@ Ask schedule(int n) {
 [[noreturn]] void playUntilKilled(const std::string& save, const std::string& ledger, uint64_t seed) {
   std::mt19937_64 rng(seed);
   auto chance = [&rng](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
+  mh::AppOptions o = game::appOptions();
   o.prefsPath = save;
   o.seed = seed;
   mh::HeadlessDriver d(o);

@@ -18,16 +18,9 @@
 #include "game/ads/ParvoDemoScript.h"
 #include "game/ads/vantaadsdisplay1.h"
 #include "game/ads/vantaadsdisplay2.h"
-#include "game/register_game.h"
+#include "game/game_options.h"
 
 namespace game::test {
-
-inline mh::AppOptions adsOptions() {
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
-  return o;
-}
 
 inline mh::AdSimulationConfig quickAds() {
   mh::AdSimulationConfig c;
@@ -65,13 +58,13 @@ inline std::string adsSceneText(bool withCard, bool withSecond = true) {
 
 class AdsTest : public ::testing::Test {
  protected:
-  std::unique_ptr<mh::HeadlessDriver> driver_ = std::make_unique<mh::HeadlessDriver>(adsOptions());
+  std::unique_ptr<mh::HeadlessDriver> driver_ = std::make_unique<mh::HeadlessDriver>(game::appOptions());
   mh::HeadlessDriver& d() { return *driver_; }
   // A new run for the next row of a table: a fresh engine, store and statics.
   void fresh() {
     driver_.reset();
     game::resetGameStatics();
-    driver_ = std::make_unique<mh::HeadlessDriver>(adsOptions());
+    driver_ = std::make_unique<mh::HeadlessDriver>(game::appOptions());
   }
   void TearDown() override { game::resetGameStatics(); }
 

@@ -50,13 +50,7 @@ TEST_P(DriverFigure, SitsOnTheSeatUnderTheRoofWithBothHandsOnTheWheel) {
     SCOPED_TRACE(f.truck->path());
     ASSERT_NE(f.driver, nullptr);
     const mh::TruckLook& look = *f.truck->getComponent<mh::TruckLook>();
-    mh::TruckShape shape;
-    shape.style = look.style;
-    shape.size = look.size;
-    shape.bottom = look.bottom;
-    shape.wheelDiameter = look.wheelDiameter;
-    shape.wheelWidth = look.wheelWidth;
-    mh::TruckModel model = mh::buildTruck(shape);
+    mh::TruckModel model = mh::buildTruck(look.shape());
     mh::Vec3 seat = model.cab.seat + mh::Vec3{0, look.hubHeight, 0};
     EXPECT_LT(mh::distance(f.driver->transform().localPosition(), seat), 2e-3f);
 

@@ -12,17 +12,10 @@
 #include "engine/prefs/prefs_system.h"
 #include "engine/services/services.h"
 #include "engine/ui/ui.h"
+#include "game/game_options.h"
 #include "game/garage/Manager_Main.h"
-#include "game/register_game.h"
 
 namespace game::test {
-
-inline mh::AppOptions gameOptions() {
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
-  return o;
-}
 
 struct GarageScene {
   int trucks = 4;
@@ -113,7 +106,7 @@ struct GarageScene {
 };
 
 struct GarageTest : ::testing::Test {
-  mh::HeadlessDriver d{gameOptions()};
+  mh::HeadlessDriver d{game::appOptions()};
   mh::PrefStore& store() { return d.prefs(); }
   Manager_Main& garage() { return *Manager_Main::mm; }
   mh::GameObject& at(const std::string& path) { return *d.engine().findPath(path); }

@@ -12,7 +12,7 @@ namespace game::test {
 namespace {
 
 TEST(ShippedMainScene, NoTwoSiblingsShareAName) {
-  mh::HeadlessDriver d{gameOptions()};
+  mh::HeadlessDriver d{game::appOptions()};
   std::string err;
   ASSERT_TRUE(d.load("Main", &err)) << err;
   std::vector<std::string> doubled;
@@ -33,7 +33,7 @@ TEST(ShippedMainScene, NoTwoSiblingsShareAName) {
 // dearer than the one before, and every display object drawable: a body and four wheels, each
 // with a size and a visible colour.
 TEST(ShippedMainScene, TheTruckListIsFreeFirstDearerEachStepAndDrawable) {
-  mh::HeadlessDriver d{gameOptions()};
+  mh::HeadlessDriver d{game::appOptions()};
   std::string err;
   ASSERT_TRUE(d.load("Main", &err)) << err;
   const Manager_Main& g = *Manager_Main::mm;

@@ -8,24 +8,12 @@
 #include "engine/render/model_builder.h"
 #include "engine/render/shape.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "game/register_game.h"
+#include "game/game_options.h"
 
 namespace {
 
-mh::AppOptions options() {
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
-  return o;
-}
-
 mh::TruckShape shapeOf(const mh::TruckLook& look, const mh::VehicleController& v) {
-  mh::TruckShape s;
-  s.style = look.style;
-  s.size = look.size;
-  s.bottom = look.bottom;
-  s.wheelDiameter = look.wheelDiameter;
-  s.wheelWidth = look.wheelWidth;
+  mh::TruckShape s = look.shape();
   for (const auto& w : v.wheels) {
     mh::Vec3 p = w->transform().localPosition();
     s.wheels.push_back({p.x, 0, p.z});
@@ -34,7 +22,7 @@ mh::TruckShape shapeOf(const mh::TruckLook& look, const mh::VehicleController& v
 }
 
 TEST(TruckLook, EveryShippedTruckIsDrawnOverItsBodyAndWheels) {
-  mh::HeadlessDriver d(options());
+  mh::HeadlessDriver d(game::appOptions());
   std::string styles;
   for (int car = 0; car < 20; ++car) {
     SCOPED_TRACE("truck " + std::to_string(car));

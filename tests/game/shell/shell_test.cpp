@@ -10,7 +10,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/services/services.h"
 #include "engine/ui/ui.h"
-#include "game/register_game.h"
+#include "game/game_options.h"
 #include "game/shell/GamepadSetting.h"
 #include "game/shell/LoadNext.h"
 #include "game/shell/copycat.h"
@@ -18,13 +18,6 @@
 
 namespace game {
 namespace {
-
-mh::AppOptions gameOptions() {
-  mh::AppOptions o;
-  o.registerGame = registerGameComponents;
-  o.resetStatics = resetGameStatics;
-  return o;
-}
 
 TEST(StartUp, EveryLaunchCountsAndClearsThePopupKeys) {
   struct Case {
@@ -42,7 +35,7 @@ TEST(StartUp, EveryLaunchCountsAndClearsThePopupKeys) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    mh::HeadlessDriver d{gameOptions()};
+    mh::HeadlessDriver d{appOptions()};
     if (c.present) d.prefs().setInt("SceneLoadCount", c.stored);
     d.prefs().setInt("RatePopup", 1);
     d.prefs().setInt("SharkLevelPopup", 1);
@@ -55,7 +48,7 @@ TEST(StartUp, EveryLaunchCountsAndClearsThePopupKeys) {
 }
 
 TEST(StartUp, TwoLaunchesOnOneSaveCountTwo) {
-  mh::HeadlessDriver d{gameOptions()};
+  mh::HeadlessDriver d{appOptions()};
   ASSERT_TRUE(d.launch());
   d.frames(1);
   ASSERT_TRUE(d.restart());
@@ -72,7 +65,7 @@ TEST(StartUp, MainLoadsAfterExactlyTenSecondsOfScaledTime) {
   } cases[] = {{1.0f / 60, 1}, {1.0f / 30, 1}, {0.1f, 1}, {1.0f / 60, 0.5f}, {1.0f / 60, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "frame " << c.frame << " scale " << c.scale);
-    mh::HeadlessDriver d{gameOptions()};
+    mh::HeadlessDriver d{appOptions()};
     d.setFrameTime(c.frame);
     d.engine().time().setTimeScale(c.scale);
     ASSERT_TRUE(d.launch());
@@ -91,7 +84,7 @@ TEST(StartUp, MainLoadsAfterExactlyTenSecondsOfScaledTime) {
 }
 
 TEST(StartUp, ATimeScaleOfZeroNeverLeavesTheSplash) {
-  mh::HeadlessDriver d{gameOptions()};
+  mh::HeadlessDriver d{appOptions()};
   ASSERT_TRUE(d.launch());
   d.frames(1);
   d.engine().time().setTimeScale(0);
@@ -155,7 +148,7 @@ TEST_F(LoaderFixture, ShownTwiceItSchedulesTwoLoadsAndTheFirstWins) {
 }
 
 TEST(KeptObject, SurvivesEverySceneLoadDuplicatesIncluded) {
-  mh::HeadlessDriver d{gameOptions()};
+  mh::HeadlessDriver d{appOptions()};
   const std::string kept = R"({"objects": [{"name": "Kept", "components": [{"type": "UIChecker"}],
                                             "children": [{"name": "Child"}]}, {"name": "Other"}]})";
   std::string err;
@@ -176,7 +169,7 @@ TEST(KeptObject, SurvivesEverySceneLoadDuplicatesIncluded) {
 }
 
 TEST(Reminders, ALaunchSchedulesADayAndThreeHoursAhead) {
-  mh::HeadlessDriver d{gameOptions()};
+  mh::HeadlessDriver d{appOptions()};
   mh::Services& s = mh::services(d.engine());
   s.setClock([] { return std::int64_t{1700000000}; });
   ASSERT_TRUE(d.launch());
@@ -201,7 +194,7 @@ TEST(Reminders, ALaunchSchedulesADayAndThreeHoursAhead) {
 }
 
 TEST(Reminders, TheyOutliveTheProcessAndEachLaunchAddsTwo) {
-  mh::HeadlessDriver d{gameOptions()};
+  mh::HeadlessDriver d{appOptions()};
   ASSERT_TRUE(d.launch());
   d.frames(1);
   auto first = mh::services(d.engine()).pendingReminders();
@@ -215,7 +208,7 @@ TEST(Reminders, TheyOutliveTheProcessAndEachLaunchAddsTwo) {
 }
 
 TEST(Copycat, CopiesEveryDescribedFieldOfTheSameClass) {
-  mh::HeadlessDriver d{gameOptions()};
+  mh::HeadlessDriver d{appOptions()};
   std::string err;
   ASSERT_TRUE(d.loadText("T", R"({"objects": [
       {"name": "A", "components": [{"type": "Text", "fields": {"text": "from", "fontSize": 40, "bold": true}},

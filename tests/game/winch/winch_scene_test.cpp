@@ -10,23 +10,16 @@
 #include "engine/render/polyline.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/game_options.h"
 #include "game/level/InputManager_.h"
 #include "game/level/Tutscript.h"
-#include "game/register_game.h"
 #include "game/winch/Winch.h"
 #include "game/winch/WinchUI.h"
 
 namespace {
 
-mh::AppOptions options() {
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
-  return o;
-}
-
 TEST(WinchScene, EveryTruckHasItsWinchAndTheControlsAreWired) {
-  mh::HeadlessDriver d(options());
+  mh::HeadlessDriver d(game::appOptions());
   std::string error;
   ASSERT_TRUE(d.load("Game", &error)) << error;
   auto* im = d.engine().findObjectOfType<game::InputManager_>();
@@ -92,7 +85,7 @@ TEST(WinchScene, TapsOnTheTruckTheWaterAndTheGateAnchorNothingTapsOnTheGroundDo)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    mh::HeadlessDriver d(options());
+    mh::HeadlessDriver d(game::appOptions());
     d.prefs().setInt("CurLev", c.level);
     std::string error;
     ASSERT_TRUE(d.load("Game", &error)) << error;
