@@ -141,12 +141,24 @@ void Rewind::capture(Keyframe& k) {
   k.countdowns.clear();
   k.stopwatches.clear();
   k.winches.clear();
-  for (const auto& root : engine().roots()) {
-    if (!root->activeInHierarchy()) continue;
-    for (Timer_Script* c : root->getComponentsInChildren<Timer_Script>(false)) k.countdowns.push_back(clockState(*c));
-    for (Timer_Script1* c : root->getComponentsInChildren<Timer_Script1>(false))
-      k.stopwatches.push_back(clockState(*c));
-    for (Winch* w : root->getComponentsInChildren<Winch>(false)) {
+  if (!found_) {
+    // The level's clocks and winches are there from its start: look for them once.
+    found_ = true;
+    for (const auto& root : engine().roots()) {
+      if (!root->activeInHierarchy()) continue;
+      for (Timer_Script* c : root->getComponentsInChildren<Timer_Script>(false)) countdowns_.emplace_back(c);
+      for (Timer_Script1* c : root->getComponentsInChildren<Timer_Script1>(false)) stopwatches_.emplace_back(c);
+      for (Winch* w : root->getComponentsInChildren<Winch>(false)) winches_.emplace_back(w);
+    }
+  }
+  for (const auto& c : countdowns_)
+    if (c) k.countdowns.push_back(clockState(*c.get()));
+  for (const auto& c : stopwatches_)
+    if (c) k.stopwatches.push_back(clockState(*c.get()));
+  {
+    for (const auto& handle : winches_) {
+      if (!handle) continue;
+      Winch* w = handle.get();
       WinchState& s = k.winches.emplace_back();
       s.token = w->lifeToken();
       s.winch = w;

@@ -22,6 +22,10 @@
 
 namespace game {
 
+class Timer_Script;
+class Timer_Script1;
+class Winch;
+
 class Rewind : public mh::Component, public mh::PhysicsParticipant {
  public:
   int keyframeSteps = 30;                   // a keyframe each half second
@@ -64,6 +68,10 @@ class Rewind : public mh::Component, public mh::PhysicsParticipant {
   int sinceMark_ = 0;
   bool pending_ = false;
   bool registered_ = false;
+  bool found_ = false;
+  std::vector<mh::Handle<Timer_Script>> countdowns_;
+  std::vector<mh::Handle<Timer_Script1>> stopwatches_;
+  std::vector<mh::Handle<Winch>> winches_;
   int capacity() const;
   Keyframe& slot(int newest);  // 0 = the newest
   void capture(Keyframe& k);

@@ -1,3 +1,4 @@
+#include "game/level/BestRun.h"
 #include "game/level/InputManager_.h"
 #include "game/level/LevelDoneMark.h"
 #include "game/level/LevelWeather.h"
@@ -38,6 +39,8 @@ void registerLevel(mh::Registry& r) {
   r.add<Rewind>("Rewind");
   r.add<SurfaceZone>("SurfaceZone");
   r.add<LevelWeather>("LevelWeather");
+  r.add<BestRun>("BestRun");
+  r.add<BestTimeLabel>("BestTimeLabel");
 }
 
 // InputManager_::im, Tutscript::ts and TruckRecovery::tr clear themselves as their

@@ -5,7 +5,7 @@
 namespace game {
 
 const Key<int>* FeatureSwitch::flag(const std::string& text) {
-  for (const Key<int>* k : {&keys::rewind, &keys::ghost})
+  for (const Key<int>* k : {&keys::rewind})
     if (k->text == text) return k;
   return nullptr;
 }

@@ -1,5 +1,5 @@
-// A switch of the settings screen for one of the features added on top of the game (rewind,
-// the ghost of the best run), on its button: the label tells the state ("REWIND: ON"),
+// A switch of the settings screen for one of the features added on top of the game (rewind),
+// on its button: the label tells the state ("REWIND: ON"),
 // toggle() flips the stored flag. The flag is one of the catalogue's feature keys.
 #pragma once
 

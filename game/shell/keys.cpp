@@ -46,7 +46,7 @@ constexpr CarEntry entry(const CarKey<T>& k) {
   return {k.prefix, k.suffix, typeFor<T>()};
 }
 
-constexpr CarEntry kCarKeys[] = {
+const CarEntry kCarKeys[] = {
     entry(Car),
     entry(CarTuning),
     entry(CarChainedTyre),
@@ -59,6 +59,8 @@ constexpr CarEntry kCarKeys[] = {
     entry(CARdamage),
     entry(CARfuel),
     entry(CARspeed),
+    entry(bestSteps),
+    entry(bestRun),
 };
 
 const std::vector<GlobalEntry>& globalKeys() {
@@ -88,7 +90,6 @@ const std::vector<GlobalEntry>& globalKeys() {
       entry(touchLayout),
       entry(touchMirror),
       entry(rewind),
-      entry(ghost),
   };
   return all;
 }

@@ -75,9 +75,6 @@ inline const Key<int> touchMirror{"mudhaul.touchMirror", 0};
 // flag: keyframes are kept while driving and the HUD and the level-failed panel offer to
 // rewind the last seconds (Rewind); never written reads as on, 0 is off.
 inline const Key<int> rewind{"mudhaul.rewind", 1};
-// flag: a translucent truck replays the best finished run of the level (BestRunGhost); never
-// written reads as on, 0 is off.
-inline const Key<int> ghost{"mudhaul.ghost", 1};
 
 // ---- per-truck keys ("Car" and "CAR" are distinct prefixes) ----
 inline constexpr CarKey<int> Car{"Car", ""};                            // flag: truck owned
@@ -93,6 +90,13 @@ inline constexpr CarKey<float> CARdamage{"CAR", "damage"};
 inline constexpr CarKey<float> CARfuel{"CAR", "fuel"};
 inline constexpr CarKey<float> CARspeed{"CAR", "speed"};
 // The four statistics in the order of the garage's bars.
+// ---- per-level keys of our own (the level number in place of the car index) ----
+// The best finished run of level N: its physics steps from the start line to the finish
+// (60 to a second), and the truck's inputs for every one of those steps (BestRun: the form is
+// described there). Written together when a run beats the stored one.
+inline constexpr CarKey<int> bestSteps{"mudhaul.bestSteps", ""};
+inline const CarKey<std::string> bestRun{"mudhaul.bestRun", ""};
+
 inline constexpr CarKey<float> CARStatistics[4] = {CARAcceleration, CARdamage, CARfuel, CARspeed};
 
 // The type a key of the catalogue holds, or nothing for a text that is no key of the game. The

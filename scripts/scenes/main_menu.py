@@ -10,7 +10,7 @@ from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label
                      ORANGE, GREEN, GREY, BLUE, GOLD, TEXT, TEXT_DIM, TITLE, PANEL_SOLID)
 from .levels import LEVELS
 from . import touch
-from .replay import feature_switches
+from .replay import best_time_label, feature_switches
 
 LEVELS_PER_PAGE = 4
 PAGE_WIDTH = 850  # in the strip's local units; pages run toward negative x
@@ -45,7 +45,10 @@ def level_button(n, menu):
               children=[icon("Tick", "tick", size=(34, 34), color=TEXT)])
     b = button("Level_%02d" % n, str(n + 1), None, pos=(x, 0), size=(170, 170), color=ORANGE, font=64,
                children=[lock, done])
-    b["children"][0]["components"][0]["fields"]["sizeDelta"] = [150.0, 120.0, 0]
+    # The best time under the number (the number moves up to make room).
+    b["children"][0]["components"][0]["fields"]["sizeDelta"] = [150.0, 96.0, 0]
+    b["children"][0]["position"] = [0, 14, 0]
+    b["children"].append(best_time_label(n))
     b["components"].append(comp("LevelDoneMark", level=n, mark=path + "/Done"))
     for c in b["components"]:
         if c["type"] == "Button":

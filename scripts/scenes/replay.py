@@ -1,15 +1,23 @@
-"""Rewind and the ghost of the best run in the scenes: the level scene's rewind keeper and its
-two buttons (one on the HUD above the winch button, one on the level-failed card beside the
-continue), and the settings screen's switches for both features."""
-from .common import obj, comp, call, button, portrait, GREY, BLUE
+"""Rewind and the best run in the scenes: the level scene's rewind and best-run keepers, the two
+rewind buttons (one on the HUD above the winch button, one on the level-failed card beside the
+continue), the best time on each tile of the level grid, and the settings screen's switch."""
+from .common import obj, comp, call, button, label, portrait, GREY, BLUE
 
 REWIND = "/Rewind"
 PURPLE = (0.45, 0.32, 0.7, 1)
 
 
 def rewind_keeper(hud, failed_panel):
+    # The best-run keeper rides along: it counts the run's steps by the rewind keeper's.
     return obj("Rewind", [comp("Rewind", hudButton=hud + "/RewindButton",
-                               failedButton=failed_panel + "/RewindButton")])
+                               failedButton=failed_panel + "/RewindButton"), comp("BestRun")])
+
+
+def best_time_label(n):
+    """The level's best time along the bottom of its grid tile (empty until it has one)."""
+    o = label("BestTime", "", pos=(0, -62), size=(150, 30), font=22, bold=True)
+    o["components"].append(comp("BestTimeLabel", level=n))
+    return o
 
 
 def rewind_hud():
@@ -28,12 +36,11 @@ def failed_buttons(continue_calls):
 
 
 def feature_switches(menu):
-    """Either side of the middle column's switches in landscape, under them in portrait."""
+    """Beside the middle column's switches in landscape, under them in portrait."""
     def switch(name, text, key, x, portrait_y):
         b = button(name, text + ": ON", [call(menu + "/Settings/" + name, "FeatureSwitch.toggle")], pos=(x, -145),
                    size=(360, 70), color=GREY, font=24)
         b["components"].append(comp("FeatureSwitch", key=key, name=text))
         return portrait(b, pos=(0, portrait_y), size=(420, 70))
 
-    return [switch("RewindSwitch", "REWIND", "mudhaul.rewind", -440, -315),
-            switch("GhostSwitch", "GHOST OF BEST RUN", "mudhaul.ghost", 440, -400)]
+    return [switch("RewindSwitch", "REWIND", "mudhaul.rewind", -440, -315)]
