@@ -91,7 +91,11 @@ Rewind* BestRun::rewind() {
   return rewind_.get();
 }
 
-mh::VehicleController* BestRun::truck() { return engine().findObjectOfType<mh::VehicleController>(); }
+mh::VehicleController* BestRun::truck() {
+  // The level's truck is switched on at the level's start and stays; look again only if it went.
+  if (!truck_) truck_ = engine().findObjectOfType<mh::VehicleController>();
+  return truck_.get();
+}
 
 void BestRun::fixedUpdate() {
   if (done_) return;

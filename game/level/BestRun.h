@@ -44,6 +44,7 @@ class BestRun : public mh::Component {
  private:
   std::vector<mh::VehicleInputs> tape_;
   mh::Handle<Rewind> rewind_;
+  mh::Handle<mh::VehicleController> truck_;
   bool looked_ = false;
   bool done_ = false;
   bool failedShown_ = false;
