@@ -321,7 +321,8 @@ def checkpoint_flash(hud_path):
     again, and the clip's end switches it off."""
     path = hud_path + "/CheckpointFlash"
     green = [0.35, 0.95, 0.45]
-    return ui("CheckpointFlash", pos=(0, -150), anchor=(0.5, 1), size=(120, 120), active=False, components=[
+    # Under the coin counter: clear of the winch tutorial's line and the hint across the top.
+    return ui("CheckpointFlash", pos=(-120, -138), anchor=(1, 1), size=(100, 100), active=False, components=[
         comp("Image", color=[0, 0, 0, 0], sprite="tick", raycastTarget=False),
         comp("SelfDestroy"),
         comp("AnimationClip", stateName="Flash", times=[0.0, 0.2, 0.55, 1.0],
