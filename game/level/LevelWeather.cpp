@@ -34,7 +34,7 @@ bool LevelWeather::look(const std::string& weather, mh::Lighting& out) {
     l.ambientGround = {0.42f, 0.42f, 0.42f, 1};
     l.skyColor = {0.70f, 0.72f, 0.74f, 1};
     l.fogColor = {0.70f, 0.72f, 0.74f, 1};
-    l.fogDensity = 6.5f;
+    l.fogDensity = 9.0f;
     l.sunGlow = 0;
     l.headlamps = 0.7f;
   } else {
