@@ -18,6 +18,7 @@ import re
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -102,41 +103,50 @@ def throttle_probe(mudhaul, n, seconds, tmp):
     return None if last is None else last == 9
 
 
+def level_problems(mudhaul, n, tmp):
+    """What is wrong with level n: its throttle probe, then its solution."""
+    lv = LEVELS[n]
+    problems = []
+    if n >= FIRST_DEMANDING:
+        done = throttle_probe(mudhaul, n, countdown_seconds(lv) or FREE_RUN, tmp)
+        if done is None:
+            problems.append("level %d: the throttle probe did not run" % n)
+        elif done:
+            problems.append("level %d (%s) is finished by holding full throttle straight ahead" % (n, lv["name"]))
+    path = os.path.join(SOLUTIONS, "level_%02d.scn" % n)
+    if not os.path.exists(path):
+        return problems + ["level %d has no solution %s" % (n, os.path.relpath(path, ROOT))]
+    warned = rollover_warned(mudhaul, path, tmp)
+    if warned:
+        problems.append("level %d's solution: %s" % (n, warned))
+    if n >= BAND:
+        seen = solution_time(mudhaul, path, MIN_DRIVE, tmp)
+        if seen:
+            problems.append("level %d's solution arrives in under %g s: %s" % (n, MIN_DRIVE, seen))
+    limit = countdown_seconds(lv)
+    if limit:
+        seen = solution_time(mudhaul, path, limit / 2, tmp)
+        if seen:
+            problems.append("level %d's solution takes less than half of its %d s countdown: %s "
+                            "(the clock does not matter)" % (n, limit, seen))
+    return problems
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--mudhaul", default=os.path.join(ROOT, "build", "mudhaul"))
+    ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     a = ap.parse_args()
     problems = []
     with tempfile.TemporaryDirectory() as tmp:
         # The probe must see a finish where there is one, or every level below would pass.
         if throttle_probe(a.mudhaul, 0, 30, tmp) is not True:
             problems.append("the throttle probe does not see level 0 finished: the probe is broken")
-        for n in range(FIRST_DEMANDING, len(LEVELS)):
-            lv = LEVELS[n]
-            seconds = countdown_seconds(lv) or FREE_RUN
-            done = throttle_probe(a.mudhaul, n, seconds, tmp)
-            if done is None:
-                problems.append("level %d: the throttle probe did not run" % n)
-            elif done:
-                problems.append("level %d (%s) is finished by holding full throttle straight ahead" % (n, lv["name"]))
-        for n, lv in enumerate(LEVELS):
-            path = os.path.join(SOLUTIONS, "level_%02d.scn" % n)
-            if not os.path.exists(path):
-                problems.append("level %d has no solution %s" % (n, os.path.relpath(path, ROOT)))
-                continue
-            warned = rollover_warned(a.mudhaul, path, tmp)
-            if warned:
-                problems.append("level %d's solution: %s" % (n, warned))
-            if n >= BAND:
-                seen = solution_time(a.mudhaul, path, MIN_DRIVE, tmp)
-                if seen:
-                    problems.append("level %d's solution arrives in under %g s: %s" % (n, MIN_DRIVE, seen))
-            limit = countdown_seconds(lv)
-            if limit:
-                seen = solution_time(a.mudhaul, path, limit / 2, tmp)
-                if seen:
-                    problems.append("level %d's solution takes less than half of its %d s countdown: %s "
-                                    "(the clock does not matter)" % (n, limit, seen))
+        # Each level's runs write files named after the level, so levels can run side by side;
+        # the problems are listed in level order all the same.
+        with ThreadPoolExecutor(max(1, a.jobs)) as pool:
+            for found in pool.map(lambda n: level_problems(a.mudhaul, n, tmp), range(len(LEVELS))):
+                problems += found
     for p in problems:
         print("check_levels:", p, file=sys.stderr)
     if problems:
