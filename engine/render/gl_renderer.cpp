@@ -168,15 +168,23 @@ void main() {
   }
   vec3 v = normalize(uEye - vWorld);
   vec3 h = normalize(v + uToSun);
+  // Highlights by repeated squaring: pow is an exp and a log per pixel in software.
+  float h2 = max(dot(n, h), 0.0);
+  h2 *= h2;
+  float h8 = h2 * h2;
+  h8 *= h8;
+  float h32 = h8 * h8;
+  h32 *= h32;
 #if MATERIAL == 2
-  float shine = pow(max(dot(n, h), 0.0), 90.0) * 0.7 * ndl;
+  float shine = h32 * h32 * h32 * h8 * h2 * 0.7 * ndl;  // the 90th power
 #else
-  float shine = pow(max(dot(n, h), 0.0), 32.0) * (0.18 + gloss * 0.5) * ndl;
+  float shine = h32 * (0.18 + gloss * 0.5) * ndl;
 #endif
   float sh = ndl > 0.0 ? shadowAt(n) : 1.0;
   color = base * (ambient * 0.75 + uSunColor * ndl * sh + lamps) + uSunColor * (shine * sh);
 #if PATTERN == 6  // water: the sky in it at grazing angles, more see-through from above
-  float fres = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  float grazing = 1.0 - max(dot(n, v), 0.0);
+  float fres = grazing * grazing * grazing;
   color = mix(color, vec3(0.62, 0.72, 0.85) * uAmbientSky / vec3(0.52, 0.58, 0.68), fres * 0.6);
   alpha = mix(alpha * 0.8, 0.95, fres);
 #endif
@@ -228,7 +236,9 @@ void main() {
   vec3 c = mix(uFogColor, zenith, pow(t, 0.55));
   if (dir.y < 0.0) c = mix(uFogColor, vec3(0.55, 0.52, 0.47) * uSunColor / vec3(0.95, 0.893, 0.779), clamp(-dir.y * 3.0, 0.0, 1.0));
   float s = max(dot(dir, uToSun), 0.0);
-  c += vec3(1.0, 0.9, 0.7) * (pow(s, 900.0) * 1.5 + pow(s, 12.0) * 0.18) * uSunGlow;
+  float s4 = s * s;
+  s4 *= s4;
+  c += vec3(1.0, 0.9, 0.7) * (pow(s, 900.0) * 1.5 + s4 * s4 * s4 * 0.18) * uSunGlow;
   fragColor = vec4(c, 1.0);
 }
 )";
