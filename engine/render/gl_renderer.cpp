@@ -729,7 +729,7 @@ struct GlRenderer::Impl {
   // round shapes lose three quarters of their vertices for a pixel or two of outline.
   const GpuMesh* primitive(PrimitiveKind kind, float distance) const {
     auto k = static_cast<int>(kind);
-    float far = kind == PrimitiveKind::Rock ? 25.0f : 30.0f;
+    float far = kind == PrimitiveKind::Rock ? 25.0f : kind == PrimitiveKind::Tree ? 45.0f : 30.0f;
     return farPrims[k].vao && distance > far ? &farPrims[k] : &prims[k];
   }
   struct CachedGround {
@@ -870,7 +870,7 @@ bool GlRenderer::init(std::string* error) {
   }
   for (int k = 0; k < static_cast<int>(PrimitiveKind::Count); ++k)
     d.prims[k].upload(buildPrimitive(static_cast<PrimitiveKind>(k)));
-  for (PrimitiveKind k : {PrimitiveKind::Sphere, PrimitiveKind::Rock})
+  for (PrimitiveKind k : {PrimitiveKind::Sphere, PrimitiveKind::Rock, PrimitiveKind::Tree})
     d.farPrims[static_cast<int>(k)].upload(buildFarPrimitive(k));
   glGenVertexArrays(1, &d.skyVao);
   glGenBuffers(1, &d.instanceVbo);
@@ -1187,9 +1187,14 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
       float k = lo + (hi - lo) * t;
       return Color{k, k * (0.95f + 0.1f * t), k, 1};
     };
-    Batch& trees = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Tree)], true, false, false, false, 0, kLit);
-    trees.order = 1;
-    for (const Mat4& m : c.trees) add(trees, gr.model * m, tint(0.8f, 1.15f), {});
+    for (const Mat4& m : c.trees) {
+      Mat4 world = gr.model * m;
+      // Trees keep their own size (8 m): the distance is to the trunk less their reach.
+      float dist = (Vec3{world.m[12], world.m[13], world.m[14]} - v.eye).length() - 4.0f;
+      Batch& trees = batchFor(d.primitive(PrimitiveKind::Tree, dist), true, false, false, false, 0, kLit);
+      trees.order = 1;
+      add(trees, world, tint(0.8f, 1.15f), {});
+    }
     for (const Mat4& m : c.rocks) {
       Mat4 world = gr.model * m;
       const GpuMesh* mesh = d.primitive(PrimitiveKind::Rock, distanceOf(world));

@@ -258,11 +258,11 @@ MeshData chain() {
   return m;
 }
 
-MeshData tree() {
+MeshData tree(int sides = 8) {
   MeshData m;
   MeshWriter w{m};
   w.color = {0.36f, 0.25f, 0.16f};
-  w.tube({0, -0.3f, 0}, {0, 2.6f, 0}, 0.26f, 0.14f, 6, false);
+  w.tube({0, -0.3f, 0}, {0, 2.6f, 0}, 0.26f, 0.14f, sides > 6 ? 6 : 4, false);
   const struct {
     float y, r, h;
     Color c;
@@ -271,7 +271,7 @@ MeshData tree() {
                 {4.6f, 1.15f, 3.3f, {0.20f, 0.38f, 0.17f}}};
   for (const auto& l : layers) {
     w.color = l.c;
-    w.tube({0, l.y, 0}, {0, l.y + l.h, 0}, l.r, 0, 8, true);
+    w.tube({0, l.y, 0}, {0, l.y + l.h, 0}, l.r, 0, sides, true);
   }
   return m;
 }
@@ -402,6 +402,8 @@ MeshData buildFarPrimitive(PrimitiveKind kind) {
       return roundBody(0.5f, 0, 8, 12);
     case PrimitiveKind::Rock:
       return rock(1);
+    case PrimitiveKind::Tree:
+      return tree(5);
     default:
       return buildPrimitive(kind);
   }

@@ -42,8 +42,9 @@ PrimitiveKind primitiveKind(const std::string& name);
 // and two that keep their own size, standing on y 0: a pine tree (about 8 m tall) and a
 // grass tuft (about 0.6 m). Those coloured in their vertices are drawn with a white tint.
 MeshData buildPrimitive(PrimitiveKind kind);
-// The same primitive with a quarter of the triangles, for far off where the difference is
-// a pixel or two (sphere and rock; the others as they are).
+// The same primitive with a quarter of the triangles (a tree: with five sides for eight),
+// for far off where the difference is a pixel or two (sphere, rock and tree; the others as
+// they are).
 MeshData buildFarPrimitive(PrimitiveKind kind);
 // Whether a primitive is open (blades seen from both sides).
 bool primitiveTwoSided(PrimitiveKind kind);

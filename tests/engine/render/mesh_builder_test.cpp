@@ -60,11 +60,17 @@ TEST(MeshBuilder, PrimitivesAreUnitSizedAndFaceOutward) {
     }
 }
 
-TEST(MeshBuilder, FarRoundShapesKeepTheirBoundsWithAQuarterOfTheTriangles) {
-  for (PrimitiveKind kind : {PrimitiveKind::Sphere, PrimitiveKind::Rock}) {
-    SCOPED_TRACE(static_cast<int>(kind));
-    MeshData nearMesh = buildPrimitive(kind), farMesh = buildFarPrimitive(kind);
-    EXPECT_LE(farMesh.indices.size() * 4, nearMesh.indices.size());
+TEST(MeshBuilder, FarRoundShapesKeepTheirBoundsWithFewerTriangles) {
+  struct Case {
+    PrimitiveKind kind;
+    float share;      // of the near triangles, at most
+    float tolerance;  // on the bounds (metres: a tree keeps its own size)
+  };
+  for (const Case& k : {Case{PrimitiveKind::Sphere, 0.25f, 0.02f}, Case{PrimitiveKind::Rock, 0.25f, 0.02f},
+                        Case{PrimitiveKind::Tree, 0.7f, 0.6f}}) {
+    SCOPED_TRACE(static_cast<int>(k.kind));
+    MeshData nearMesh = buildPrimitive(k.kind), farMesh = buildFarPrimitive(k.kind);
+    EXPECT_LE(static_cast<float>(farMesh.indices.size()), static_cast<float>(nearMesh.indices.size()) * k.share);
     auto bounds = [](const MeshData& m) {
       Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
       for (const auto& v : m.vertices) {
@@ -76,7 +82,8 @@ TEST(MeshBuilder, FarRoundShapesKeepTheirBoundsWithAQuarterOfTheTriangles) {
     auto [nlo, nhi] = bounds(nearMesh);
     auto [flo, fhi] = bounds(farMesh);
     // Swapping one for the other at a distance must not make the thing jump in size.
-    EXPECT_LT((nlo - flo).length() + (nhi - fhi).length(), 0.02f);
+    EXPECT_LT((nlo - flo).length() + (nhi - fhi).length(), k.tolerance);
+    EXPECT_NEAR(nhi.y - nlo.y, fhi.y - flo.y, 1e-4f);  // as tall: no jump at the switch
   }
 }
 
