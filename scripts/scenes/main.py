@@ -27,6 +27,7 @@ import importlib
 
 from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, icon, coin_counter,
                      portrait, ORANGE, GREEN, GREY, BLUE, GOLD, TEXT, TEXT_DIM, PANEL)
+from .game import truck_statistics
 from .garage import garage_display
 from .trucks import TRUCKS
 from . import ads
@@ -246,8 +247,10 @@ def build():
         ActiveTuning=UP + "/TuningButton",
         Inactivetuning=UP + "/TuningLockedButton",
     )
+    # The bars start from each truck's driving data (game.truck_statistics).
     statistics = comp("StatiticsScript", acceleration=UP + "/Acceleration/Fill", damage=UP + "/Damage/Fill",
-                      fuel=UP + "/Fuel/Fill", speed=UP + "/Speed/Fill", Carlength=len(TRUCKS))
+                      fuel=UP + "/Fuel/Fill", speed=UP + "/Speed/Fill", Carlength=len(TRUCKS),
+                      **truck_statistics(TRUCKS))
     # The garage controller comes first on the menu object, so its first frame runs before the
     # menu controller's (see Manager_Main::start).
     chained = comp("ChainedTruckDisplay",

@@ -6,6 +6,19 @@ body and cab colours, body size (width along x, height, length along z, in metre
 wheel size (diameter and width), wheel base (front-to-rear axle distance) and body style:
 "pickup", "flatbed", "cabover" (a short cab over the front axle, a box behind), "longnose"
 (a long bonnet) or "sixwheel" (a tipper on two rear axles: six wheels).
+
+How each drives (DRIVE, by car index; game.py's tuning() turns it into the vehicle's data,
+the mass coming from the body's size):
+    power       engine force per kilogram of truck (N/kg): what slope it climbs (the first
+                truck's 6.0 takes about 36 degrees) and how hard it pulls
+    top_speed   km/h; with power it is the truck's gearing: the climbers are geared low
+    tyres       "all" (all-terrain), "mud" (wide paddle tyres: they float over mud), "snow"
+                (soft compound and sipes: grip on snow and ice) or "rock" (stiff, grippy
+                lugs: a little more grip everywhere loose)
+    travel      suspension travel either way (metres): the bigger trucks ride bumps softer
+    gears       gears of the gearbox (the engine sound steps through them)
+The dearer trucks climb steeper, pull harder, run faster or float over mud; the first truck's
+row is the game's stock truck and stays as the shipped level solutions were recorded with.
 """
 
 PRICE_STEP = 500
@@ -16,7 +29,33 @@ STYLES = ["pickup", "longnose", "pickup", "flatbed", "pickup", "cabover", "flatb
           "sixwheel"]
 
 
+#        power  top_speed  tyres  travel  gears
+DRIVE = [
+    (6.0, 42.0, "all", 0.30, 4),   # Mule: the stock truck
+    (6.2, 43.0, "all", 0.30, 4),   # Badger
+    (6.4, 45.0, "all", 0.32, 4),   # Ridgeback
+    (6.3, 42.0, "mud", 0.32, 4),   # Marsh Hog: floats over mud
+    (6.4, 52.0, "all", 0.30, 5),   # Dust Devil: quick
+    (6.6, 44.0, "mud", 0.35, 4),   # Bog Runner
+    (7.1, 41.0, "rock", 0.35, 5),  # Timberjack: geared low, pulls
+    (6.6, 55.0, "all", 0.32, 5),   # Sandpiper: quick
+    (7.4, 42.0, "rock", 0.36, 5),  # Granite: a climber
+    (6.9, 45.0, "mud", 0.38, 5),   # Swamp Ox
+    (6.9, 60.0, "all", 0.34, 6),   # Red Rover: the fastest of the middle
+    (7.7, 44.0, "rock", 0.38, 5),  # Iron Goat: a climber
+    (7.2, 48.0, "mud", 0.40, 5),   # Mudlark
+    (7.2, 50.0, "snow", 0.36, 5),  # Frost Bite: snow and ice
+    (8.0, 47.0, "rock", 0.40, 6),  # Canyon King: a climber
+    (7.5, 58.0, "snow", 0.38, 6),  # Stormhauler
+    (7.8, 46.0, "mud", 0.40, 6),   # Juggernaut: six wheels, pulls
+    (7.8, 52.0, "mud", 0.45, 6),   # Bigfoot: huge tyres
+    (8.2, 50.0, "rock", 0.42, 6),  # Landslide: six wheels, climbs
+    (8.5, 56.0, "snow", 0.45, 6),  # Titan: the best of everything
+]
+
+
 def _truck(index, name, body, cab, body_size, wheel_size, wheel_base):
+    power, top_speed, tyres, travel, gears = DRIVE[index]
     return {
         "index": index,
         "name": name,
@@ -27,6 +66,11 @@ def _truck(index, name, body, cab, body_size, wheel_size, wheel_base):
         "wheel_size": wheel_size,
         "wheel_base": wheel_base,
         "style": STYLES[index],
+        "power": power,
+        "top_speed": top_speed,
+        "tyres": tyres,
+        "travel": travel,
+        "gears": gears,
     }
 
 
