@@ -15,7 +15,7 @@ from .cab import (antenna, blowoff, checkpoint_flash, confetti, driver, inclinom
                   rollover_warning, show_flash, tilt_gauges, tyre_mud)
 from .garage import chain_object, chained_tyre_gameplay
 from . import hillside
-from .levels import LEVELS
+from .levels import LEVELS, level_coins
 from .replay import failed_buttons, rewind_hud, rewind_keeper
 from .trucks import TRUCKS
 from . import touch
@@ -340,7 +340,8 @@ def finish(lv, path):
                 position=(5, 2, 0), tag="SceneCollider", layer="groundlayer"),
             obj("Banner", [shape("box", (10.3, 0.8, 0.1), (0.95, 0.95, 0.95, 1), texture="checker")], position=(0, 4, 0)),
         ], position=(x, y, z), **_yaw(lv, z)),
-        obj("Finish", [comp("BoxCollider", isTrigger=True, size=[10.0, 5.0, 2.0]), comp("finishScript")],
+        obj("Finish", [comp("BoxCollider", isTrigger=True, size=[10.0, 5.0, 2.0]),
+                       comp("finishScript", Coins=level_coins(int(path[-2:])))],
             position=(x, y + 2.5, z), **_yaw(lv, z)),
         obj("FinishArea", [comp("BoxCollider", isTrigger=True, size=[14.0, 6.0, 10.0]),
                            comp("finishparticlescript", partical=[path + "/FinishArea/Sparks/Spark_%d" % k
@@ -531,14 +532,52 @@ def level(n, lv):
 
 # ---- trucks ----
 
+TYRE_GRIP = {"all": 1.6, "mud": 1.6, "snow": 2.3, "rock": 1.9}  # the vehicle's wheelFriction
+MUD_TYRES = 0.25  # flotation that paddle tyres add
+FLOAT_PRESSURE = 2200.0  # kg per square metre of tyre (width x diameter) that floats on nothing
+
+
+def wheel_count(t):
+    return 6 if t["style"] == "sixwheel" else 4
+
+
+def flotation(t, mass):
+    """The share of mud's drag and sinking a truck's tyres stay out of: the less weight on each
+    square metre of tyre, the more; mud tyres float better still."""
+    d, ww = t["wheel_size"]
+    pressure = mass / (d * ww * wheel_count(t))
+    f = max(0.0, 1.0 - pressure / FLOAT_PRESSURE) + (MUD_TYRES if t["tyres"] == "mud" else 0.0)
+    return round(min(f, 0.8), 3)
+
+
 def tuning(t):
-    """Driving data of a truck from its size: heavier trucks get more engine to match."""
+    """Driving data of a truck: the mass from its size, the engine, top speed, tyres, springs
+    and gearbox from its row of trucks.DRIVE."""
     w, h, length = t["body_size"]
     d, _ = t["wheel_size"]
     mass = round(1400 + 260 * w * length * 0.5, 0)
-    return dict(mass=mass, engineForce=round(mass * 6.0, 0), topSpeedKmh=42.0 + t["index"] * 0.8,
+    return dict(mass=mass, engineForce=round(mass * t["power"], 0), topSpeedKmh=t["top_speed"],
                 brakeForce=round(mass * 9.0, 0), wheelRadius=d / 2, centerOfMass=[0, -0.4, 0.1],
-                suspensionRestLength=0.4, suspensionTravel=0.3, suspensionStiffness=30.0)
+                suspensionRestLength=0.4, suspensionTravel=t["travel"], suspensionStiffness=30.0,
+                wheelFriction=TYRE_GRIP[t["tyres"]], flotation=flotation(t, mass), gears=t["gears"])
+
+
+def _spread(values):
+    """Each value placed between 0.1 (the least of them) and 0.9 (the most)."""
+    lo, hi = min(values), max(values)
+    return [round(0.1 + 0.8 * (v - lo) / (hi - lo), 3) if hi > lo else 0.5 for v in values]
+
+
+def truck_statistics(trucks):
+    """The garage's four bars for each truck, from its driving data: acceleration from the engine
+    force per kilogram, damage (how much the truck takes) from its mass, fuel from the size of
+    its body (the tank it carries) and speed from its top speed."""
+    tunes = [tuning(t) for t in trucks]
+    return dict(
+        defaultAcceleration=_spread([u["engineForce"] / u["mass"] for u in tunes]),
+        defaultDamage=_spread([u["mass"] for u in tunes]),
+        defaultFuel=_spread([t["body_size"][0] * t["body_size"][1] * t["body_size"][2] for t in trucks]),
+        defaultSpeed=_spread([u["topSpeedKmh"] for u in tunes]))
 
 
 UPGRADE_ENGINE = 0.015  # each of the twelve upgrades adds this share of the stock engine force ...

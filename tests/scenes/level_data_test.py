@@ -51,6 +51,8 @@ class EveryLevel(unittest.TestCase):
                 for a, b in zip([[0, 0, 0]] + points, points):
                     pa, pb = a["position"] if isinstance(a, dict) else a, b["position"]
                     self.assertLessEqual(((pa[0] - pb[0]) ** 2 + (pa[2] - pb[2]) ** 2) ** 0.5, game.MARKER_EVERY * 1.6)
+                fin = next(c for c in child(built, "Finish")["components"] if c["type"] == "finishScript")
+                self.assertEqual(fin["fields"]["Coins"], 50 + 10 * (n // 10))
                 kinds = types_under(built)
                 self.assertEqual("Timer_Script" in kinds, bool(lv["countdown"]))
                 self.assertEqual("Timer_Script1" in kinds, bool(lv["stopwatch"]))
@@ -82,6 +84,41 @@ class Surfaces(unittest.TestCase):
                 self.assertLess(zone["position"][1] - box["size"][1] / 2, h - 2)
                 self.assertGreater(zone["position"][1] + box["size"][1] / 2, h + 2)
             self.assertEqual("MudZone" in fields, kind == "mud")
+
+
+class TruckStatistics(unittest.TestCase):
+    def test_the_garage_bars_rank_the_trucks_as_their_driving_data_does(self):
+        import json
+        from scenes.trucks import TRUCKS
+        tunes = [game.tuning(t) for t in TRUCKS]
+        measures = {"defaultAcceleration": [u["engineForce"] / u["mass"] for u in tunes],
+                    "defaultDamage": [u["mass"] for u in tunes],
+                    "defaultSpeed": [u["topSpeedKmh"] for u in tunes]}
+        stats = game.truck_statistics(TRUCKS)
+        for name, data in measures.items():
+            bars = stats[name]
+            for a in range(len(TRUCKS)):
+                for b in range(len(TRUCKS)):
+                    if data[a] < data[b] * 0.999:  # rounding of the stored forces aside
+                        self.assertLess(bars[a], bars[b], "%s: truck %d and %d" % (name, a, b))
+            self.assertEqual((min(bars), max(bars)), (0.1, 0.9), name)
+        # The shipped garage carries them.
+        here = os.path.dirname(os.path.abspath(__file__))
+        with open(os.path.join(here, "..", "..", "assets", "scenes", "main.json")) as f:
+            text = f.read()
+        scene = json.loads(text)
+
+        def find(o):
+            for c in o.get("components", []):
+                if c["type"] == "StatiticsScript":
+                    return c["fields"]
+            for k in o.get("children", []):
+                r = find(k)
+                if r:
+                    return r
+        fields = next(r for r in map(find, scene["objects"]) if r)
+        for name, bars in stats.items():
+            self.assertEqual(fields[name], bars)
 
 
 class BrokenData(unittest.TestCase):

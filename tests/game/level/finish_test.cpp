@@ -162,6 +162,35 @@ TEST(FinishEffects, HiddenAtStartShownByTheHitchColliderName) {
   }
 }
 
+TEST(FinishCoins, TheFirstArrivalOfAPlayPaysTheLevelsCoinsOnce) {
+  struct Case {
+    const char* what;
+    int coins, held, after;
+  };
+  const Case cases[] = {
+      {"a first-band level on a fresh store", 50, 0, 50},
+      {"a later band, on top of what is held", 140, 1000, 1140},
+      {"a level that pays nothing", 0, 300, 300},
+      {"held coins near the store's limit stop at it", 100, 2147483600, 2147483647},
+      {"a damaged save's negative total comes back to no less than 0", 50, -500, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FinishScene s;
+    s.finish->Coins = c.coins;
+    s.store().setInt("TotalCoinsGame", c.held);
+    s.finish->arrived(*s.truck);
+    EXPECT_EQ(s.store().getInt("TotalCoinsGame"), c.after);
+    s.finish->arrived(*s.truck);  // back through the gate: nothing more
+    EXPECT_EQ(s.store().getInt("TotalCoinsGame"), c.after);
+  }
+  FinishScene s;  // something else in the gate pays nothing
+  s.finish->Coins = 50;
+  s.truck->tag = "Untagged";
+  s.finish->arrived(*s.truck);
+  EXPECT_FALSE(s.store().hasKey("TotalCoinsGame"));
+}
+
 TEST(CoinLabel, ShowsTheStoredTotalEveryFrame) {
   leveltest::World w;
   w.begin();
