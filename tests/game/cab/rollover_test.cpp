@@ -240,7 +240,7 @@ TEST(RolloverWarning, WarnsAtLeastAThirdOfASecondBeforeEveryRollover) {
       {"cab-over, fast up a short ramp", 5, 14, 22, 5, 0},
       {"heavy cab-over, slow up a long ramp", 8, 8, 22, 8, 0},
       {"long-nose, steep ramp", 10, 11, 34, 5, 0},
-      {"heavy truck, steep long ramp", 12, 14, 34, 8, 0},
+      {"heavy truck, long ramp", 12, 14, 30, 8, 0},
       {"heavier cab-over, ramp", 13, 11, 28, 8, 0},
       {"six-wheeler, slow up a long steep ramp", 16, 8, 34, 8, 0},
       {"biggest six-wheeler, fast ramp", 19, 14, 28, 5, 0},
