@@ -241,13 +241,17 @@ struct TruckState : ParticipantState {
     Vec3 point, normal;
     Vec3 localPosition;  // the wheel object as the scene shows it
     Quat localRotation;
+    WheelSurface surface, next;  // what it drove on, and what a zone set for the coming step
   };
+  std::vector<float> sinks;  // how far each wheel has settled into mud or snow
+  bool sinking = false;
   std::vector<Contact> contacts;
   float steerAngle = 0, speed = 0, rpm = 0, currentThrottle = 0;
   int gear = 1, wheelsOnGround = 0;
   VehicleInputs driven;
   size_t bytes() const override {
-    return sizeof(*this) + wheels.capacity() * sizeof(btWheelInfo) + contacts.capacity() * sizeof(Contact);
+    return sizeof(*this) + wheels.capacity() * sizeof(btWheelInfo) + contacts.capacity() * sizeof(Contact) +
+           sinks.capacity() * sizeof(float);
   }
 };
 
@@ -270,8 +274,10 @@ void VehicleController::saveState(std::unique_ptr<ParticipantState>& slot) const
   for (const Wheel& w : wheelInfo_) {
     Vec3 lp = w.object ? w.object->transform().localPosition() : Vec3{};
     Quat lr = w.object ? w.object->transform().localRotation() : Quat{};
-    s->contacts.push_back({w.contact, w.contactPoint, w.contactNormal, lp, lr});
+    s->contacts.push_back({w.contact, w.contactPoint, w.contactNormal, lp, lr, w.surface, w.next});
   }
+  s->sinks = sinks_;
+  s->sinking = sinking_;
   s->steerAngle = steerAngle_;
   s->speed = speed;
   s->rpm = rpm;
@@ -292,10 +298,16 @@ void VehicleController::loadState(const ParticipantState& state) {
     wheelInfo_[i].contact = s->contacts[i].contact;
     wheelInfo_[i].contactPoint = s->contacts[i].point;
     wheelInfo_[i].contactNormal = s->contacts[i].normal;
+    wheelInfo_[i].surface = s->contacts[i].surface;
+    wheelInfo_[i].next = s->contacts[i].next;
     if (GameObject* o = wheelInfo_[i].object) {
       o->transform().setLocalPosition(s->contacts[i].localPosition);
       o->transform().setLocalRotation(s->contacts[i].localRotation);
     }
+  }
+  if (s->sinks.size() == sinks_.size()) {
+    sinks_ = s->sinks;
+    sinking_ = s->sinking;
   }
   steerAngle_ = s->steerAngle;
   speed = s->speed;

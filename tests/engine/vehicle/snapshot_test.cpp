@@ -31,8 +31,13 @@ Pose poseOf(VehicleController& vc) {
   return p;
 }
 
-// A drive that keeps changing: throttle, braking, steering both ways over rough ground.
+// A drive that keeps changing: throttle, braking, steering both ways over rough ground, and a
+// stretch of mud that holds the wheels back and lets them sink (as a surface zone sets it).
 void driveStep(VehicleController& vc, int step) {
+  if (step % 200 > 60) {
+    WheelSurface mud{0.7f, 0.9f, 0.05f, 0.12f};
+    for (int i = 0; i < static_cast<int>(vc.wheels.size()); ++i) vc.setWheelSurface(i, mud);
+  }
   bool braking = (step / 40) % 3 == 2;
   vc.setScriptInput("throttle", braking ? 0.0f : 1.0f);
   vc.setScriptInput("brake", braking ? 0.6f : -1.0f);
