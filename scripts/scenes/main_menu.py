@@ -130,7 +130,7 @@ def loading_screen(name, text, load_next):
 
 def cable_preview_switch(menu):
     b = button("CablePreviewButton", "CABLE PREVIEW: ON",
-               [call(menu + "/Settings/CablePreviewButton", "CablePreviewSetting.toggle")], pos=(0, -60),
+               [call(menu + "/Settings/CablePreviewButton", "CablePreviewSetting.toggle")], pos=(0, 95),
                size=(420, 70), color=GREY, font=26)
     b["components"].append(comp("CablePreviewSetting"))
     return portrait(b, pos=(0, -60))
@@ -140,8 +140,8 @@ def settings_screen(menu):
     return screen("Settings", [
         panel("Background", color=PANEL_SOLID),
         label("Title", "SETTINGS", pos=(0, -60), anchor=(0.5, 1), size=(600, 80), font=56, bold=True, color=TITLE),
-        portrait(label("VolumeLabel", "Volume", pos=(-250, 40), size=(200, 50), font=32), pos=(0, 100)),
-        portrait(ui("VolumeSlider", pos=(100, 40), size=(420, 40),
+        portrait(label("VolumeLabel", "Volume", pos=(-250, 180), size=(200, 50), font=32), pos=(0, 100)),
+        portrait(ui("VolumeSlider", pos=(100, 180), size=(420, 40),
                     components=[comp("Image", color=[0.4, 0.4, 0.4, 1]), comp("Slider", value=1.0),
                                  comp("soundSettingsScript", volumeslider=".")]),
                  pos=(0, 30), size=(560, 40)),

@@ -36,11 +36,11 @@ def failed_buttons(continue_calls):
 
 
 def feature_switches(menu):
-    """Beside the middle column's switches in landscape, under them in portrait."""
-    def switch(name, text, key, x, portrait_y):
-        b = button(name, text + ": ON", [call(menu + "/Settings/" + name, "FeatureSwitch.toggle")], pos=(x, -145),
-                   size=(360, 70), color=GREY, font=24)
+    """Under the other switches in one column."""
+    def switch(name, text, key, y, portrait_y):
+        b = button(name, text + ": ON", [call(menu + "/Settings/" + name, "FeatureSwitch.toggle")], pos=(0, y),
+                   size=(420, 70), color=GREY, font=24)
         b["components"].append(comp("FeatureSwitch", key=key, name=text))
         return portrait(b, pos=(0, portrait_y), size=(420, 70))
 
-    return [switch("RewindSwitch", "REWIND", "mudhaul.rewind", -440, -315)]
+    return [switch("RewindSwitch", "REWIND", "mudhaul.rewind", -160, -315)]

@@ -97,9 +97,9 @@ def settings(menu):
     editor, which covers the whole screen while it is open."""
     s = menu + "/Settings"
     pad = button("GamepadButton", "GAMEPAD: ON", [call(s + "/GamepadButton", "GamepadSetting.toggle")],
-                 pos=(0, -145), size=(420, 70), color=GREY, font=26)
+                 pos=(0, 10), size=(420, 70), color=GREY, font=26)
     pad["components"].append(comp("GamepadSetting"))
     open_editor = button("TouchLayoutButton", "TOUCH LAYOUT", [call(s + "/TouchLayoutEditor", "GameObject.SetActive",
                                                                     bool=True)],
-                         pos=(0, -230), size=(420, 70), color=BLUE, font=26)
+                         pos=(0, -75), size=(420, 70), color=BLUE, font=26)
     return [portrait(pad, pos=(0, -145)), portrait(open_editor, pos=(0, -230)), editor(menu)]
