@@ -1,7 +1,7 @@
 """The two kept ad objects of the run, brought by the start-up scene: the ad manager (tag "ads")
 with the full-screen card drawn while an ad plays, and the second network's two placements
 (tag "vantaads"). Both survive every later scene load."""
-from .common import obj, comp, ui, panel, label, button, call
+from .common import obj, comp, ui, panel, label, button, call, canvas_component, portrait
 
 GREEN = (0.2, 0.7, 0.25, 1)
 GREY = (0.3, 0.3, 0.3, 0.9)
@@ -16,32 +16,35 @@ def overlay_call(op):
 
 def ad_card():
     """The card: hidden until a show starts. A dim full screen under it takes every touch, so
-    nothing of the paused game can be pressed through it."""
-    return obj("AdCanvas", [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5,
-                                 screenMatchMode="expand", sortOrder=50)], [
+    nothing of the paused game can be pressed through it. Upright on a portrait screen the card
+    narrows to fit and its text keeps its size."""
+    return obj("AdCanvas", [canvas_component(sort=50)], [
         panel("Card", color=(0.02, 0.02, 0.03, 0.94), active=False, children=[
-            panel("Frame", color=(0.13, 0.14, 0.18, 1), size=(820, 500), children=[
-                label("Sponsored", "SPONSORED", pos=(-250, 215), size=(300, 40), font=26, color=YELLOW, bold=True,
-                      align="left"),
-                label("Headline", "Advertisement", pos=(0, 160), size=(760, 50), font=34),
-                panel("Screen", color=(0.25, 0.42, 0.55, 1), pos=(0, 10), size=(740, 230), children=[
-                    label("Brand", "MUDHAUL PARTNER", pos=(0, 30), size=(700, 70), font=52, bold=True,
-                          color=(0.95, 0.95, 0.9, 1)),
-                    label("Tagline", "your sponsor's video plays here", pos=(0, -40), size=(700, 40), font=26,
-                          color=(0.9, 0.9, 0.9, 0.85)),
-                ]),
-                panel("ProgressBack", color=(0.3, 0.3, 0.32, 1), pos=(0, -135), size=(740, 16)),
-                ui("Progress", pos=(0, -135), size=(740, 16), components=[
+            portrait(panel("Frame", color=(0.13, 0.14, 0.18, 1), size=(820, 500), children=[
+                portrait(label("Sponsored", "SPONSORED", pos=(-250, 215), size=(300, 40), font=26, color=YELLOW,
+                               bold=True, align="left"), pos=(-190, 215)),
+                portrait(label("Headline", "Advertisement", pos=(0, 160), size=(760, 50), font=34), size=(640, 50)),
+                portrait(panel("Screen", color=(0.25, 0.42, 0.55, 1), pos=(0, 10), size=(740, 230), children=[
+                    portrait(label("Brand", "MUDHAUL PARTNER", pos=(0, 30), size=(700, 70), font=52, bold=True,
+                                   color=(0.95, 0.95, 0.9, 1)), size=(600, 70)),
+                    portrait(label("Tagline", "your sponsor's video plays here", pos=(0, -40), size=(700, 40), font=26,
+                                   color=(0.9, 0.9, 0.9, 0.85)), size=(600, 40)),
+                ]), size=(640, 230)),
+                portrait(panel("ProgressBack", color=(0.3, 0.3, 0.32, 1), pos=(0, -135), size=(740, 16)),
+                         size=(640, 16)),
+                portrait(ui("Progress", pos=(0, -135), size=(740, 16), components=[
                     comp("Image", color=list(YELLOW), fillMethod="horizontal", fillAmount=0.0, raycastTarget=False)]),
-                ui("Countdown", pos=(290, 215), size=(100, 50), components=[
+                    size=(640, 16)),
+                portrait(ui("Countdown", pos=(290, 215), size=(100, 50), components=[
                     comp("Text", text="0", fontSize=34, color=list(YELLOW), alignment="right", bold=True)]),
-                label("Paused", "The game is paused and goes on when the ad ends.", pos=(-110, -200), size=(560, 64),
-                      font=26, color=(0.75, 0.75, 0.78, 1), align="left"),
-                button("SkipButton", "SKIP >", overlay_call("skipvideo"), pos=(270, -200), size=(200, 64),
-                       color=(0.3, 0.32, 0.38, 1), font=28, active=False),
-                button("CloseButton", "X", overlay_call("closevideo"), pos=(372, 212), size=(56, 56),
-                       color=(0.3, 0.32, 0.38, 1), font=30),
-            ]),
+                    pos=(210, 215)),
+                portrait(label("Paused", "Game paused until the ad ends.", pos=(-110, -200), size=(560, 64),
+                               font=26, color=(0.75, 0.75, 0.78, 1), align="left"), pos=(-110, -200), size=(420, 64)),
+                portrait(button("SkipButton", "SKIP >", overlay_call("skipvideo"), pos=(270, -200), size=(200, 64),
+                                color=(0.3, 0.32, 0.38, 1), font=28, active=False), pos=(235, -200), size=(160, 64)),
+                portrait(button("CloseButton", "X", overlay_call("closevideo"), pos=(372, 212), size=(56, 56),
+                                color=(0.3, 0.32, 0.38, 1), font=30), pos=(302, 212)),
+            ]), size=(700, 500)),
         ]),
     ])
 
