@@ -84,13 +84,18 @@ def level_selection(menu):
         return [call(menu, "manager_Ui." + op)]
     pages = page_count()
 
+    # The row of dots stays within 600 px (a portrait screen's width less its margins) however
+    # many pages there are: closer and smaller dots once 40 px apart would not fit.
+    spacing = min(40.0, 600.0 / max(1, pages - 1))
+    dot = min(22.0, spacing - 6)
+
     def dot_x(p):
-        return (p - (pages - 1) / 2) * 40
+        return (p - (pages - 1) / 2) * spacing
     dots = [panel("Dot_%d" % p, color=(1, 1, 1, 1), pos=(dot_x(p), 175), anchor=(0.5, 0),
-                  size=(22, 22), sprite="round", active=False) for p in range(pages)]
+                  size=(dot, dot), sprite="round", active=False) for p in range(pages)]
     # Dim dots under the lit ones, so every page shows where it sits.
     marks = [panel("Mark_%d" % p, color=(1, 1, 1, 0.3), pos=(dot_x(p), 175), anchor=(0.5, 0),
-                   size=(22, 22), sprite="round") for p in range(pages)]
+                   size=(dot, dot), sprite="round") for p in range(pages)]
     strip = ui("Strip", pos=(STRIP_START, 0), size=(PAGE_WIDTH, 200),
                children=[level_button(n, menu) for n in range(len(LEVELS))])
     grid = ui("Grid", size=(PAGE_WIDTH, 220), components=[comp("RectMask")], children=[strip])
@@ -101,15 +106,15 @@ def level_selection(menu):
         portrait(label("Title", "CHOOSE A LEVEL", pos=(0, -60), anchor=(0.5, 1), size=(760, 80), font=56, bold=True,
                        color=TITLE), pos=(0, -150), size=(680, 80)),
         grid,
-        # Beside the grid in landscape, under it by the page dots in portrait.
+        # Beside the grid in landscape, under the page dots in portrait.
         portrait(button("PreviousButton", "", ui_call("Previous_"), pos=(80, 0), anchor=(0, 0.5), size=(90, 90),
-                        sprite="arrow_left"), anchor=(0.5, 0.5), pos=(-200, -50)),
+                        sprite="arrow_left"), anchor=(0.5, 0.5), pos=(-200, -160)),
         portrait(button("NextButton", "", ui_call("Next_"), pos=(-80, 0), anchor=(1, 0.5), size=(90, 90),
-                        sprite="arrow_right"), anchor=(0.5, 0.5), pos=(200, -50)),
+                        sprite="arrow_right"), anchor=(0.5, 0.5), pos=(200, -160)),
         portrait(ui("Dots", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=marks + dots),
                  pos=(0, 415)),
         portrait(label("MoreSoon", "more levels soon", pos=(0, 128), anchor=(0.5, 0), size=(600, 40), font=24,
-                       color=TEXT_DIM), pos=(0, 515)),
+                       color=TEXT_DIM), pos=(0, 380)),
         button("BackButton", "BACK", ui_call("Leve_Back"), pos=(90, -45), anchor=(0, 1), size=(150, 60), color=GREY,
                icon_sprite="arrow_left", font=22),
         button("HomeButton", "HOME", ui_call("enableSS"), pos=(-90, -45), anchor=(1, 1), size=(150, 60), color=GREY,
