@@ -12,6 +12,7 @@
 #include "app/world_view.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
 #include "engine/services/ad_simulation.h"
 #include "engine/ui/ui.h"
 
@@ -532,6 +533,32 @@ Check parseDistanceCheck(const Words& e, std::string&) {
   };
 }
 
+// `height REF OP V`: metres from the object's world position down to the ground under it
+// (the first collider on the "groundlayer" layer straight below): how high a truck's body
+// rides over the ground, whatever the ground's own height there.
+Check parseHeightCheck(const Words& e, std::string&) {
+  Op op;
+  Literal v;
+  if (e.size() != 4 || !parseOp(e[2], op) || !parseLiteral(e.token(3), v)) return {};
+  if (v.kind != FieldKind::Float && v.kind != FieldKind::Int) return {};
+  double want = v.kind == FieldKind::Float ? v.f : static_cast<double>(v.i);
+  std::string ref = e[1];
+  return [ref, op, want](Session& s, std::string& seen, bool) {
+    std::string err;
+    GameObject* o = s.d.resolve(ref, &err);
+    if (!o) return verdict(fail(seen, err));
+    Engine& engine = s.d.engine();
+    int layer = engine.layers().find("groundlayer");
+    RaycastHit hit;
+    Vec3 from = o->transform().position();
+    if (layer < 0 ||
+        !engine.system<PhysicsWorld>().raycast(from, Vec3{0, -1, 0}, 1000, hit, 1u << static_cast<unsigned>(layer)))
+      return verdict(fail(seen, "no ground under " + o->path()));
+    seen = o->path() + " is " + showFloat(hit.distance) + " m over the ground";
+    return verdict(compareFloat(hit.distance, op, want));
+  };
+}
+
 struct Expectation {
   const char* word;
   const char* form;  // after `expect `: shown in --help and when a line cannot be parsed
@@ -555,6 +582,7 @@ const Expectation kExpectations[] = {
     {"played", "played \"CLIP\"", parsePlayedCheck},
     {"time", "time OP S", parseReadingCheck<kGameTime>},
     {"distance", "distance REF REF2 OP V", parseDistanceCheck},
+    {"height", "height REF OP V", parseHeightCheck},
 };
 
 std::string expectationWords() {

@@ -7,6 +7,8 @@
 #include "game/garage/ScreenFade.h"
 #include "game/garage/StatiticsScript.h"
 #include "game/garage/TruckPerformance.h"
+#include "game/garage/TruckTuning.h"
+#include "game/garage/TuningScreen.h"
 #include "game/garage/mycarscript.h"
 #include "game/garage/upgradetext.h"
 #include "game/garage/watchvideodisplay.h"
@@ -26,6 +28,8 @@ void registerGarage(mh::Registry& r) {
   r.add<TruckPerformance>("TruckPerformance");
   r.add<ChainedTruckDisplay>("ChainedTruckDisplay");
   r.add<ScreenFade>("ScreenFade");
+  r.add<TruckTuning>("TruckTuning");
+  r.add<TuningScreen>("TuningScreen");
 }
 
 void resetGarageStatics() {

@@ -61,6 +61,11 @@ const CarEntry kCarKeys[] = {
     entry(CARspeed),
     entry(bestSteps),
     entry(bestRun),
+    entry(tuneRideHeight),
+    entry(tuneStiffness),
+    entry(tuneTyrePressure),
+    entry(tuneGearing),
+    entry(tunePaint),
 };
 
 const std::vector<GlobalEntry>& globalKeys() {

@@ -89,6 +89,15 @@ inline constexpr CarKey<float> CARAcceleration{"CAR", "Acceleration"};  // stati
 inline constexpr CarKey<float> CARdamage{"CAR", "damage"};
 inline constexpr CarKey<float> CARfuel{"CAR", "fuel"};
 inline constexpr CarKey<float> CARspeed{"CAR", "speed"};
+// The player's own tuning of truck k (TruckTuning, game/garage/TruckTuning.h): each slider's
+// position from -1 to 1, 0 (also what a never-written key reads) being the truck as it comes;
+// the paint is an entry of TruckTuning's paint list, 0 the truck's own colours. Texts like
+// "mudhaul.truck3.rideHeight": the prefix keeps them apart from the game's own keys.
+inline constexpr CarKey<float> tuneRideHeight{"mudhaul.truck", ".rideHeight"};      // lower .. higher
+inline constexpr CarKey<float> tuneStiffness{"mudhaul.truck", ".stiffness"};        // softer .. firmer
+inline constexpr CarKey<float> tuneTyrePressure{"mudhaul.truck", ".tyrePressure"};  // low (grip) .. high
+inline constexpr CarKey<float> tuneGearing{"mudhaul.truck", ".gearing"};            // pull .. top speed
+inline constexpr CarKey<int> tunePaint{"mudhaul.truck", ".paint"};
 // The four statistics in the order of the garage's bars.
 // ---- per-level keys of our own (the level number in place of the car index) ----
 // The best finished run of level N: its physics steps from the start line to the finish

@@ -78,6 +78,7 @@ const Case kCases[] = {
     {"level failed", "Game", {}, {{Step::Hide, "/Panels/Tutorial"}, {Step::Show, "/Panels/LevelFailed"}}},
     {"rate popup", "Game", {}, {{Step::Hide, "/Panels/Tutorial"}, {Step::Show, "/Panels/RatePopup"}}},
     {"training ground", "New Tuning", {}, {}},
+    {"tuning screen", "New Tuning", {{"Tuning", 1}, {"currentcarid", 12}}, {}},
 };
 
 mh::UiRect overlap(const mh::UiRect& a, const mh::UiRect& b) {

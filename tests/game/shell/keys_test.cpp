@@ -71,6 +71,9 @@ TEST(Keys, TheCatalogueKnowsEachKeyWithItsTypeAndNothingElse) {
       {"CAR12speed", T::Float},
       {"CAR0Acceleration", T::Float},
       {"WatchaWinchvideo40", T::Int},
+      {"mudhaul.truck3.rideHeight", T::Float},
+      {"mudhaul.truck19.gearing", T::Float},
+      {"mudhaul.truck0.paint", T::Int},
       // Misspellings and keys carKey never writes.
       {"CurLv", std::nullopt},
       {"curlev", std::nullopt},
@@ -82,6 +85,8 @@ TEST(Keys, TheCatalogueKnowsEachKeyWithItsTypeAndNothingElse) {
       {"CAR12Speed", std::nullopt},
       {"CARUpgrade", std::nullopt},
       {"Watchavideo", std::nullopt},
+      {"mudhaul.truck.rideHeight", std::nullopt},
+      {"mudhaul.truck3.rideheight", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(keys::typeOf(c.text), c.type) << '"' << c.text << '"';
