@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/input/input.h"
+#include "engine/physics/colliders.h"
 #include "engine/physics/physics_internal.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/ui.h"
 
 namespace mh {
@@ -202,6 +204,7 @@ void VehicleController::awake() {
   for (Wheel& wi : wheelInfo_) {
     wi.front = wi.restLocal.z > maxZ - 0.3f;
     wi.driven = allWheelDrive || wi.restLocal.z < minZ + 0.3f;
+    wi.drivenWhole = wi.driven;
   }
 }
 
@@ -350,6 +353,7 @@ void VehicleController::build() {
     btWheelInfo& info = vehicle_->addWheel(toBt(conn), btVector3(0, -1, 0), btVector3(-1, 0, 0), suspensionRestLength,
                                            wheelRadius, t, w.front);
     info.m_rollInfluence = rollInfluence;
+    if (w.lost) cannotTouch(info);
   }
   impl.dynamics->addAction(vehicle_.get());
 }
@@ -738,6 +742,70 @@ float VehicleController::wheelSink(int i) const {
 float VehicleController::suspensionLength(int i) const {
   if (!vehicle_ || i < 0 || i >= vehicle_->getNumWheels()) return 0;
   return vehicle_->getWheelInfo(i).m_raycastInfo.m_suspensionLength;
+}
+
+// ---- lost wheels ----
+
+void VehicleController::cannotTouch(btWheelInfo& info) {
+  // A ray too short to reach anything below the body: no spring force, no contact, so no
+  // grip, drive or brake from this wheel.
+  info.m_suspensionRestLength1 = 0.001f;
+  info.m_wheelsRadius = 0.001f;
+  info.m_maxSuspensionTravelCm = 0;
+}
+
+bool VehicleController::wheelDetached(int i) const {
+  return i >= 0 && i < wheelCount() && wheelInfo_[static_cast<size_t>(i)].lost != nullptr;
+}
+
+int VehicleController::detachedWheels() const {
+  int n = 0;
+  for (const Wheel& w : wheelInfo_) n += w.lost ? 1 : 0;
+  return n;
+}
+
+Vec3 VehicleController::wheelRestPosition(int i) const {
+  if (i < 0 || i >= wheelCount()) return {};
+  return wheelInfo_[static_cast<size_t>(i)].restLocal;
+}
+
+GameObject* VehicleController::detachWheel(int i, float wheelMass) {
+  if (i < 0 || i >= wheelCount() || !body_ || !body_->inWorld()) return nullptr;
+  Wheel& w = wheelInfo_[static_cast<size_t>(i)];
+  if (w.lost || !w.object || w.object->destroyed() || !isFinite(wheelMass) || wheelMass <= 0) return nullptr;
+  GameObject* wheel = w.object;
+  Vec3 at = wheel->transform().position();
+  Quat turn = wheel->transform().rotation();
+  Vec3 rim = body_->velocity() + cross(body_->angularVelocity(), at - body_->worldCenterOfMass());
+  GameObject& loose = engine().instantiate(*wheel, at, turn, nullptr);
+  loose.name = wheel->name + "_lost";
+  auto* rb = loose.addComponent<Rigidbody>();
+  rb->mass = wheelMass;
+  rb->angularDrag = 0.3f;
+  auto* round = loose.addComponent<SphereCollider>();
+  round->radius = wheelRadius;
+  rb->setVelocity(rim);
+  wheel->setActive(false);
+  w.lost = wheel;
+  w.object = nullptr;
+  w.driven = false;
+  w.contact = false;
+  if (vehicle_ && i < vehicle_->getNumWheels()) cannotTouch(vehicle_->getWheelInfo(i));
+  return &loose;
+}
+
+void VehicleController::restoreWheels() {
+  bool any = false;
+  for (Wheel& w : wheelInfo_) {
+    if (!w.lost) continue;
+    w.object = w.lost;
+    w.lost = nullptr;
+    w.driven = w.drivenWhole;
+    if (!w.object->destroyed()) w.object->setActive(true);
+    any = true;
+  }
+  // Built again at the next step with every wheel at its own length.
+  if (any) drop();
 }
 
 void registerVehicleComponents(Registry& r) { r.add<VehicleController>("VehicleController"); }

@@ -37,6 +37,7 @@
 #include "engine/physics/physics_world.h"
 
 class btRaycastVehicle;
+struct btWheelInfo;
 class btVehicleRaycaster;
 class btRigidBody;
 
@@ -184,6 +185,20 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   WheelSurface wheelSurface(int i) const;
   float wheelSink(int i) const;
 
+  // A wheel torn off by a hard hit. From the next step the truck runs on the others (the
+  // lost wheel neither holds it up, drives, brakes nor grips); the wheel's object is hidden
+  // and a free copy of it, with its own rigid body of `wheelMass` kg and a round collider, is
+  // left where it was, moving as the truck's rim moved there. Returns the copy, or null when
+  // there is no such wheel, it is off already or the truck is not in the world.
+  GameObject* detachWheel(int i, float wheelMass = 40);
+  bool wheelDetached(int i) const;
+  int wheelCount() const { return static_cast<int>(wheelInfo_.size()); }
+  int detachedWheels() const;
+  // A wheel's hub in the truck's own axes, as the scene placed it.
+  Vec3 wheelRestPosition(int i) const;
+  // Every torn-off wheel back on the truck (the copies stay where they lie).
+  void restoreWheels();
+
   void awake() override;
   void onEnable() override;
   void onDisable() override;
@@ -212,6 +227,8 @@ class VehicleController : public Component, public VehicleTuning, public Physics
     bool driven = false;
     WheelSurface surface;  // what it drove on in the last step
     WheelSurface next;     // what it drives on in the coming one
+    GameObject* lost = nullptr;  // the wheel's own object while it is torn off (object is null)
+    bool drivenWhole = false;    // driven while on the truck
   };
   Rigidbody* body_ = nullptr;
   std::vector<Wheel> wheelInfo_;
@@ -252,6 +269,7 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   // Returns the lowest grip share of the wheels on the ground (1 on plain ground).
   float applySurfaces(float dt, float weightShare);
   void holdOnSlope(float dt, float capacity, float grip);
+  static void cannotTouch(btWheelInfo& info);
 };
 
 void registerVehicleComponents(Registry& r);

@@ -3,6 +3,8 @@
 #include "game/tow/ToeCarScript.h"
 #include "game/tow/ToeEnable.h"
 #include "game/tow/TowDrill.h"
+#include "game/tow/TrainingTruck.h"
+#include "game/tow/WheelLoss.h"
 
 namespace game {
 
@@ -11,6 +13,8 @@ void registerTow(mh::Registry& r) {
   r.add<ToeEnable>("ToeEnable");
   r.add<ToeCarScript>("ToeCarScript");
   r.add<TowDrill>("TowDrill");
+  r.add<TrainingTruck>("TrainingTruck");
+  r.add<WheelLoss>("WheelLoss");
 }
 
 // InputManagerTraining::imt clears itself as its component goes; the tow press lives for the

@@ -15,7 +15,7 @@ import math
 from .common import (obj, comp, call, canvas, ui, panel, card, label, button, shape, truck_look, portrait,
                      PANEL, GO, STOP, NEUTRAL, ACCENT, TEXT, TEXT_DIM, TITLE, GOLD)
 from .cab import tilt_gauges
-from .garage import car_list
+from .garage import car_list, display_truck
 from .game import truck, winch_templates
 from .trucks import TRUCKS
 from . import touch
@@ -37,6 +37,12 @@ DROP_RADIUS = 5.0
 CONE = (1.0, 0.45, 0.05, 1)
 CABLE = (0.12, 0.11, 0.1, 1)
 GUIDE = (0.2, 0.85, 1.0, 1)
+
+
+YARD_POINTS = [("WinchPoint_0", (-30, 0, 45)), ("WinchPoint_1", (30, 0, 30))]
+ROAM_POINTS = [(-10, 235), (14, 265), (-70, -20), (110, 80)]  # two beside the way north, two further out
+WINCH_POINTS = ([YARD + "/" + n for n, _ in YARD_POINTS] +
+                [ROAM + "/WinchPoint_%d" % k for k in range(len(ROAM_POINTS))])
 
 
 def ctl(op):
@@ -157,9 +163,7 @@ def training_yard():
         towed_car(),
         drop_off(),
         ramp(),
-        winch_point("WinchPoint_0", (-30, 0, 45)),
-        winch_point("WinchPoint_1", (30, 0, 30)),
-    ] + hitch_zone() + cones())
+    ] + [winch_point(n, p) for n, p in YARD_POINTS] + hitch_zone() + cones(), active=False)
 
 
 # ---- free roam ----
@@ -200,9 +204,7 @@ def roam_heights():
 def free_roam():
     lx, lz, lr, _ = LAKE
     logs = [(4, 40, 20), (-12, 95, -35), (35, 60, 80), (-60, 30, 10), (70, 90, 45), (0, 170, 0)]
-    # Two posts beside the way north from the start, two further out.
-    points = [(-10, 235), (14, 265), (-70, -20), (110, 80)]
-    return obj("FreeRoam", children=[
+    return obj("FreeRoam", active=False, children=[
         obj("Start", position=(0, 0, 0)),
         obj("Ground", [
             comp("Heightfield", resolution=ROAM_RES, size=[ROAM_SIZE, 1.0, ROAM_SIZE], heights=roam_heights(),
@@ -216,7 +218,7 @@ def free_roam():
                             shape("capsule", (6.0, 0.36, 0.36), (0.45, 0.3, 0.15, 1))],
              layer="groundlayer", position=(x, roam_height(x, z) + 0.12, z), rotation=(0, yaw, 0))
          for k, (x, z, yaw) in enumerate(logs)]
-      + [winch_point("WinchPoint_%d" % k, (x, roam_height(x, z), z)) for k, (x, z) in enumerate(points)])
+      + [winch_point("WinchPoint_%d" % k, (x, roam_height(x, z), z)) for k, (x, z) in enumerate(ROAM_POINTS)])
 
 
 # ---- screens ----
@@ -281,14 +283,99 @@ def training_complete():
     ], sort=6, active=True)
 
 
+TUNE = "/TuningUI"
+STAND = "/TuningStand"
+# The paints of game/garage/TruckTuning.cpp, in its order (0 is the truck's own colours).
+PAINTS = [("STOCK", (0.62, 0.62, 0.64, 1)), ("FIRE", (0.85, 0.16, 0.12, 1)), ("FOREST", (0.16, 0.40, 0.22, 1)),
+          ("OCEAN", (0.12, 0.32, 0.70, 1)), ("SAND", (0.86, 0.72, 0.45, 1)), ("NIGHT", (0.10, 0.10, 0.12, 1)),
+          ("LIME", (0.55, 0.85, 0.15, 1))]
+SLIDERS = [("RideHeight", "RIDE HEIGHT   low - high"), ("Stiffness", "SUSPENSION   soft - firm"),
+           ("TyrePressure", "TYRE PRESSURE   grip - speed"), ("Gearing", "GEARING   pull - top speed")]
+BARS = [("Pull", "PULL"), ("Speed", "TOP SPEED"), ("Grip", "GRIP"), ("Clearance", "CLEARANCE"), ("Firmness", "FIRMNESS")]
+
+
+def tuning_stand():
+    """The truck on a turning stand in a dim bay, seen from the front by the tuning screen's own
+    camera; off until the tuning screen opens."""
+    displays = []
+    for t in TRUCKS:
+        d = display_truck(t)
+        d["children"] = [c for c in d["children"] if c["name"] != "NameCanvas"]
+        displays.append(d)
+    return obj("TuningStand", active=False, children=[
+        obj("Floor", [shape("box", (80, 0.1, 80), (0.24, 0.25, 0.27, 1))], position=(0, -0.25, 0)),
+        obj("Backdrop", [shape("box", (80, 24, 0.2), (0.17, 0.18, 0.21, 1))], position=(0, 11.8, -16)),
+        obj("Turntable", position=(0, 0, 0), children=[
+            obj("Plate", [shape("cylinder", (0.2, 9.0, 9.0), (0.36, 0.34, 0.31, 1))], position=(0, -0.1, 0),
+                rotation=(0, 0, 90)),
+            obj("Trucks", children=displays),
+        ]),
+        obj("Lamp_0", [shape("sphere", (0.22, 0.22, 0.22), (1.0, 0.93, 0.75, 0.9))], position=(3.4, 0.08, 3.0)),
+        obj("Lamp_1", [shape("sphere", (0.22, 0.22, 0.22), (1.0, 0.93, 0.75, 0.9))], position=(-3.4, 0.08, 3.0)),
+        obj("StandCam", [comp("Camera", isMain=True, fieldOfView=45.0, minAspect=0.85)],
+            position=(0, 3.0, 10.5), rotation=(11, 180, 0)),
+    ])
+
+
+def tuning_slider(name, text, y):
+    return [
+        label(name + "Label", text, pos=(0, y + 22), size=(390, 34), font=22, align="left", bold=True),
+        ui(name, pos=(0, y - 14), size=(380, 30), components=[
+            comp("Image", color=[0.32, 0.35, 0.41, 1], sprite="rounded"),
+            comp("Slider", minValue=-1.0, maxValue=1.0, value=0.0)]),
+    ]
+
+
+def tuning_bar(name, text, y):
+    return [
+        label(name + "Label", text, pos=(-95, y), size=(150, 34), font=20, align="left", bold=True, color=TEXT_DIM),
+        ui(name + "Track", pos=(75, y), size=(180, 22), components=[
+            comp("Image", color=[0.25, 0.27, 0.32, 1], sprite="rounded", raycastTarget=False)], children=[
+            ui("Fill", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), components=[
+                comp("Image", color=list(GOLD), fillMethod="horizontal", fillAmount=0.5, raycastTarget=False)]),
+        ]),
+    ]
+
+
 def tuning_screen():
-    return canvas("TuningUI", [
-        panel("Back", color=(0.12, 0.13, 0.17, 0.6)),
-        label("Title", "TUNING", pos=(0, -60), anchor=(0.5, 1), size=(800, 80), font=52, color=TITLE, bold=True),
+    modify = []
+    for k, (name, text) in enumerate(SLIDERS):
+        modify += tuning_slider(name, text, 185 - 90 * k)
+    modify.append(label("PaintName", "PAINT: STOCK", pos=(0, -150), size=(390, 34), font=22, align="left", bold=True))
+    for k, (pname, color) in enumerate(PAINTS):
+        modify.append(button("Paint_%d" % k, "", [call(TUNE, "TuningScreen.choosePaint", int=k)],
+                             pos=(-165 + 55 * k, -200), size=(46, 46), color=color, sprite="panel"))
+    stats = []
+    for k, (name, text) in enumerate(BARS):
+        stats += tuning_bar(name, text, 120 - 60 * k)
+    screen = canvas("TuningUI", [
+        panel("Back", color=(0.12, 0.13, 0.17, 0.25), touch=False),
+        label("Title", "TUNING", pos=(0, -60), anchor=(0.5, 1), size=(600, 80), font=52, color=TITLE, bold=True),
+        portrait(label("TruckName", "", pos=(0, -118), anchor=(0.5, 1), size=(500, 44), font=30, color=GOLD,
+                       bold=True), size=(400, 44)),
         button("BackButton", "BACK", ctl("Back_"), pos=(120, -60), anchor=(0, 1), size=(180, 70), color=NEUTRAL),
         button("HomeButton", "HOME", ctl("HomeButton"), pos=(-120, -60), anchor=(1, 1), size=(180, 70),
                color=NEUTRAL),
+        portrait(card("Modify", pos=(235, -30), anchor=(0, 0.5), size=(430, 500), children=modify),
+                 pos=(0, 300), anchor=(0.5, 0), size=(680, 500)),
+        portrait(card("Stats", pos=(-200, -30), anchor=(1, 0.5), size=(360, 340), children=stats),
+                 pos=(0, -350), anchor=(0.5, 1), size=(680, 340)),
+        portrait(button("Stock", "STOCK", [call(TUNE, "TuningScreen.stockTuning")], pos=(-200, 80), anchor=(1, 0),
+                        size=(220, 70), color=NEUTRAL, font=26), pos=(-120, -150), anchor=(1, 1), size=(180, 60)),
     ], sort=4)
+    screen["components"].append(comp(
+        "TuningScreen",
+        displays=[STAND + "/Turntable/Trucks/Truck_%02d" % t["index"] for t in TRUCKS],
+        trucks=["/Trucks/Truck_%02d" % t["index"] for t in TRUCKS],
+        stand=STAND, turntable=STAND + "/Turntable",
+        rideHeight=TUNE + "/Modify/RideHeight", stiffness=TUNE + "/Modify/Stiffness",
+        tyrePressure=TUNE + "/Modify/TyrePressure", gearing=TUNE + "/Modify/Gearing",
+        pullBar=TUNE + "/Stats/PullTrack/Fill", speedBar=TUNE + "/Stats/SpeedTrack/Fill",
+        gripBar=TUNE + "/Stats/GripTrack/Fill", clearanceBar=TUNE + "/Stats/ClearanceTrack/Fill",
+        firmnessBar=TUNE + "/Stats/FirmnessTrack/Fill",
+        truckName=TUNE + "/TruckName", paintName=TUNE + "/Modify/PaintName",
+        carnames=[t["name"].upper() for t in TRUCKS], covers=["/TrainingCanvas/CarList"]))
+    return screen
 
 
 def truck_list():
@@ -299,15 +386,15 @@ def truck_list():
     return canvas("TrainingCanvas", [lst], sort=5)
 
 
-def training_truck():
-    """The garage's first truck, its chase camera higher and further back than in a level so
-    a car on the hitch stays in view below it."""
-    t = truck(TRUCKS[0])
-    for ch in t["children"]:
+def training_truck(t):
+    """A truck of the garage, its chase camera higher and further back than in a level so a car
+    on the hitch stays in view below it."""
+    tr = truck(t)
+    for ch in tr["children"]:
         if ch["name"] == "ChaseCam":
             ch["position"] = [0.0, 7.5, -16.0]
             ch["rotation"] = [20.0, 0.0, 0.0]
-    return t
+    return tr
 
 
 def controller():
@@ -319,7 +406,11 @@ def controller():
         towtxt=MSG + "/TowNow", toofartxt=MSG + "/TooFar", tooclosetxt=MSG + "/TooClose",
         youlostawheel=MSG + "/LostWheel", Towfinishtxt=MSG + "/TowFinish", TakeReversetxt=MSG + "/TakeReverse",
         reachtimetxt=MSG + "/ReachTime", ground1=YARD, ground2=ROAM, slider="/TrainingCanvas/CarList/Scroll",
-    )], tag="TrainingInput")
+    ), comp(
+        # Which truck drives: switches them all off but the chosen one before they are built.
+        "TrainingTruck", trucks=["/Trucks/Truck_%02d" % t["index"] for t in TRUCKS],
+        carnames=[t["name"] for t in TRUCKS], cables=WINCH_POINTS, hitch=YARD + "/HitchZone", drivingUI=HUD,
+    ), comp("WheelLoss", threshold=6.0)], tag="TrainingInput")
 
 
 def build():
@@ -335,7 +426,9 @@ def build():
             obj("Sun", position=(0, 50, 0), rotation=(50, 30, 0)),
             obj("WinchSystem", [comp("winchSystem", currentCar=TRUCK, nowinchtext=MSG + "/NoWinch"),
                                 comp("winchSelect")], tag="winchsystem"),
-            obj("Trucks", children=[training_truck()]),
+            # Before the trucks, so its camera is the one that shows while the tuning screen is up.
+            tuning_stand(),
+            obj("Trucks", children=[training_truck(t) for t in TRUCKS]),
             winch_templates(),
             training_yard(),
             free_roam(),
