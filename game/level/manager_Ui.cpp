@@ -158,7 +158,11 @@ void manager_Ui::startgame() {
 }
 
 void manager_Ui::startmygame() {
-  Progress(engine()).set(keys::Tuning, 0);
+  Progress p(engine());
+  p.set(keys::Tuning, 0);
+  // TRAINING opens the training yard: a free roam once chosen in the garage must not take the
+  // drill away for good.
+  p.set(keys::FreeRoam, 0);
   engine().loadScene("New Tuning");
 }
 

@@ -45,12 +45,13 @@ inline const Key<int> CurLev{"CurLev"};                  // level being played, 
 inline const Key<int> HighLev{"HighLev"};                // highest open level, 0 to 100
 inline const Key<int> FromGame{"FromGame"};              // flag: the menu is entered on the way back into a level
 inline const Key<int> Tuning{"Tuning"};                  // flag: training opened (or just left) in tuning mode
-inline const Key<int> FreeRoam{"FreeRoam"};              // flag: free roam was chosen once
-inline const Key<int> FirstTime{"FirstTime"};            // flag: the video counters hold their first values
-inline const Key<int> First{"First"};                    // flag: the volume default is stored
-inline const Key<int> firststatics{"firststatics"};      // flag: the statistics defaults are stored
-inline const Key<float> Soundvolume{"Soundvolume"};      // master volume, 0.0 to 1.0
-inline const Key<int> playcount{"playcount"};            // garage visits in the rotation, 0 to 2
+// flag: training opens on the free-roam ground (the garage's free roam sets it, TRAINING clears it)
+inline const Key<int> FreeRoam{"FreeRoam"};
+inline const Key<int> FirstTime{"FirstTime"};                    // flag: the video counters hold their first values
+inline const Key<int> First{"First"};                            // flag: the volume default is stored
+inline const Key<int> firststatics{"firststatics"};              // flag: the statistics defaults are stored
+inline const Key<float> Soundvolume{"Soundvolume"};              // master volume, 0.0 to 1.0
+inline const Key<int> playcount{"playcount"};                    // garage visits in the rotation, 0 to 2
 inline const Key<int> ChainedCarSelected{"ChainedCarSelected"};  // flag: chained tyres equipped (all trucks)
 inline const Key<int> CarwinchSelected{"CarwinchSelected"};      // flag: winch equipped (all trucks)
 inline const Key<int> selectcarno{"selectcarno"};          // car index last chosen for a video in the training list

@@ -244,7 +244,7 @@ TEST(MenuScreens, AfterTheTuningReturnTheNextStartFollowsFromGame) {
   EXPECT_EQ(s.shownScreen(), 0);
 }
 
-TEST(MenuScreens, TheTrainingActionsClearTuningAndLoadTheTrainingScene) {
+TEST(MenuScreens, TheTrainingActionsClearTuningAndFreeRoamAndLoadTheTrainingScene) {
   struct Case {
     const char* what;
     void (manager_Ui::*op)();
@@ -261,12 +261,15 @@ TEST(MenuScreens, TheTrainingActionsClearTuningAndLoadTheTrainingScene) {
     s.build();
     s.frames(1);
     s.store().setInt("Tuning", 1);
+    s.store().setInt("FreeRoam", 1);  // a free roam earlier: training is still the yard
     (s.ui->*c.op)();
     s.frames(c.framesBefore);
     EXPECT_EQ(s.store().getInt("Tuning"), c.framesBefore ? 1 : 0);
+    EXPECT_EQ(s.store().getInt("FreeRoam"), c.framesBefore ? 1 : 0);
     EXPECT_TRUE(s.loads.empty());
     s.frames(2);
     EXPECT_EQ(s.store().getInt("Tuning"), 0);
+    EXPECT_EQ(s.store().getInt("FreeRoam"), 0);
     EXPECT_EQ(s.loads, std::vector<std::string>{"New Tuning"});
   }
 }
