@@ -808,6 +808,16 @@ void VehicleController::restoreWheels() {
   if (any) drop();
 }
 
+void VehicleController::moveWheelHubs(float dy) {
+  if (!isFinite(dy) || dy == 0) return;
+  Vec3 up = transform().up() * dy;
+  for (Wheel& w : wheelInfo_) {
+    w.restLocal.y += dy;
+    if (GameObject* o = w.object ? w.object : w.lost) o->transform().setPosition(o->transform().position() + up);
+  }
+  drop();
+}
+
 void registerVehicleComponents(Registry& r) { r.add<VehicleController>("VehicleController"); }
 
 }  // namespace mh

@@ -198,6 +198,11 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   Vec3 wheelRestPosition(int i) const;
   // Every torn-off wheel back on the truck (the copies stay where they lie).
   void restoreWheels();
+  // Moves every wheel's hub `dy` metres along the truck's up from where it hangs now, under
+  // the same mount: with the rest length made longer by as much, the body rides that much
+  // higher (a tuned ride height). Meant before the truck's first step; after it the vehicle is
+  // built again at the next step.
+  void moveWheelHubs(float dy);
 
   void awake() override;
   void onEnable() override;
@@ -225,8 +230,8 @@ class VehicleController : public Component, public VehicleTuning, public Physics
     bool restStraight = true;  // restRotation is the identity
     bool front = false;
     bool driven = false;
-    WheelSurface surface;  // what it drove on in the last step
-    WheelSurface next;     // what it drives on in the coming one
+    WheelSurface surface;        // what it drove on in the last step
+    WheelSurface next;           // what it drives on in the coming one
     GameObject* lost = nullptr;  // the wheel's own object while it is torn off (object is null)
     bool drivenWhole = false;    // driven while on the truck
   };

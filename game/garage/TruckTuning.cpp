@@ -98,15 +98,8 @@ void TruckTuning::awake() {
   if (stock(c)) return;
   if (auto* v = gameObject().getComponent<mh::VehicleController>()) {
     apply(c, *v);
-    // The controller hangs each wheel its rest length below a mount fixed in the body, at the
-    // hub as the scene placed it: a longer spring raises the body only with the hubs set that
-    // much lower in it (the controller reads them when it wakes, after this).
-    float drop = c.rideHeight * kRideHeightSpan;
-    for (const auto& w : v->wheels) {
-      if (!w) continue;
-      mh::Vec3 p = w->transform().localPosition();
-      w->transform().setLocalPosition({p.x, p.y - drop, p.z});
-    }
+    // The longer spring hangs each wheel lower under its mount: the body stands higher.
+    v->moveWheelHubs(-c.rideHeight * kRideHeightSpan);
   }
   if (auto* look = gameObject().getComponent<mh::TruckLook>()) paintColors(c.paint, look->bodyColor, look->cabColor);
 }

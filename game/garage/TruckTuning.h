@@ -3,12 +3,10 @@
 // Each slider runs from -1 to 1 with 0 the truck as it comes, so a truck nobody tuned drives
 // exactly as before (stock choices change no number at all).
 //
-// The TruckTuning component sits on every driveable truck, before its VehicleController (it
-// moves the wheels' hubs for the ride height before the controller reads them); when the
-// truck wakes (a level or the training ground switches it on) it lays the stored choices of
-// its car index over the parameters the controller holds then, and paints its TruckLook. Whatever
-// sets a truck's effective parameters (its scene data, upgrades) must have done so by then:
-// the choices are relative to those.
+// The TruckTuning component sits on every driveable truck after its VehicleController and its
+// TruckPerformance: when the truck wakes (a level or the training ground switches it on) it
+// lays the stored choices of its car index over the parameters the truck's data and its
+// upgrades made (the choices are relative to those), and paints its TruckLook.
 #pragma once
 
 #include <string>

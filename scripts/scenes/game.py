@@ -605,12 +605,12 @@ def truck(t):
     return obj(name, [
         comp("Rigidbody", mass=tuning(t)["mass"]),
         comp("BoxCollider", size=[w, body_h, length], center=[0, body_y, 0]),
-        # The player's tuning of this truck over its driving data; before the controller wakes.
-        comp("TruckTuning", car=t["index"]),
         comp("VehicleController", wheels=[path + "/" + wl["name"] for wl in wheels], **controls, **tuning(t)),
         chained_tyre_gameplay([path + "/" + wl["name"] for wl in wheels]),
         # Upgrades and chained tyres from the garage, applied as the truck wakes.
         comp("TruckPerformance", car=t["index"], **upgrade_steps(t)),
+        # The player's tuning of this truck, over what its data and upgrades make it.
+        comp("TruckTuning", car=t["index"]),
         # The body as drawn: frame, arches round the wheels, bonnet, cab, bed (engine/render/truck_model.cpp).
         truck_look(t),
         inclinometer(HUD),
