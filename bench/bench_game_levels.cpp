@@ -1,0 +1,176 @@
+// How "Game" scales with its levels: loading it with every level against its first twelve
+// (time, heap held after the load), and one frame of play on the heaviest level against the
+// lightest (the costliest and the cheapest frame in a short timed run of every level first). Compare the pairs within
+// one run: the machine is shared.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "app/headless_driver.h"
+#include "engine/prefs/prefs_system.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "game/register_game.h"
+
+namespace {
+
+mh::AppOptions options() {
+  mh::AppOptions o;
+  o.registerGame = game::registerGameComponents;
+  o.resetStatics = game::resetGameStatics;
+  return o;
+}
+
+const nlohmann::json& shippedGame() {
+  static const nlohmann::json doc = [] {
+    std::ifstream in(mh::defaultAssetDir() + "/scenes/game.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return nlohmann::json::parse(ss.str());
+  }();
+  return doc;
+}
+
+bool namesDroppedLevel(const nlohmann::json& v, int levels) {
+  const std::string* path = nullptr;
+  if (v.is_string()) path = v.get_ptr<const std::string*>();
+  if (v.is_object() && v.contains("target") && v["target"].is_string())
+    path = v["target"].get_ptr<const std::string*>();
+  if (!path || path->rfind("/Levels/Level_", 0) != 0) return false;
+  return std::atoi(path->c_str() + 14) >= levels;
+}
+
+// Every reference into a dropped level goes with it (the continue button's clocks, the list).
+void dropReferences(nlohmann::json& v, int levels) {
+  if (v.is_array()) {
+    for (size_t k = v.size(); k-- > 0;)
+      if (namesDroppedLevel(v[k], levels))
+        v.erase(v.begin() + static_cast<long>(k));
+      else
+        dropReferences(v[k], levels);
+  } else if (v.is_object()) {
+    for (auto& [key, value] : v.items()) dropReferences(value, levels);
+  }
+}
+
+// The shipped "Game" holding only its first `levels` levels (all of them for 0).
+std::string gameWithFirst(int levels) {
+  nlohmann::json doc = shippedGame();
+  if (levels <= 0) return doc.dump();
+  for (auto& o : doc["objects"])
+    if (o["name"] == "Levels" && static_cast<int>(o["children"].size()) > levels)
+      o["children"].erase(o["children"].begin() + levels, o["children"].end());
+  dropReferences(doc, levels);
+  return doc.dump();
+}
+
+int levelCount() {
+  for (const auto& o : shippedGame()["objects"])
+    if (o["name"] == "Levels") return static_cast<int>(o["children"].size());
+  return 0;
+}
+
+double heapMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+double peakRssMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// Arg: the number of levels kept (0: all). The scene text is made before timing.
+void BM_LoadGameLevels(benchmark::State& state) {
+  std::string text = gameWithFirst(static_cast<int>(state.range(0)));
+  double heap = 0;
+  for (auto _ : state) {
+    state.PauseTiming();  // a fresh game per load; making and ending it are not the load
+    auto driver = std::make_unique<mh::HeadlessDriver>(options());
+    double before = heapMb();
+    state.ResumeTiming();
+    std::string error;
+    if (!driver->loadText("Game", text, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.PauseTiming();
+    heap = heapMb() - before;
+    driver.reset();
+    state.ResumeTiming();
+  }
+  state.counters["levels"] = state.range(0) ? static_cast<double>(state.range(0)) : levelCount();
+  state.counters["heap_after_load_mb"] = heap;
+  state.counters["peak_rss_mb"] = peakRssMb();
+}
+
+// Truck 0 driving tight circles on the start of level `level` of the shipped game.
+std::unique_ptr<mh::HeadlessDriver> playing(int level, std::string* error) {
+  auto driver = std::make_unique<mh::HeadlessDriver>(options());
+  mh::prefs(driver->engine()).setInt("CurLev", level);
+  if (!driver->load("Game", error)) return nullptr;
+  auto* truck = driver->engine().findObjectOfType<mh::VehicleController>();
+  if (!truck) {
+    *error = "no truck";
+    return nullptr;
+  }
+  truck->setScriptInput("throttle", 0.6f);
+  truck->setScriptInput("steer", 1);
+  driver->frames(30);
+  return driver;
+}
+
+// The levels whose frames cost the most and the least, by a short timed run of each.
+std::pair<int, int> heaviestAndLightest() {
+  int heavy = 0, light = 0;
+  double most = 0, least = 1e30;
+  for (int k = 0; k < levelCount(); ++k) {
+    std::string error;
+    auto driver = playing(k, &error);
+    if (!driver) continue;
+    // The quickest of five batches in this thread's CPU time: the machine's other work aside.
+    double s = 1e30;
+    for (int batch = 0; batch < 5; ++batch) {
+      timespec a{}, b{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+      driver->frames(40);
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+      s = std::min(s, static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) * 1e-9);
+    }
+    if (s > most) most = s, heavy = k;
+    if (s < least) least = s, light = k;
+  }
+  return {heavy, light};
+}
+
+// Arg: the level played, with truck 0 driving tight circles on its start.
+// The heaviest level or the lightest (found on first use, so a run of the loading benchmarks
+// alone keeps its own peak memory).
+void BM_PlayLevelFrame(benchmark::State& state, bool heaviest) {
+  static const std::pair<int, int> levels = heaviestAndLightest();
+  int level = heaviest ? levels.first : levels.second;
+  std::string error;
+  auto driver = playing(level, &error);
+  if (!driver) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) driver->frames(1);
+  state.counters["level"] = static_cast<double>(level);
+  state.counters["levels"] = static_cast<double>(levelCount());
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadGameLevels)->Arg(12)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlayLevelFrame, heaviest, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlayLevelFrame, lightest, false)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
