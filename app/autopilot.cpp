@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/scenario.h"
+#include "app/world_view.h"
+#include "engine/input/input.h"
 #include "engine/vehicle/vehicle_controller.h"
 
 namespace mh {
@@ -120,6 +122,15 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
   float bestDistance = 0, steepest = 0;
   long long stuckSince = -1, backUntil = 0;
   float backSteer = 0;
+  Phase afterBacking = Phase::Drive;
+  int lookAgain = 0;
+  // A tap is aimed only where the view shows the world: clear of the HUD's buttons, which
+  // stand along the screen's edges and along its foot.
+  auto inView = [&](Vec3 p) {
+    Vec2 sc, size = driver.engine().system<Input>().screenSize();
+    if (!worldToScreen(driver.engine(), p, sc, nullptr)) return false;
+    return sc.x > 0.16f * size.x && sc.x < 0.84f * size.x && sc.y > 0.25f * size.y && sc.y < 0.88f * size.y;
+  };
 
   size_t next = 0;
   while (r.frames < o.maxFrames) {
@@ -159,8 +170,20 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
       Vec3 ahead = u.anchor - u.stop, left = u.stop - pos;
       if (flatDistance(pos, u.stop) < o.stopRadius || left.x * ahead.x + left.z * ahead.z < 0) phase = Phase::Stopping;
     }
+    if (phase == Phase::Stopping && std::fabs(speed) < 0.5f && !inView(uses[use].anchor)) {
+      // Nose down in a hollow the camera looks under the stump: back up and look again.
+      if (++lookAgain > 8) {
+        r.error = "winch use " + std::to_string(use + 1) + ": the anchor point is not in view from its stop";
+        return r;
+      }
+      phase = Phase::Backing;
+      backUntil = r.frames + 30;
+      backSteer = 0;
+      afterBacking = Phase::Stopping;
+    }
     if (phase == Phase::Stopping && std::fabs(speed) < 0.5f) {
       const WinchUse& u = uses[use];
+      lookAgain = 0;
       std::string tap = "tap world " + number(u.anchor.x) + " " + number(u.anchor.y) + " " + number(u.anchor.z) + "\n";
       if (!act("click " + o.winchButton + "\n") || !act(tap)) return r;
       r.frames += 2;  // the tap's two frames
@@ -176,7 +199,8 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
     }
     if (phase == Phase::Reeling) {
       GameObject* anchor = driver.engine().findWithTag(o.anchorTag);
-      Vec3 to = anchor ? anchor->transform().position() - pos : Vec3{};
+      Vec3 anchorPos = anchor ? anchor->transform().position() : pos;
+      Vec3 to = anchorPos - pos;
       float d = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
       if (d < bestDistance - 0.25f) {
         bestDistance = d;
@@ -186,7 +210,8 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
       // drive on before it reaches the stump it hangs on. Else at the anchor, or pulled as far
       // as the cable takes it.
       steepest = std::max(steepest, fwd.y);
-      bool over = steepest > 0.25f && fwd.y < 0.12f;
+      // (Level on the top, not just turned across the face: up near the anchor's height.)
+      bool over = steepest > 0.25f && fwd.y < 0.12f && pos.y > anchorPos.y - 1.5f;
       bool stalled = r.frames - lastProgress >= 90 && std::fabs(speed) < 1.0f;
       if (!anchor || over || d < o.arrivedRadius || stalled) {
         if (!act("click " + o.winchButton + "\n")) return r;
@@ -200,10 +225,12 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
         float aim = wrapAngle(heading(to) - heading(fwd));
         values[0] = 1.0f;
         values[1] = 0.0f;
-        values[2] = std::round(std::clamp(aim * 2.0f, -1.0f, 1.0f) * 20.0f) / 20.0f;
+        // Gently: the cable turns the nose to the anchor itself, and a truck steered hard
+        // across a face it is pulled up rolls over.
+        values[2] = std::round(std::clamp(aim * 2.0f, -0.3f, 0.3f) * 20.0f) / 20.0f;
       }
     }
-    if (phase == Phase::Backing && r.frames >= backUntil) phase = Phase::Drive;
+    if (phase == Phase::Backing && r.frames >= backUntil) phase = afterBacking;
     if (phase == Phase::Backing) {
       values[1] = 0.6f;  // the brake at a standstill backs the truck up
       values[2] = backSteer;
@@ -215,6 +242,9 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
       values[3] = slow ? 1.0f : 0.0f;
     } else if (phase == Phase::Drive) {
       Vec3 to = points[next] - pos;
+      // Coming up to a winch stop, the truck lines up on the anchor, so it stops facing it
+      // and the camera behind it sees the point to tap.
+      if (use < uses.size() && flatDistance(pos, uses[use].stop) < 12.0f) to = uses[use].anchor - pos;
       float err = wrapAngle(heading(to) - heading(fwd));
       // Further on, the bend after this waypoint slows the truck before it gets there.
       float bend = 0;
@@ -238,6 +268,7 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
         stuckSince = r.frames;
       } else if (r.frames - stuckSince >= 90) {
         phase = Phase::Backing;
+        afterBacking = Phase::Drive;
         backUntil = r.frames + 60;
         backSteer = values[2] >= 0 ? -1.0f : 1.0f;
         stuckSince = -1;

@@ -3,6 +3,7 @@
 #include "game/level/LevelDoneMark.h"
 #include "game/level/LevelWeather.h"
 #include "game/level/Myval.h"
+#include "game/level/ReturnFallen.h"
 #include "game/level/Rewind.h"
 #include "game/level/SelfDestroy.h"
 #include "game/level/Set_fallPos.h"
@@ -32,6 +33,7 @@ void registerLevel(mh::Registry& r) {
   r.add<Timer_Script>("Timer_Script");
   r.add<Timer_Script1>("Timer_Script1");
   r.add<Set_fallPos>("Set_fallPos");
+  r.add<ReturnFallen>("ReturnFallen");
   r.add<SelfDestroy>("SelfDestroy");
   r.add<Tutscript>("Tutscript");
   r.add<TruckRecovery>("TruckRecovery");

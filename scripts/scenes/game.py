@@ -18,7 +18,6 @@ from . import hillside
 from .levels import LEVELS, level_coins
 from .replay import failed_buttons, rewind_hud, rewind_keeper
 from .trucks import TRUCKS
-from . import touch
 
 INPUT = "/Input"
 HUD = "/HUD"
@@ -85,7 +84,7 @@ STUMP_REACH = 1.5  # metres from an anchor point to a stump that takes the ancho
 def anchor_points(lv):
     """Each winch use of the level as (stop, tap): where on the route the truck stops, and the
     world point a player taps for the anchor: the face of a stump standing there, turned to
-    the stop, a little over half its height up, or else the ground itself."""
+    the stop, three tenths of its height up, or else the ground itself."""
     out = []
     for stop_z, x, z in lv["anchors"]:
         stop = (route_x(lv, stop_z), route_height(lv, stop_z), stop_z)
@@ -97,7 +96,7 @@ def anchor_points(lv):
                 ux, uz = stop[0] - cx, stop[2] - sz
                 n = math.hypot(ux, uz) or 1.0
                 r = d / 2 + 0.05
-                tap = (cx + ux / n * r, route_height(lv, sz) + 0.55 * h, sz + uz / n * r)
+                tap = (cx + ux / n * r, route_height(lv, sz) + 0.3 * h, sz + uz / n * r)
                 break
         out.append(([round(v, 3) for v in stop], [round(v, 3) for v in tap]))
     return out
@@ -196,7 +195,7 @@ def logs(lv):
     return out
 
 
-BIG_LOG_RADIUS = 0.3
+BIG_LOG_RADIUS = 0.24
 
 
 def big_logs(lv):
@@ -266,7 +265,8 @@ def pools(lv):
         zc = z + length / 2
         y = min(route_height(lv, z), route_height(lv, z + length), route_height(lv, zc))
         color = (0.16, 0.34, 0.46, 0.72) if kind == "water" else (0.24, 0.16, 0.09, 1)
-        comps = [comp("BoxCollider", isTrigger=True, size=[POOL_WIDTH, 6.0, length]), comp("levelFailed")]
+        comps = [comp("BoxCollider", isTrigger=True, size=[POOL_WIDTH, 6.0, length]), comp("levelFailed"),
+                 comp("ReturnFallen")]
         if kind == "water":  # wheels that reach the water throw it up
             comps.append(particles("splash", rate=90, lifetime=0.9, speed=4.5, spread=0.6, size=0.18, end_size=0.45,
                                    gravity=1.2, drag=0.3, color=(0.85, 0.92, 1.0, 0.75), end_color=(0.9, 0.95, 1.0, 0),
@@ -312,7 +312,7 @@ def fall_zone(lv):
     low = min(0.0, min(route_height(lv, float(z)) for z in range(int(lv["length"]) + 1)))
     return obj("FallZone", [
         comp("BoxCollider", isTrigger=True, size=[ground_width(lv) + 200, 10.0, size_z]),
-        comp("levelFailed"),
+        comp("levelFailed"), comp("ReturnFallen"),
     ], position=(0, round(low - 20, 3), lv["length"] / 2))
 
 
@@ -915,6 +915,5 @@ def build():
         winch_templates(),
         winch_controls(),
         hud(),
-        touch.game_layout(HUD),
         panels(),
     ] + overlays()}

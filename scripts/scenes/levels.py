@@ -202,13 +202,21 @@ LEVELS += [_winding(40 + k, 100 + k, 400 + 10 * k, 3.4, 26, (12.0 if k % 2 == 0 
                     name=_LONG_HAUL[k], causeway=k % 2 == 1, spare=1.35) for k in range(10)]
 
 
+_UPLAND = ["Upland Trail", "Heather Moor", "Stone Wall Lane", "Curlew Ridge", "Bracken Brow", "Drover's Road",
+           "Tor Crossing", "Peat Hag", "High Moss", "Fell End"]
+# The sixth band, from level 50, is upland country: long winding drives up and down the moor,
+# pools in pairs beside the route, logs and rocks, against the clock or the stopwatch.
+LEVELS += [_winding(50 + k, 130 + k, 300 + 12 * k, 2.8 + 0.1 * k, 26, (10.0 if k % 2 == 0 else -12.0), 0.15, 15,
+                    logs_every=60, rocks_every=55, pools=3, timed=k % 2 == 0, stopwatch=k % 2 == 1,
+                    name=_UPLAND[k], spare=1.35) for k in range(10)]
+
 # ---- the seventh band: the winch across the country ----
 
-FACE_RUN, FACE_RISE = 8.0, 6.0  # a face of 37 degrees on average, 47 in its middle: no truck drives it
+FACE_RUN, FACE_RISE = 6.5, 5.0  # a face of 38 degrees on average, 48 in its middle: no truck drives it
 STUMP = (0.9, 3.5)  # diameter and height of a stump to anchor to
 
 
-def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, timed=False, stopwatch=False, name=None,
+def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=False, name=None,
                 logs_every=0, rocks_every=0, pools=0, countdown=None, loose_log=False):
     """A winding level whose holds (the straight stretches of the route) carry winch work, one
     kind per hold from `obstacles`, in order:
@@ -218,26 +226,28 @@ def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, timed=Fals
                 winch, anchored to a stump on the far rim.
     The route bends between the holds; logs, rocks and pools go where no winch work is."""
     rnd = random.Random(seed)
-    bends, holds = _swings(rnd, length, swing, hold_min=30.0)
+    bends, holds = _swings(rnd, length, swing, hold_min=40.0)
     holds = holds[1:]  # the first hold begins the drive: the winch work starts further on
     if len(holds) < len(obstacles):
         raise ValueError("level %d: %d holds for %d winch obstacles" % (n, len(holds), len(obstacles)))
     steps, stumps, anchors, big_logs, busy = [], [], [], [], []
     for (z0, z1, x), kind in zip(holds, obstacles):
-        beside = 2.5 if rnd.random() < 0.5 else -2.5
+        beside = 3.5 if rnd.random() < 0.5 else -3.5
         if kind == "gap":
-            fz = z0 + 4.0
-            steps += [(fz, 7.0, -3.5), (fz + 13.0, FACE_RUN - 1.0, FACE_RISE - 0.5)]
-            top = fz + 13.0 + FACE_RUN - 1.0
-            stop = fz + 10.0
+            fz = z0 + 6.0
+            # The far bank stands higher than the near one, so a truck that rushes the
+            # trench does not carry up it.
+            steps += [(fz, 7.0, -3.5), (fz + 16.0, FACE_RUN, FACE_RISE + 1.5)]
+            top = fz + 16.0 + FACE_RUN
+            stop = fz + 9.5
         else:
-            fz = z0 + 7.0
+            fz = z0 + 18.0
             steps.append((fz, FACE_RUN, FACE_RISE))
             top = fz + FACE_RUN
-            stop = fz - 3.0
+            stop = fz - 12.0  # well back from the foot, so the stump on top is in view
             if kind == "wrap":
-                big_logs.append(round(top + 0.8, 1))
-        sz = round(top + 4.5, 1)
+                big_logs.append(round(top + 2.0, 1))
+        sz = round(top + 6.0, 1)
         stumps.append((beside, sz) + STUMP)
         anchors.append((round(stop, 1), beside, sz))
         busy.append((fz - 8.0, sz + 6.0))
@@ -260,3 +270,18 @@ def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, timed=Fals
                   countdown=countdown, stopwatch=stopwatch, seed=seed, bends=bends, steps=steps, stumps=stumps,
                   anchors=anchors, winch=True, big_logs=big_logs, loose_logs=loose)
 
+
+# (name, winch work, layout k: the seed and the mix of the band's k-th design, countdown)
+_WINCH_BAND = [
+    ("Winch Country", ["face"], 0, (1, 35)),
+    ("Trench Run", ["gap"], 3, None),
+    ("Loose Log Ledge", ["face", "wrap"], 4, (2, 20)),
+    ("High Shelf", ["face", "gap", "face"], 8, (2, 30)),
+]
+# The seventh band brings the winch out into the country: faces too steep to drive, trenches to
+# climb out of and brows where the cable wraps over a log, between winding stretches with the
+# logs, rocks and pools of before.
+LEVELS += [_winch_band(60 + j, 120 + k, 260 + 60 * len(obs), 1.0 + 0.1 * k, 4.0, obs, name=name,
+                       stopwatch=clock is None, countdown=clock, logs_every=55, rocks_every=60, pools=1 + k % 2,
+                       loose_log=k == 4)
+           for j, (name, obs, k, clock) in enumerate(_WINCH_BAND)]
