@@ -48,6 +48,7 @@ namespace {
 // One use of the winch: where to stop on the route, and the world point to tap.
 struct WinchUse {
   Vec3 stop, anchor;
+  float above = 0;  // how far above the anchor point a tap still meets the same trunk
 };
 
 float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -83,13 +84,17 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
     for (int k = 0; k < wp->transform().childCount(); ++k) {
       GameObject& use = wp->transform().child(k);
       GameObject* stop = nullptr;
-      for (int j = 0; j < use.transform().childCount(); ++j)
+      GameObject* top = nullptr;
+      for (int j = 0; j < use.transform().childCount(); ++j) {
         if (use.transform().child(j).name == "Stop") stop = &use.transform().child(j);
+        if (use.transform().child(j).name == "Top") top = &use.transform().child(j);
+      }
       if (!stop) {
         r.error = "the winch point " + use.path() + " has no child \"Stop\" (where the truck stops to use it)";
         return r;
       }
-      uses.push_back({stop->transform().position(), use.transform().position()});
+      float above = top ? std::max(0.0f, top->transform().position().y - use.transform().position().y) : 0.0f;
+      uses.push_back({stop->transform().position(), use.transform().position(), above});
     }
   }
 
@@ -170,7 +175,19 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
       Vec3 ahead = u.anchor - u.stop, left = u.stop - pos;
       if (flatDistance(pos, u.stop) < o.stopRadius || left.x * ahead.x + left.z * ahead.z < 0) phase = Phase::Stopping;
     }
-    if (phase == Phase::Stopping && std::fabs(speed) < 0.5f && !inView(uses[use].anchor)) {
+    // The point to tap: the anchor point, or as little below it as brings it into view (the
+    // stump's foot rather than its middle when the truck looks up at it from below).
+    // From a tall trunk (a child "Top" of the winch point says how tall) the highest point in
+    // view: looking up over a brow, the lower part of the trunk is behind it.
+    Vec3 aimAt = use < uses.size() ? uses[use].anchor : Vec3{};
+    if (use < uses.size()) {
+      const WinchUse& u = uses[use];
+      for (float up = u.above; up > -1.51f; up -= 0.25f) {
+        aimAt = u.anchor + Vec3{0, up, 0};
+        if (inView(aimAt)) break;
+      }
+    }
+    if (phase == Phase::Stopping && std::fabs(speed) < 0.5f && !inView(aimAt)) {
       // Nose down in a hollow the camera looks under the stump: back up and look again.
       if (++lookAgain > 8) {
         r.error = "winch use " + std::to_string(use + 1) + ": the anchor point is not in view from its stop";
@@ -182,12 +199,21 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
       afterBacking = Phase::Stopping;
     }
     if (phase == Phase::Stopping && std::fabs(speed) < 0.5f) {
-      const WinchUse& u = uses[use];
       lookAgain = 0;
-      std::string tap = "tap world " + number(u.anchor.x) + " " + number(u.anchor.y) + " " + number(u.anchor.z) + "\n";
+      std::string tap = "tap world " + number(aimAt.x) + " " + number(aimAt.y) + " " + number(aimAt.z) + "\n";
       if (!act("click " + o.winchButton + "\n") || !act(tap)) return r;
       r.frames += 2;  // the tap's two frames
-      if (!driver.engine().findWithTag(o.anchorTag)) {
+      GameObject* placed = driver.engine().findWithTag(o.anchorTag);
+      if (placed) {
+        Vec3 off = placed->transform().position() - aimAt;
+        if (std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z) > 1.5f) {
+          r.error = "winch use " + std::to_string(use + 1) + ": the tap at " + tap.substr(10, tap.size() - 11) +
+                    " anchored on something in front of it, at " + number(placed->transform().position().x) + " " +
+                    number(placed->transform().position().y) + " " + number(placed->transform().position().z);
+          return r;
+        }
+      }
+      if (!placed) {
         r.error = "winch use " + std::to_string(use + 1) + ": the tap at " + tap.substr(10, tap.size() - 11) +
                   " placed no anchor (is the point in view, on ground the winch takes?)";
         return r;

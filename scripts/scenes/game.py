@@ -79,6 +79,7 @@ def stumps(lv):
 
 
 STUMP_REACH = 1.5  # metres from an anchor point to a stump that takes the anchor instead
+TALL_TRUNK = 4.0  # a stump taller than this is a dead tree
 
 
 def anchor_points(lv):
@@ -90,6 +91,7 @@ def anchor_points(lv):
         stop = (route_x(lv, stop_z), route_height(lv, stop_z), stop_z)
         ax, az = route_x(lv, z) + x, z
         tap = (ax, route_height(lv, z) + 0.05, az)
+        top = 0.0
         for sx, sz, d, h in lv["stumps"]:
             cx = route_x(lv, sz) + sx
             if math.hypot(cx - ax, sz - az) < STUMP_REACH:
@@ -97,8 +99,10 @@ def anchor_points(lv):
                 n = math.hypot(ux, uz) or 1.0
                 r = d / 2 + 0.05
                 tap = (cx + ux / n * r, route_height(lv, sz) + 0.3 * h, sz + uz / n * r)
+                if h > TALL_TRUNK:  # a dead tree: a tap as high up it as the view allows
+                    top = 0.6 * h
                 break
-        out.append(([round(v, 3) for v in stop], [round(v, 3) for v in tap]))
+        out.append(([round(v, 3) for v in stop], [round(v, 3) for v in tap], top))
     return out
 
 
@@ -109,8 +113,9 @@ def winch_points(lv):
         return []
     return [obj("WinchPoints", children=[
         obj("Winch_%d" % k, position=tuple(tap), children=[
-            obj("Stop", position=tuple(round(a - b, 3) for a, b in zip(stop, tap)))])
-        for k, (stop, tap) in enumerate(anchor_points(lv))])]
+            obj("Stop", position=tuple(round(a - b, 3) for a, b in zip(stop, tap)))] +
+            ([obj("Top", position=(0, round(top, 3), 0))] if top > 0 else []))
+        for k, (stop, tap, top) in enumerate(anchor_points(lv))])]
 
 
 def route_x(lv, z):
@@ -154,6 +159,34 @@ def surfaces(lv):
     return out
 
 
+BANK_EASE = 10.0  # metres over which a side slope leans in and out
+
+
+def bank_at(lv, z):
+    """The side slope at z: the rise per metre across (towards +x) of the ground there."""
+    out = 0.0
+    for z0, z1, slope in lv["banks"]:
+        t = min(z - z0, z1 - z, BANK_EASE) / BANK_EASE
+        if t > 0:
+            out += slope * 0.5 * (1 - math.cos(math.pi * min(t, 1.0)))
+    return out
+
+
+def _banked_heights(lv, n, width, z0, size_z):
+    """The whole grid of heights of a leaning ground, row by row along z, with a little
+    bumpiness of its own (the engine's noise is for grounds given by their profile)."""
+    out = []
+    rough = lv["roughness"]
+    for j in range(n):
+        z = z0 + j * size_z / (n - 1)
+        base, lean, cx = route_height(lv, z), bank_at(lv, z), route_x(lv, z)
+        for i in range(n):
+            x = -width / 2 + i * width / (n - 1)
+            bump = rough * (math.sin(0.9 * x + lv["seed"]) * math.cos(0.7 * z) + 0.5 * math.sin(1.7 * z + 2.3 * x))
+            out.append(round(base + lean * (x - cx) + bump, 3))
+    return out
+
+
 def ground(lv):
     length = lv["length"]
     z0 = -GROUND_BEFORE
@@ -170,6 +203,10 @@ def ground(lv):
                  featureSize=3.0, profile=profile)
     if lv["surfaces"]:  # drawn as mud, snow or ice where they lie
         field["bands"] = [[z - z0, z + length - z0, SURFACE_BAND[kind]] for z, length, kind, _ in lv["surfaces"]]
+    if lv["banks"]:
+        resolution = field["resolution"] = 129
+        field["heights"] = _banked_heights(lv, resolution, width, z0, size_z)
+        field["mudDepth"] = 1000.0  # the low side of a lean is not mud
     return obj("Ground", [
         comp("Heightfield", **field, **leaning),
         # Ruts along the route, trees and rocks off it, and country out to the hills.
@@ -241,7 +278,8 @@ def rocks(lv):
         out.append(obj("Rock_%d" % k, [
             comp("SphereCollider", radius=d / 2),
             shape("rock", (d * 1.1, d, d * 1.05), (1, 1, 1, 1)),
-        ], layer="groundlayer", tag="SceneCollider", position=(route_x(lv, z) + x, y - d * 0.25, z)))
+        ], layer="groundlayer", tag="SceneCollider",
+            position=(route_x(lv, z) + x, y + bank_at(lv, z) * x - d * 0.25, z)))
     return out
 
 
@@ -409,8 +447,10 @@ def route_markers(lv):
     are the points in order, for a recording drive (scripts/record_solution.py)."""
     out = []
     for k, (x, y, z) in enumerate(route_points(lv)[:-1]):  # the last point is the finish gate's
+        lift = bank_at(lv, z) * 3.4 * math.cos(math.radians(route_heading(lv, z)))  # on a lean, up or down it
         posts = [obj("Post%s" % s, [shape("box", (0.12, 0.9, 0.12), (0.95, 0.95, 0.9, 1))],
-                     position=(side * 3.4, round(0.45 + hillside.across(lv, z, side * 3.4), 3), 0), children=[
+                     position=(side * 3.4, round(0.45 + hillside.across(lv, z, side * 3.4) + side * lift, 3), 0),
+                     children=[
                          obj("Reflector", [shape("box", (0.14, 0.16, 0.14), (1.0, 0.45, 0.1, 1))],
                              position=(0, 0.35, 0))])
                  for s, side in (("L", -1), ("R", 1))]

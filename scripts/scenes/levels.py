@@ -34,6 +34,8 @@ Fields of a row:
                 cable has to wrap over one)
     loose_logs  (z, pool) loose logs on the bank between the route and pool number `pool` (an
                 index into pools), along the route: knocked into the pool, one comes back
+    banks       (z0, z1, slope) side slopes: from z0 to z1 the ground leans across the route, rising
+                `slope` metres per metre towards +x (eased in and out at both ends)
     winch       the level cannot be finished without the winch
     fords       z positions of shallow water across the route: the hollow nearest each fills
                 a hand deep, and the wheels splash through (a look only: no fail zone, no drag)
@@ -69,7 +71,7 @@ def level_coins(n):
 
 def _level(name, length, hills, wave, climb, roughness, logs=(), rocks=(), ramps=(), pools=(), countdown=None,
            stopwatch=False, seed=1, tutorial=None, steps=(), stumps=(), winch=False, fords=(), bends=(), anchors=(),
-           big_logs=(), loose_logs=(), surfaces=()):
+           big_logs=(), loose_logs=(), surfaces=(), banks=()):
     return dict(name=name, bends=[(float(z), float(x)) for z, x in bends], length=float(length), hills=float(hills),
                 wave=float(wave), climb=float(climb),
                 roughness=float(roughness), logs=list(logs), rocks=list(rocks), ramps=list(ramps), pools=list(pools),
@@ -77,7 +79,8 @@ def _level(name, length, hills, wave, climb, roughness, logs=(), rocks=(), ramps
                 steps=list(steps), stumps=list(stumps), winch=winch, fords=list(fords),
                 anchors=[tuple(float(v) for v in a) for a in anchors], big_logs=list(big_logs),
                 loose_logs=list(loose_logs),
-                surfaces=[(float(z), float(n), kind, float(d)) for z, n, kind, d in surfaces])
+                surfaces=[(float(z), float(n), kind, float(d)) for z, n, kind, d in surfaces],
+                banks=[tuple(float(v) for v in b) for b in banks])
 
 
 LEVELS = [
@@ -214,10 +217,11 @@ LEVELS += [_winding(50 + k, 130 + k, 300 + 12 * k, 2.8 + 0.1 * k, 26, (10.0 if k
 
 FACE_RUN, FACE_RISE = 6.5, 5.0  # a face of 38 degrees on average, 48 in its middle: no truck drives it
 STUMP = (0.9, 3.5)  # diameter and height of a stump to anchor to
+DEAD_TREE = (0.8, 7.0)  # a dead tree's trunk, tall enough to be seen over a high brow
 
 
 def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=False, name=None,
-                logs_every=0, rocks_every=0, pools=0, countdown=None, loose_log=False):
+                logs_every=0, rocks_every=0, pools=0, countdown=None, loose_log=False, stump=STUMP):
     """A winding level whose holds (the straight stretches of the route) carry winch work, one
     kind per hold from `obstacles`, in order:
         "face"  a face too steep to drive, a stump on top beside the route to anchor to;
@@ -248,7 +252,7 @@ def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=
             if kind == "wrap":
                 big_logs.append(round(top + 2.0, 1))
         sz = round(top + 6.0, 1)
-        stumps.append((beside, sz) + STUMP)
+        stumps.append((beside, sz) + stump)
         anchors.append((round(stop, 1), beside, sz))
         busy.append((fz - 8.0, sz + 6.0))
 
@@ -277,11 +281,42 @@ _WINCH_BAND = [
     ("Trench Run", ["gap"], 3, None),
     ("Loose Log Ledge", ["face", "wrap"], 4, (2, 20)),
     ("High Shelf", ["face", "gap", "face"], 8, (2, 30)),
+    ("Stump Ridge", ["face", "face"], 1, None),
+    ("Log Brow", ["wrap"], 2, (1, 40)),
+    ("Gully Crossing", ["gap", "wrap"], 7, (2, 15)),
+    ("Brow and Bank", ["face", "wrap"], 20, None),
+    ("Over the Log", ["wrap", "face"], 21, (3, 0)),
+    ("Twin Faces", ["face", "face"], 22, None),
 ]
 # The seventh band brings the winch out into the country: faces too steep to drive, trenches to
 # climb out of and brows where the cable wraps over a log, between winding stretches with the
 # logs, rocks and pools of before.
-LEVELS += [_winch_band(60 + j, 120 + k, 260 + 60 * len(obs), 1.0 + 0.1 * k, 4.0, obs, name=name,
+LEVELS += [_winch_band(60 + j, 120 + k, 260 + 60 * len(obs), 1.0 + 0.1 * k if j < 4 else 0.4, 4.0, obs, name=name,
                        stopwatch=clock is None, countdown=clock, logs_every=55, rocks_every=60, pools=1 + k % 2,
-                       loose_log=k == 4)
+                       loose_log=k == 4, stump=STUMP if j < 4 else DEAD_TREE)
            for j, (name, obs, k, clock) in enumerate(_WINCH_BAND)]
+
+
+_SLOPES = ["Camber Run", "Tilt Hill", "Off-Camber Descent", "Rollover Ridge", "Sidehill Gauntlet"]
+
+
+def _side_slopes(n, seed, length, climb, lean, countdown=None, stopwatch=False, name=None):
+    """A winding level that leans: on each hold of the route the ground tilts across it by
+    `lean` (rise per metre, the side changing from hold to hold), so a truck crosses a side
+    slope it can roll off by steering up or down it too hard; the whole drive falls by `climb`
+    (negative), so speed builds on the straights and the brake matters before each swing."""
+    rnd = random.Random(seed)
+    bends, holds = _swings(rnd, length, 13.0, hold_min=35.0)
+    banks, side = [], 1 if rnd.random() < 0.5 else -1
+    for z0, z1, x in holds[1:]:
+        banks.append((round(z0, 1), round(z1, 1), round(side * lean, 3)))
+        side = -side
+    rocks = [(round((rnd.random() - 0.5) * 3.0, 1), round(z0 - 12.0, 1), 0.7) for z0, _, _ in holds[2:]]
+    return _level(name or "Level %d" % n, length, 0.8, 30, climb, 0.08, rocks=rocks, countdown=countdown,
+                  stopwatch=stopwatch, seed=seed, bends=bends, banks=banks)
+
+
+# Side slopes: the ground leans across the route, and the last two also fall away steeply.
+LEVELS += [_side_slopes(70 + k, 160 + k, 300 + 20 * k, -6.0 - 5.0 * k, 0.30 + 0.03 * k, name=_SLOPES[k],
+                        stopwatch=clock is None, countdown=clock)
+           for k, clock in enumerate([(1, 5), None, (1, 20), None, (1, 45)])]
