@@ -58,6 +58,14 @@ class EveryLevel(unittest.TestCase):
                 self.assertEqual("Timer_Script1" in kinds, bool(lv["stopwatch"]))
                 if lv["bends"]:
                     self.assertGreaterEqual(hf["size"][0], 60.0)
+                # A level that says it needs the winch has a face no truck drives up, and lists
+                # where to winch, each use placed in the scene with its stop.
+                if lv["winch"]:
+                    self.assertTrue(any(rise / run >= 0.7 for _, run, rise in lv["steps"]), lv["steps"])
+                    uses = child(built, "WinchPoints")["children"]
+                    self.assertEqual(len(uses), len(lv["anchors"]))
+                    for u in uses:
+                        self.assertEqual([c["name"] for c in u["children"]][0], "Stop")
 
 
 class Surfaces(unittest.TestCase):
@@ -139,6 +147,7 @@ class BrokenData(unittest.TestCase):
         ("log on a hillside", dict(hillsides=[(20.0, 60.0, 0.4)], logs=[30.0]), "log 0 at z = 30 lies on hillside 0"),
         ("hillside into the fall zone", dict(hillsides=[(20.0, 60.0, 1.5)], logs=[]), "would reach the fall zone"),
         ("weather that is none", dict(weather="rain"), "the weather must be"),
+        ("loose log off its pool", dict(loose_logs=[(10.0, 0)]), "loose log 0 at z = 10 is not beside its pool"),
     ]
 
     def test_each_fault_names_the_level(self):
