@@ -205,14 +205,6 @@ LEVELS += [_winding(40 + k, 100 + k, 400 + 10 * k, 3.4, 26, (12.0 if k % 2 == 0 
                     name=_LONG_HAUL[k], causeway=k % 2 == 1, spare=1.35) for k in range(10)]
 
 
-_UPLAND = ["Upland Trail", "Heather Moor", "Stone Wall Lane", "Curlew Ridge", "Bracken Brow", "Drover's Road",
-           "Tor Crossing", "Peat Hag", "High Moss", "Fell End"]
-# The sixth band, from level 50, is upland country: long winding drives up and down the moor,
-# pools in pairs beside the route, logs and rocks, against the clock or the stopwatch.
-LEVELS += [_winding(50 + k, 130 + k, 300 + 12 * k, 2.8 + 0.1 * k, 26, (10.0 if k % 2 == 0 else -12.0), 0.15, 15,
-                    logs_every=60, rocks_every=55, pools=3, timed=k % 2 == 0, stopwatch=k % 2 == 1,
-                    name=_UPLAND[k], spare=1.35) for k in range(10)]
-
 # ---- the seventh band: the winch across the country ----
 
 FACE_RUN, FACE_RISE = 6.5, 5.0  # a face of 38 degrees on average, 48 in its middle: no truck drives it
@@ -274,6 +266,19 @@ def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=
                   countdown=countdown, stopwatch=stopwatch, seed=seed, bends=bends, steps=steps, stumps=stumps,
                   anchors=anchors, winch=True, big_logs=big_logs, loose_logs=loose)
 
+
+# The band's last stopwatch levels end it with the winch, a taste of the next band.
+_UPLAND_WINCH = {5: ["face"], 7: ["wrap"], 9: ["face", "face"]}
+_UPLAND = ["Upland Trail", "Heather Moor", "Stone Wall Lane", "Curlew Ridge", "Bracken Brow", "Drover's Road",
+           "Tor Crossing", "Peat Hag", "High Moss", "Fell End"]
+# The sixth band, from level 50, is upland country: long winding drives up and down the moor,
+# pools in pairs beside the route, logs and rocks, against the clock or the stopwatch.
+LEVELS += [_winding(50 + k, 130 + k, 300 + 12 * k, 2.8 + 0.1 * k, 26, (10.0 if k % 2 == 0 else -12.0), 0.15, 15,
+                    logs_every=60, rocks_every=55, pools=3, timed=k % 2 == 0, stopwatch=k % 2 == 1,
+                    name=_UPLAND[k], spare=1.35) if k not in _UPLAND_WINCH else
+           _winch_band(50 + k, 130 + k, 360 + 12 * k, 0.4, 6.0, _UPLAND_WINCH[k], name=_UPLAND[k], stopwatch=True,
+                       logs_every=60, rocks_every=55, pools=2, stump=DEAD_TREE)
+           for k in range(10)]
 
 # (name, winch work, layout k: the seed and the mix of the band's k-th design, countdown)
 _WINCH_BAND = [
