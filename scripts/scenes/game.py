@@ -18,6 +18,7 @@ from . import hillside
 from .levels import LEVELS, level_coins
 from .replay import failed_buttons, rewind_hud, rewind_keeper
 from .trucks import TRUCKS
+from . import touch
 
 INPUT = "/Input"
 HUD = "/HUD"
@@ -955,5 +956,6 @@ def build():
         winch_templates(),
         winch_controls(),
         hud(),
+        touch.game_layout(HUD),
         panels(),
     ] + overlays()}
