@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/shell/ControlRamps.h"
 
 namespace game {
 
@@ -37,9 +38,9 @@ class InputManager_ : public mh::Component {
   static InputManager_* im;  // set in awake, cleared in onDestroy
 
   // The ramps change per frame, not per second.
-  static constexpr float kPedalStep = 0.25f;
-  static constexpr float kSteerStep = 0.075f;
-  static constexpr float kRestSnap = 1e-4f;
+  static constexpr float kPedalStep = ControlRamps::kPedalStep;
+  static constexpr float kSteerStep = ControlRamps::kSteerStep;
+  static constexpr float kRestSnap = ControlRamps::kRestSnap;
 
   static void describe(mh::TypeBuilder<InputManager_>& t);
   std::string validate() const override;

@@ -125,31 +125,8 @@ void InputManagerTraining::onDestroy() {
 }
 
 void InputManagerTraining::update() {
-  if (_Acceleration) {
-    if (!_Brake && animaccelval < 1) animaccelval += kPedalStep;
-  } else if (_Brake) {
-    if (animBrakeval < 1) animBrakeval += kPedalStep;
-  } else {
-    // The accelerator springs back twice as fast as the brake.
-    if (animaccelval > 0) {
-      animaccelval = std::max(0.0f, animaccelval - kPedalStep);
-      animaccelval = std::max(0.0f, animaccelval - kPedalStep);
-    }
-    if (animBrakeval > 0) animBrakeval = std::max(0.0f, animBrakeval - kPedalStep);
-  }
-
-  if (_Left) {
-    if (!_Right && driveranim > -1) driveranim -= kSteerStep;
-  } else if (_Right) {
-    if (driveranim <= 1) driveranim += kSteerStep;
-  } else {
-    if (driveranim > 0)
-      driveranim = std::max(0.0f, driveranim - kSteerStep);
-    else
-      driveranim = std::min(0.0f, driveranim + kSteerStep);
-    // Float steps of 0.075 out and back leave a residue; at rest the driver reads exactly 0.
-    if (std::fabs(driveranim) < kRestSnap) driveranim = 0;
-  }
+  ControlRamps::pedals(_Acceleration, _Brake, /*bothHold=*/true, animaccelval, animBrakeval);
+  ControlRamps::steering(_Left, _Right, /*bothHold=*/true, driveranim);
 
   if (auto* a = mh::findComponentOn<mh::Animator>(Anim_Accel)) a->play("Anim", 0, animaccelval);
   if (auto* b = mh::findComponentOn<mh::Animator>(Anim_Brake)) b->play("Anim", 0, animBrakeval);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/core/engine.h"
+#include "game/shell/ControlRamps.h"
 
 namespace mh {
 class Scrollbar;
@@ -47,9 +48,9 @@ class InputManagerTraining : public mh::Component {
   // The scene's instance; cleared when it is destroyed.
   static InputManagerTraining* imt;
 
-  static constexpr float kPedalStep = 0.25f;
-  static constexpr float kSteerStep = 0.075f;
-  static constexpr float kRestSnap = 1e-4f;
+  static constexpr float kPedalStep = ControlRamps::kPedalStep;
+  static constexpr float kSteerStep = ControlRamps::kSteerStep;
+  static constexpr float kRestSnap = ControlRamps::kRestSnap;
   static constexpr float kWheelLostDelay = 1.0f;
   static constexpr float kLostTextSeconds = 5.0f;
 

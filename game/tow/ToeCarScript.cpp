@@ -1,6 +1,7 @@
 #include "game/tow/ToeCarScript.h"
 
 #include "engine/render/polyline.h"
+#include "game/winch/LineBetween.h"
 
 namespace game {
 
@@ -18,13 +19,7 @@ std::string ToeCarScript::validate() const {
 void ToeCarScript::update() {
   linerenderer = gameObject().getComponent<mh::Polyline>();
   if (!linerenderer || !destination) return;
-  if (linerenderer->positionCount() < 2) linerenderer->setPositionCount(2);
-  mh::Vec3 here = transform().position();
-  linerenderer->setPosition(0, here + PointAlongline);
-  linerenderer->setWidth(kWidth, kWidth);
-  mh::Vec3 end = destination->transform().position();
-  dist = mh::distance(here, end);
-  linerenderer->setPosition(1, end);
+  dist = drawLineBetween(*linerenderer, gameObject(), PointAlongline, *destination, kWidth);
 }
 
 }  // namespace game

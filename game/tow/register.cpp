@@ -1,4 +1,5 @@
 #include "game/register_game.h"
+#include "game/tow/FreeLook.h"
 #include "game/tow/InputManagerTraining.h"
 #include "game/tow/ToeCarScript.h"
 #include "game/tow/ToeEnable.h"
@@ -13,6 +14,7 @@ void registerTow(mh::Registry& r) {
   r.add<ToeEnable>("ToeEnable");
   r.add<ToeCarScript>("ToeCarScript");
   r.add<TowDrill>("TowDrill");
+  r.add<FreeLook>("FreeLook");
   r.add<TrainingTruck>("TrainingTruck");
   r.add<WheelLoss>("WheelLoss");
 }

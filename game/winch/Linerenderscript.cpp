@@ -1,6 +1,7 @@
 #include "game/winch/Linerenderscript.h"
 
 #include "engine/render/polyline.h"
+#include "game/winch/LineBetween.h"
 #include "game/winch/MoveTowardsObject.h"
 #include "game/winch/winchSystem.h"
 
@@ -22,13 +23,7 @@ std::string Linerenderscript::validate() const {
 void Linerenderscript::update() {
   linerenderer = gameObject().getComponent<mh::Polyline>();
   if (!linerenderer || !destination) return;
-  if (linerenderer->positionCount() < 2) linerenderer->setPositionCount(2);
-  mh::Vec3 here = transform().position();
-  linerenderer->setPosition(0, here + PointAlongline);
-  linerenderer->setWidth(kWidth, kWidth);
-  mh::Vec3 end = destination->transform().position();
-  dist = mh::distance(here, end);
-  linerenderer->setPosition(1, end);
+  dist = drawLineBetween(*linerenderer, gameObject(), PointAlongline, *destination, kWidth);
 }
 
 void Linerenderscript::resettarget() {

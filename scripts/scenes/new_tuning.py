@@ -13,7 +13,7 @@ car, tows it past the ramp and turns into the drop-off zone on the right.
 import math
 
 from .common import (obj, comp, call, canvas, ui, panel, card, label, button, shape, truck_look, portrait,
-                     PANEL, GO, STOP, NEUTRAL, ACCENT, TEXT, TEXT_DIM, TITLE, GOLD)
+                     PANEL, GO, STOP, NEUTRAL, ACCENT, TEXT, TEXT_DIM, TITLE, GOLD, GREEN, RED, GREY, BLUE)
 from .cab import tilt_gauges
 from .garage import car_list, display_truck
 from .game import truck, winch_templates
@@ -229,34 +229,47 @@ def message(name, text, color=TEXT):
 
 
 def hud():
-    pedal = lambda name, text, x, down, color: button(  # noqa: E731
-        name, text, None, pos=(x, 110), anchor=(1, 0), size=(150, 170), color=color, font=28,
-        on_press=ctl(down), on_release=ctl("Brake_Accel_Release"))
-    steer = lambda name, text, x, down: button(  # noqa: E731
-        name, text, None, pos=(x, 110), anchor=(0, 0), size=(150, 150), color=NEUTRAL, font=56,
-        on_press=ctl(down), on_release=ctl("Left_Right_Release"))
-    pedal_look = lambda name, x: obj(name, [  # noqa: E731
-        comp("RectTransform", anchorMin=[1, 0, 0], anchorMax=[1, 0, 0], pivot=[0.5, 0.5, 0], sizeDelta=[90.0, 120.0, 0]),
-        comp("Image", color=[0.15, 0.15, 0.15, 1], sprite="pedal", raycastTarget=False),
-        comp("Animator", poseOffset=[0, -14.0, 0]),
-    ], position=(x, 300, 0))
+    # As the level's: pedal buttons with a steel plate drawn on each (it sinks while held), the
+    # name under it; arrow buttons to steer; restart and home as icons in the top row, and the
+    # gauges beside the pedals.
+    def pedal(name, text, x, down, color):
+        return button(name, "", None, pos=(x, 110), anchor=(1, 0), size=(150, 170), color=color,
+                      on_press=ctl(down), on_release=ctl("Brake_Accel_Release"),
+                      children=[label("Label", text, pos=(0, -62), size=(130, 34), font=24, bold=True)])
+
+    def steer(name, sprite, x, down):
+        return button(name, "", None, pos=(x, 110), anchor=(0, 0), size=(150, 150), color=GREY,
+                      on_press=ctl(down), on_release=ctl("Left_Right_Release"), icon_sprite=sprite)
+
+    def pedal_look(name, x):
+        return obj(name, [
+            comp("RectTransform", anchorMin=[1, 0, 0], anchorMax=[1, 0, 0], pivot=[0.5, 0.5, 0],
+                 sizeDelta=[84.0, 104.0, 0]),
+            comp("Image", color=[0.80, 0.82, 0.86, 1], sprite="pedal", raycastTarget=False),
+            comp("Animator", poseOffset=[0, -10.0, 0]),
+        ], position=(x, 128, 0))
+
     return canvas("HUD", [
         ui("Controls", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
-            pedal("Gas", "GAS", -110, "accel_down", GO),
-            pedal("Brake", "BRAKE", -290, "brake_down", STOP),
-            steer("Left", "<", 110, "Left_down"),
-            steer("Right", ">", 290, "Right_down"),
+            pedal("Gas", "GAS", -100, "accel_down", GREEN),
+            pedal("Brake", "BRAKE", -270, "brake_down", RED),
+            steer("Left", "arrow_left", 100, "Left_down"),
+            steer("Right", "arrow_right", 270, "Right_down"),
         ]),
-        pedal_look("AccelPedal", -110),
-        pedal_look("BrakePedal", -290),
+        pedal_look("AccelPedal", -100),
+        pedal_look("BrakePedal", -270),
         tilt_gauges(HUD),
-        button("TowButton", "TOW", ctl("towcar") + [call(YARD, "TowDrill.towpressed")], pos=(-200, 480),
+        button("TowButton", "TOW", ctl("towcar") + [call(YARD, "TowDrill.towpressed")], pos=(-185, 470),
                anchor=(1, 0), size=(200, 90), color=ACCENT, font=34),
-        button("Retry", "RETRY", ctl("retry"), pos=(110, -45), anchor=(0, 1), size=(170, 60), color=NEUTRAL, font=24),
-        button("Home", "HOME", ctl("HomeButton"), pos=(300, -45), anchor=(0, 1), size=(170, 60), color=NEUTRAL,
-               font=24),
+        button("Retry", "", ctl("retry"), pos=(55, -45), anchor=(0, 1), size=(70, 64), color=GREY,
+               icon_sprite="restart"),
+        button("Home", "", ctl("HomeButton"), pos=(140, -45), anchor=(0, 1), size=(70, 64), color=GREY,
+               icon_sprite="home"),
         button("TrucksButton", "TRUCKS", [call("/TrainingCanvas/CarList", "GameObject.SetActive", bool=True)],
-               pos=(490, -45), anchor=(0, 1), size=(170, 60), color=NEUTRAL, font=24),
+               pos=(280, -45), anchor=(0, 1), size=(180, 64), color=GREY, font=24),
+        # Free roam only: a look round from over the truck's roof, dragging the view.
+        button("LookButton", "LOOK", [call(CTL, "FreeLook.toggle")], pos=(465, -45), anchor=(0, 1), size=(160, 64),
+               color=BLUE, font=24, active=False),
         ui("Messages", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
             message("TooFar", "TOO FAR - back up onto the blue marker"),
             message("TooClose", "TOO CLOSE - pull forward a little"),
@@ -410,7 +423,8 @@ def controller():
         # Which truck drives: switches them all off but the chosen one before they are built.
         "TrainingTruck", trucks=["/Trucks/Truck_%02d" % t["index"] for t in TRUCKS],
         carnames=[t["name"] for t in TRUCKS], cables=WINCH_POINTS, hitch=YARD + "/HitchZone", drivingUI=HUD,
-    ), comp("WheelLoss", threshold=6.0)], tag="TrainingInput")
+    ), comp("WheelLoss", threshold=6.0),
+        comp("FreeLook", look="/FreeLookCam", freeRoam=ROAM, button=HUD + "/LookButton")], tag="TrainingInput")
 
 
 def build():
@@ -429,6 +443,10 @@ def build():
             # Before the trucks, so its camera is the one that shows while the tuning screen is up.
             tuning_stand(),
             obj("Trucks", children=[training_truck(t) for t in TRUCKS]),
+            # Before the trucks' chase cameras are switched off for it, so it is the main one then.
+            obj("FreeLookCam", [comp("Camera", isMain=True, fieldOfView=65.0, minAspect=0.9),
+                                comp("MouseLook")],
+                active=False),
             winch_templates(),
             training_yard(),
             free_roam(),
