@@ -35,6 +35,8 @@ shot winch_preview.png --scenario "$out/winch_preview.scn"
 shot winch_tutorial.png --scenario "$out/winch_tutorial.scn"
 shot level_mud.png --scenario "$out/level_mud.scn"
 shot water_crossing.png --scenario "$out/water_crossing.scn"
+shot level_night.png --scenario "$out/level_night.scn"
+shot level_fog.png --scenario "$out/level_fog.scn"
 shot level_drive_portrait.png --scenario "$out/level_drive_portrait.scn" --size 720x1280
 # Five trucks of the garage side by side, one of each body style (scripts/scenes/lineup.py).
 python3 -c 'import json, sys; sys.path.insert(0, sys.argv[1]); from scenes import lineup; print(json.dumps(lineup.build()))' \

@@ -325,3 +325,5 @@ def _side_slopes(n, seed, length, climb, lean, countdown=None, stopwatch=False, 
 LEVELS += [_side_slopes(70 + k, 160 + k, 300 + 20 * k, -6.0 - 5.0 * k, 0.30 + 0.03 * k, name=_SLOPES[k],
                         stopwatch=clock is None, countdown=clock)
            for k, clock in enumerate([(1, 5), None, (1, 20), None, (1, 45)])]
+from .levels_late import late_levels  # noqa: E402  (levels 75 to 100)
+LEVELS += late_levels(len(LEVELS))

@@ -1,0 +1,158 @@
+"""Levels 75 to 100 of "Game", appended to levels.py's LEVELS (same row fields, plus the
+optional `hillsides` and `weather` of hillside.py).
+
+75-79 lean across hillsides and run down grades that need the brake, with mud and logs;
+80-89 are winch country: faces too steep for any engine, trenches to climb out of, stumps
+behind rocks the cable has to bend round, and ledges to drop off; 90-99 mix all of it, some
+at night or in fog, some across mud, snow or ice; 100 is the long way home through everything.
+
+Each level is a straight opening (where its faces and trenches lie across the whole ground,
+so there is no way round them) followed by winding country laid out from a seed: the route
+holds a line for a stretch, then swings to the other side. Every hold carries one thing from
+the level's list, in turn:
+    "mud", "water"  a pool on the inside of the swing (a truck that cuts across falls in)
+    "hill"          the ground leans across the route (a hillside): the route is the safe line
+    "logs"          two logs across the route
+    "rocks"         rocks on the route to steer round
+"""
+import random
+
+from .levels import _level
+
+FACE = (10, 8.0)  # run and rise of a face the engines cannot climb (near 50 degrees)
+
+
+def _late(name, seed, length, hills=2.5, wave=28, climb=0.0, roughness=0.15, swing=15, things=("logs",),
+          grade=0.4, opening=0.0, steps=(), stumps=(), rocks=(), winch=False, timed=False, weather=None,
+          pairs=False, surfaces=()):
+    """A level: `opening` metres straight from the start line holding `steps`, `stumps` and
+    `rocks` (x, z, diameter) as given, then country winding out to `length`. `grade` is the
+    hillsides' lean (its sign alternates); with `pairs` a pool has a twin across the route.
+    A timed level's countdown is set by _clock from its solution's drive. `surfaces` are
+    levels.py's: stretches of mud, snow or ice across the whole ground."""
+    rnd = random.Random(seed)
+    bends, holds = [], []
+    z, x, side = max(25.0, opening + 15.0), 0.0, 1 if rnd.random() < 0.5 else -1
+    while z < length - 50:
+        hold = 28.0 + rnd.random() * 14.0
+        bends += [(z, x), (z + hold, x)] if bends or z > 25.0 else [(z + hold, x)]
+        holds.append((z, z + hold, x))
+        z += hold
+        x = round(side * swing * (0.6 + 0.4 * rnd.random()), 1)
+        side = -side
+        z += 35.0 + rnd.random() * 15.0
+    if z <= length - 10.0:
+        bends.append((z, x))
+    logs, rock_rows, pools, hillsides = [], list(rocks), [], []
+    for k, (z0, z1, hx) in enumerate(holds):
+        thing = things[k % len(things)]
+        if thing in ("mud", "water") and k > 0:
+            pools.append((-1 if hx > 0 else 1, round(z0 + 2, 1), round(z1 - z0 - 4, 1), thing))
+            if pairs:
+                pools.append((-pools[-1][0],) + pools[-1][1:])
+        elif thing == "hill":
+            hillsides.append((round(z0 - 4, 1), round(z1 + 4, 1), grade if k % 2 else -grade))
+        elif thing == "logs":
+            logs += [round(z0 + 6, 1), round((z0 + z1) / 2 + 4, 1)]
+        elif thing == "rocks":
+            rock_rows += [(round((rnd.random() - 0.5) * 3.0, 1), round(z0 + 8 + rnd.random() * 6, 1),
+                           round(0.7 + rnd.random() * 0.3, 2)),
+                          (round((rnd.random() - 0.5) * 3.0, 1), round(z1 - 6 - rnd.random() * 4, 1),
+                           round(0.7 + rnd.random() * 0.3, 2))]
+    row = _level(name, length, hills, wave, climb, roughness, logs=logs, rocks=rock_rows, pools=pools,
+                 stopwatch=not timed, seed=seed, steps=steps, stumps=stumps, winch=winch, bends=bends,
+                 surfaces=surfaces)
+    row["timed"] = timed
+    if hillsides:
+        row["hillsides"] = hillsides
+    if weather:
+        row["weather"] = weather
+    return row
+
+
+def _face(z, rise=FACE[1], run=FACE[0]):
+    return (z, run, rise)
+
+
+# Countdowns in seconds, from each timed level's recorded solution: its drive takes between
+# half and three quarters of the clock, so the clock matters and a player has some slack.
+CLOCKS = {75: 75, 77: 95, 79: 95, 80: 70, 82: 75, 84: 65, 85: 85, 87: 80, 89: 75, 90: 95, 92: 90, 94: 85, 95: 110,
+          97: 105, 99: 130, 100: 220}
+
+
+def _clock(n, row):
+    if row.pop("timed") and n in CLOCKS:
+        row["countdown"] = (CLOCKS[n] // 60, CLOCKS[n] % 60)
+        row["stopwatch"] = False
+    return row
+
+
+_ROWS = [
+    # 75-79: hillsides and long grades, with mud and logs
+    _late("Camber Road", 760, 260, things=("mud", "hill", "water", "mud"), grade=0.36, timed=True),
+    _late("Sidehill Trail", 751, 290, things=("hill", "water", "mud", "hill"), grade=0.42),
+    _late("Runaway Grade", 752, 300, hills=3.4, wave=30, climb=-24.0, things=("logs", "mud", "hill", "water"), grade=0.38,
+          timed=True),
+    _late("Tilted Pines", 753, 320, hills=3.0, climb=-14.0, things=("hill", "water", "rocks", "mud"), grade=0.45),
+    _late("Off-Camber Drop", 754, 340, hills=3.6, wave=32, climb=-30.0, things=("hill", "mud", "logs", "hill"),
+          grade=0.45, timed=True),
+    # 80-89: winch country
+    _late("Hanging Stump", 800, 230, opening=30, steps=[_face(1)], stumps=[(-4.0, 17, 0.9, 3.5)], winch=True,
+          things=("logs", "mud"), timed=True),
+    _late("Rock Wrap", 801, 240, opening=35, steps=[_face(1)], stumps=[(-9.0, 22, 1.0, 3.8)],
+          rocks=[(-4.2, 14.0, 1.6)], winch=True, things=("rocks", "water")),
+    _late("Ledge Walk", 802, 250, opening=35, steps=[_face(1, 7.0, 9)], stumps=[(-5.0, 15.5, 0.9, 3.5)], winch=True, things=("hill", "logs"), grade=0.3, timed=True),
+    _late("The Gap", 803, 250, opening=45, steps=[(10, 7, -3.0), (22, 9, 7.0)], stumps=[(3.5, 38, 0.9, 3.5)],
+          winch=True, things=("mud", "logs")),
+    _late("Stair Down", 814, 280, hills=1.0, opening=60, steps=[(12, 8, -2.2), (28, 8, -2.2), (44, 8, -2.2)],
+          climb=-4.0, things=("water", "hill", "mud", "rocks"), grade=0.35, timed=True),
+    _late("Pulley Rock", 805, 260, opening=35, steps=[_face(1)], stumps=[(8.0, 21, 1.0, 3.8)],
+          rocks=[(3.8, 13.5, 1.6)], winch=True, things=("logs", "hill"), grade=0.35, timed=True),
+    _late("Top Shelf", 806, 240, opening=40, steps=[_face(1, 9.0, 11)], stumps=[(-4.5, 19, 1.0, 3.8)],
+          winch=True, things=("water", "logs")),
+    _late("Cliff Line", 807, 260, opening=35, steps=[_face(1, 10.0, 12)], stumps=[(-4.0, 20, 1.0, 4.0)],
+          winch=True, things=("rocks", "mud", "hill"), grade=0.35, timed=True),
+    _late("Broken Ledges", 808, 300, hills=2.0, opening=50, steps=[(12, 8, -2.5), (30, 8, -2.5)], climb=-8.0,
+          things=("hill", "logs", "hill", "mud"), grade=0.42),
+    _late("Stump Gap", 809, 260, opening=50, steps=[(10, 7, -3.0), (22, 9, 7.0)], stumps=[(-8.0, 40, 1.0, 3.8)],
+          rocks=[(-3.8, 32.0, 1.6)], winch=True, things=("logs", "water", "rocks"), timed=True),
+    # 90-99: everything, some at night or in fog
+    _late("Iron Face", 900, 300, opening=35, steps=[_face(1)], stumps=[(-4.0, 17, 0.9, 3.5)], winch=True,
+          things=("hill", "mud", "logs", "hill"), grade=0.42, surfaces=[(150, 40, "mud", 0.3)], timed=True),
+    _late("Moonlit Marsh", 901, 330, hills=2.6, things=("mud", "logs", "water", "rocks"), pairs=True,
+          weather="night"),
+    _late("Fog Wall", 902, 300, opening=40, steps=[_face(1, 9.0, 11)], stumps=[(4.0, 19, 1.0, 3.8)], winch=True,
+          things=("rocks", "hill", "water"), grade=0.38, weather="fog", timed=True),
+    _late("Grey Hollow", 903, 340, hills=3.4, climb=-22.0, things=("hill", "logs", "mud", "hill"), grade=0.42,
+          surfaces=[(120, 60, "snow", 0.1)], weather="fog"),
+    _late("Midnight Ledge", 904, 300, opening=35, steps=[_face(1)], stumps=[(4.0, 17, 0.9, 3.5)], winch=True,
+          things=("logs", "mud", "hill"), grade=0.35, weather="night", timed=True),
+    _late("Lamplight Run", 905, 380, hills=3.0, climb=10.0, things=("logs", "water", "hill", "rocks", "mud"),
+          grade=0.38, surfaces=[(200, 50, "mud", 0.25)], weather="night", timed=True),
+    _late("Blind Step", 906, 300, opening=50, steps=[(10, 7, -3.0), (22, 9, 7.0)], stumps=[(3.5, 38, 0.9, 3.5)],
+          winch=True, things=("hill", "water", "logs"), grade=0.4, surfaces=[(140, 40, "ice", 0.0)], weather="fog"),
+    _late("Mist Causeway", 917, 360, hills=2.8, things=("water", "mud", "water", "mud"), pairs=True,
+          weather="fog", timed=True),
+    _late("Black Cliff", 908, 320, opening=40, steps=[_face(1)], stumps=[(-9.0, 22, 1.0, 3.8)],
+          rocks=[(-4.2, 14.0, 1.6)], winch=True, things=("hill", "logs", "mud", "rocks"), grade=0.4,
+          weather="night"),
+    _late("Final Ridge", 909, 360, climb=-12.0, opening=50, steps=[(10, 7, -3.0), (22, 9, 7.0)],
+          stumps=[(-3.5, 38, 0.9, 3.5)], winch=True, things=("hill", "mud", "logs", "hill", "water"), grade=0.45,
+          surfaces=[(180, 50, "snow", 0.15)], timed=True),
+    # 100: the long way home
+    _late("The Long Way Home", 1000, 720, hills=3.4, climb=-10.0, opening=55,
+          steps=[(10, 7, -3.0), (22, 9, 7.0)], stumps=[(-8.0, 40, 1.0, 3.8)], rocks=[(-3.8, 32.0, 1.6)],
+          winch=True, things=("hill", "mud", "logs", "water", "hill", "rocks", "mud"), grade=0.42,
+          surfaces=[(180, 45, "mud", 0.3), (234, 30, "snow", 0.1), (455, 30, "ice", 0.0)], weather="fog", timed=True),
+]
+
+FIRST = 75
+
+
+def late_levels(first):
+    """The rows of levels 75 to 100, to follow the `first` levels of levels.py: their
+    countdowns and solutions belong to those numbers, so any other count is refused."""
+    if first != FIRST:
+        raise ValueError("levels_late.py holds levels %d to %d, but levels.py has %d levels before them"
+                         % (FIRST, FIRST + len(_ROWS) - 1, first))
+    return [_clock(FIRST + k, dict(row)) for k, row in enumerate(_ROWS)]
