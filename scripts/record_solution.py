@@ -83,7 +83,7 @@ def record(mudhaul, n, truck, cruise, fresh=False):
             f.write("\n".join(start) + "\n")
         cmd = [mudhaul, "--scenario", setup, "--autopilot", "/Levels/Level_%02d/Route" % n,
                "--until", "InputManager_._Levelcmpt", "--fail", "InputManager_._Levelfailed", "--cruise", str(cruise)]
-        if lv["anchors"]:
+        if lv["anchors"] and not kept:  # a kept opening has done the winching itself
             cmd += ["--winch", "/Levels/Level_%02d/WinchPoints" % n, "--winch-button", WINCH_BUTTON]
         run = subprocess.run(cmd, capture_output=True, text=True)
         if run.returncode != 0:

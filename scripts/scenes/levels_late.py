@@ -59,9 +59,14 @@ def _late(name, seed, length, hills=2.5, wave=28, climb=0.0, roughness=0.15, swi
                            round(0.7 + rnd.random() * 0.3, 2)),
                           (round((rnd.random() - 0.5) * 3.0, 1), round(z1 - 6 - rnd.random() * 4, 1),
                            round(0.7 + rnd.random() * 0.3, 2))]
+    # Each stump of a winch level is a winch use: the truck stops a metre before the foot of the
+    # face that leads up to it (at the line of a face right after the start).
+    faces = [z for z, run, rise in steps if rise / run >= 0.7]
+    anchors = [(max(0.0, max([f for f in faces if f < sz] or [1.0]) - 1.0), sx, sz) for sx, sz, _, _ in stumps] \
+        if winch else []
     row = _level(name, length, hills, wave, climb, roughness, logs=logs, rocks=rock_rows, pools=pools,
                  stopwatch=not timed, seed=seed, steps=steps, stumps=stumps, winch=winch, bends=bends,
-                 surfaces=surfaces)
+                 surfaces=surfaces, anchors=anchors)
     row["timed"] = timed
     if hillsides:
         row["hillsides"] = hillsides
