@@ -113,8 +113,6 @@ def level_selection(menu):
                         sprite="arrow_right"), anchor=(0.5, 0.5), pos=(200, -160)),
         portrait(ui("Dots", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=marks + dots),
                  pos=(0, 415)),
-        portrait(label("MoreSoon", "more levels soon", pos=(0, 128), anchor=(0.5, 0), size=(600, 40), font=24,
-                       color=TEXT_DIM), pos=(0, 380)),
         button("BackButton", "BACK", ui_call("Leve_Back"), pos=(90, -45), anchor=(0, 1), size=(150, 60), color=GREY,
                icon_sprite="arrow_left", font=22),
         button("HomeButton", "HOME", ui_call("enableSS"), pos=(-90, -45), anchor=(1, 1), size=(150, 60), color=GREY,
