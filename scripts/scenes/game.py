@@ -899,6 +899,8 @@ def rate_popup():
         button("OkButton", "OK", ctl("nothanks"), pos=(0, -30), size=(200, 70), color=BLUE),
     ])
     popup = panel("RatePopup", color=(0, 0, 0, 0.8), active=False, children=[
+        # A solid card, so the level-complete panel under the popup does not show through its text.
+        panel("Card", color=PANEL_SOLID, pos=(0, -55), size=(900, 600)),
         label("Title", "Enjoying the haul? Rate us!", pos=(0, 170), size=(900, 80), font=48, bold=True),
         label("Hint", "Tap a star", pos=(0, 110), size=(600, 40), font=26, color=(0.85, 0.85, 0.85, 1)),
     ] + stars + [
