@@ -10,15 +10,14 @@
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/cab/InclinometerScript.h"
 #include "game/cab/mudtextureScript.h"
+#include "game/game_options.h"
 #include "game/register_game.h"
 
 namespace {
 
 void levelFrame(benchmark::State& state) {
   const bool cab = state.range(0) != 0;
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
+  mh::AppOptions o = game::appOptions();
   mh::HeadlessDriver driver(o);
   mh::Engine& e = driver.engine();
   e.system<mh::Input>().setScreenSize({1280, 720});

@@ -19,16 +19,10 @@
 #include "app/headless_driver.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/game_options.h"
 #include "game/register_game.h"
 
 namespace {
-
-mh::AppOptions options() {
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
-  return o;
-}
 
 const nlohmann::json& shippedGame() {
   static const nlohmann::json doc = [] {
@@ -93,7 +87,7 @@ void BM_LoadGameLevels(benchmark::State& state) {
   double heap = 0;
   for (auto _ : state) {
     state.PauseTiming();  // a fresh game per load; making and ending it are not the load
-    auto driver = std::make_unique<mh::HeadlessDriver>(options());
+    auto driver = std::make_unique<mh::HeadlessDriver>(game::appOptions());
     double before = heapMb();
     state.ResumeTiming();
     std::string error;
@@ -113,7 +107,7 @@ void BM_LoadGameLevels(benchmark::State& state) {
 
 // Truck 0 driving tight circles on the start of level `level` of the shipped game.
 std::unique_ptr<mh::HeadlessDriver> playing(int level, std::string* error) {
-  auto driver = std::make_unique<mh::HeadlessDriver>(options());
+  auto driver = std::make_unique<mh::HeadlessDriver>(game::appOptions());
   mh::prefs(driver->engine()).setInt("CurLev", level);
   if (!driver->load("Game", error)) return nullptr;
   auto* truck = driver->engine().findObjectOfType<mh::VehicleController>();

@@ -18,6 +18,7 @@
 #include "engine/render/shape.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/game_options.h"
 #include "game/register_game.h"
 
 namespace {
@@ -169,9 +170,7 @@ enum Variant {
 
 void shippedLevel(benchmark::State& state) {
   auto variant = static_cast<Variant>(state.range(0));
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
+  mh::AppOptions o = game::appOptions();
   mh::HeadlessDriver driver(o);
   driver.engine().system<Input>().setScreenSize({1280, 720});
   Renderer& renderer = driver.engine().system<Renderer>();

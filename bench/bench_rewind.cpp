@@ -6,19 +6,13 @@
 
 #include "app/headless_driver.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/game_options.h"
 #include "game/level/Rewind.h"
 #include "game/register_game.h"
 #include "game/shell/keys.h"
 #include "game/winch/WinchUI.h"
 
 namespace {
-
-mh::AppOptions options() {
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
-  return o;
-}
 
 // Level 12 with the cable anchored on the stump and the truck reeling in for 12 s, so the
 // ring is full and the cable has its wrap points; null when something is missing.
@@ -43,7 +37,7 @@ game::Rewind* windingLevel(mh::HeadlessDriver& d, bool rewindOn, std::string& er
 }
 
 void BM_RewindTakeKeyframe(benchmark::State& state) {
-  mh::HeadlessDriver d(options());
+  mh::HeadlessDriver d(game::appOptions());
   std::string error;
   game::Rewind* r = windingLevel(d, true, error);
   if (!r) {
@@ -58,7 +52,7 @@ void BM_RewindTakeKeyframe(benchmark::State& state) {
 BENCHMARK(BM_RewindTakeKeyframe)->Unit(benchmark::kMicrosecond);
 
 void BM_RewindRestore(benchmark::State& state) {
-  mh::HeadlessDriver d(options());
+  mh::HeadlessDriver d(game::appOptions());
   std::string error;
   game::Rewind* r = windingLevel(d, true, error);
   if (!r) {
@@ -75,7 +69,7 @@ BENCHMARK(BM_RewindRestore)->Unit(benchmark::kMicrosecond);
 
 // A whole headless level frame, keyframes on (arg 1) or off (arg 0).
 void BM_RewindLevelFrame(benchmark::State& state) {
-  mh::HeadlessDriver d(options());
+  mh::HeadlessDriver d(game::appOptions());
   std::string error;
   if (!windingLevel(d, state.range(0) != 0, error)) {
     state.SkipWithError(error.c_str());

@@ -15,6 +15,7 @@
 #include "engine/render/font.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui.h"
+#include "game/game_options.h"
 #include "game/register_game.h"
 
 namespace game::test {
@@ -129,9 +130,7 @@ mh::Font* TextFit::fonts[2] = {nullptr, nullptr};
 
 TEST_P(TextFit, LabelsFitTheirBoxesAreLegibleAndCoverNoOtherButton) {
   const auto& [c, screen] = GetParam();
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
+  mh::AppOptions o = game::appOptions();
   o.width = screen.w;
   o.height = screen.h;
   mh::HeadlessDriver d{o};

@@ -7,6 +7,7 @@
 
 #include "app/headless_driver.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/game_options.h"
 #include "game/level/BestRun.h"
 #include "game/level/InputManager_.h"
 #include "game/level/Rewind.h"
@@ -15,15 +16,8 @@
 
 namespace {
 
-mh::AppOptions options() {
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
-  return o;
-}
-
 struct LevelRun {
-  mh::HeadlessDriver d{options()};
+  mh::HeadlessDriver d{game::appOptions()};
   game::Rewind* rewind = nullptr;
   game::BestRun* best = nullptr;
   mh::VehicleController* truck = nullptr;

@@ -12,16 +12,10 @@
 
 #include "app/scenario.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/game_options.h"
 #include "game/register_game.h"
 
 namespace {
-
-mh::AppOptions gameOptions() {
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
-  return o;
-}
 
 const char* kSetup =
     "set int CurLev 5\n"
@@ -69,8 +63,8 @@ TEST(InputRecorder, AScriptedDriveReplaysToTheSamePose) {
   std::string lines;
   Pose recorded, start;
   {
-    mh::HeadlessDriver d(gameOptions());
-    ASSERT_TRUE(mh::ScenarioRunner(gameOptions()).runOn(d, kSetup).ok);
+    mh::HeadlessDriver d(game::appOptions());
+    ASSERT_TRUE(mh::ScenarioRunner(game::appOptions()).runOn(d, kSetup).ok);
     start = truckPose(d);
     auto& rec = d.engine().addSystem<mh::InputRecorder>(d.engine());
     mh::Input& in = d.engine().system<mh::Input>();
@@ -95,8 +89,8 @@ TEST(InputRecorder, AScriptedDriveReplaysToTheSamePose) {
   // Frames without input are one wait, never two waits in a row.
   EXPECT_EQ(lines.find("frames\nwait"), std::string::npos) << lines;
 
-  mh::HeadlessDriver replay(gameOptions());
-  mh::ScenarioResult res = mh::ScenarioRunner(gameOptions()).runOn(replay, std::string(kSetup) + lines);
+  mh::HeadlessDriver replay(game::appOptions());
+  mh::ScenarioResult res = mh::ScenarioRunner(game::appOptions()).runOn(replay, std::string(kSetup) + lines);
   ASSERT_TRUE(res.ok) << res.message();
   Pose again = truckPose(replay);
   EXPECT_EQ(again.position.x, recorded.position.x);

@@ -10,6 +10,7 @@
 
 #include "app/headless_driver.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/game_options.h"
 #include "game/level/Timer_Script.h"
 #include "game/register_game.h"
 #include "game/shell/keys.h"
@@ -18,15 +19,8 @@
 
 namespace {
 
-mh::AppOptions options() {
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
-  return o;
-}
-
 struct Level {
-  mh::HeadlessDriver d{options()};
+  mh::HeadlessDriver d{game::appOptions()};
   game::Rewind* rewind = nullptr;
   mh::VehicleController* truck = nullptr;
 

@@ -9,6 +9,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/game_options.h"
 #include "game/register_game.h"
 #include "game/tow/ToeEnable.h"
 
@@ -58,9 +59,7 @@ float turnRight(mh::HeadlessDriver& d, const Hitched& h, float degrees, int fram
 }
 
 TEST(ShippedTow, ConnectsWithoutAJerkAndTurnsOnItsWheels) {
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
+  mh::AppOptions o = game::appOptions();
   mh::HeadlessDriver d(o);
   Hitched h;
   hitch(d, h);
@@ -95,9 +94,7 @@ TEST(ShippedTow, ConnectsWithoutAJerkAndTurnsOnItsWheels) {
 // Up a 10-degree slope with the car on the hitch, and round a right-angle turn on it: neither
 // truck nor car leaves its wheels, and the car is still on the hitch at the end.
 TEST(ShippedTow, TowsUpATenDegreeSlopeAndRoundARightAngleOnItsWheels) {
-  mh::AppOptions o;
-  o.registerGame = game::registerGameComponents;
-  o.resetStatics = game::resetGameStatics;
+  mh::AppOptions o = game::appOptions();
   mh::HeadlessDriver d(o);
   Hitched h;
   hitch(d, h);
