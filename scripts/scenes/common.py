@@ -274,3 +274,26 @@ def exhaust_top(t):
     bonnet = length * (0.34 if t["style"] == "longnose" else 0.25)
     cz0 = length / 2 - 0.22 - bonnet - cab_len
     return (w / 2 - 0.16, belt + cab_h + (0.5 if t["style"] == "longnose" else 0.2), cz0 - 0.07)
+
+
+# The driving controls both driving scenes share: pedal buttons with the button's name under a
+# steel plate (`pedal_plate`, drawn separately so it can sink while held), arrow buttons to
+# steer. `ctl` makes the call to the scene's input controller.
+def pedal_button(ctl, name, text, x, down, color):
+    return button(name, "", None, pos=(x, 110), anchor=(1, 0), size=(150, 170), color=color,
+                  on_press=ctl(down), on_release=ctl("Brake_Accel_Release"),
+                  children=[label("Label", text, pos=(0, -62), size=(130, 34), font=24, bold=True)])
+
+
+def steer_button(ctl, name, sprite, x, down):
+    return button(name, "", None, pos=(x, 110), anchor=(0, 0), size=(150, 150), color=GREY,
+                  on_press=ctl(down), on_release=ctl("Left_Right_Release"), icon_sprite=sprite)
+
+
+def pedal_plate(name, x):
+    return obj(name, [
+        comp("RectTransform", anchorMin=[1, 0, 0], anchorMax=[1, 0, 0], pivot=[0.5, 0.5, 0],
+             sizeDelta=[84.0, 104.0, 0]),
+        comp("Image", color=[0.80, 0.82, 0.86, 1], sprite="pedal", raycastTarget=False),
+        comp("Animator", poseOffset=[0, -10.0, 0]),
+    ], position=(x, 128, 0))

@@ -10,7 +10,8 @@ import math
 
 from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, coin_counter,
                      portrait, shape, particles, truck_look, truck_wheel_positions, exhaust_top,
-                     ORANGE, GREEN, GREY, BLUE, RED, TITLE, PANEL_SOLID)
+                     ORANGE, GREEN, GREY, BLUE, RED, TITLE, PANEL_SOLID,
+                     pedal_button, steer_button, pedal_plate)
 from .cab import (antenna, blowoff, checkpoint_flash, confetti, driver, inclinometer, mud_level, mud_zones,
                   rollover_warning, show_flash, tilt_gauges, tyre_mud)
 from .garage import chain_object, chained_tyre_gameplay
@@ -787,32 +788,15 @@ def hud():
     # The pedals: a steel pedal plate drawn on each pedal button (it sinks while held), the
     # button's name under it. Steering: arrow buttons. The top row: restart and home as icons,
     # the coins at the right.
-    def pedal(name, text, x, down, color):
-        return button(name, "", None, pos=(x, 110), anchor=(1, 0), size=(150, 170), color=color,
-                      on_press=ctl(down), on_release=ctl("Brake_Accel_Release"),
-                      children=[label("Label", text, pos=(0, -62), size=(130, 34), font=24, bold=True)])
-
-    def steer(name, sprite, x, down):
-        return button(name, "", None, pos=(x, 110), anchor=(0, 0), size=(150, 150), color=GREY,
-                      on_press=ctl(down), on_release=ctl("Left_Right_Release"), icon_sprite=sprite)
-
-    def pedal_look(name, x):
-        return obj(name, [
-            comp("RectTransform", anchorMin=[1, 0, 0], anchorMax=[1, 0, 0], pivot=[0.5, 0.5, 0],
-                 sizeDelta=[84.0, 104.0, 0]),
-            comp("Image", color=[0.80, 0.82, 0.86, 1], sprite="pedal", raycastTarget=False),
-            comp("Animator", poseOffset=[0, -10.0, 0]),
-        ], position=(x, 128, 0))
-
     return canvas("HUD", [
         ui("Controls", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
-            pedal("Gas", "GAS", -100, "accel_down", GREEN),
-            pedal("Brake", "BRAKE", -270, "brake_down", RED),
-            steer("Left", "arrow_left", 100, "Left_down"),
-            steer("Right", "arrow_right", 270, "Right_down"),
+            pedal_button(ctl, "Gas", "GAS", -100, "accel_down", GREEN),
+            pedal_button(ctl, "Brake", "BRAKE", -270, "brake_down", RED),
+            steer_button(ctl, "Left", "arrow_left", 100, "Left_down"),
+            steer_button(ctl, "Right", "arrow_right", 270, "Right_down"),
         ]),
-        pedal_look("AccelPedal", -100),
-        pedal_look("BrakePedal", -270),
+        pedal_plate("AccelPedal", -100),
+        pedal_plate("BrakePedal", -270),
         tilt_gauges(HUD),
         checkpoint_flash(HUD),
         coin_counter("Coins", pos=(-120, -45), anchor=(1, 1), size=(200, 60), font=30,

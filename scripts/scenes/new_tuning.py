@@ -13,7 +13,8 @@ car, tows it past the ramp and turns into the drop-off zone on the right.
 import math
 
 from .common import (obj, comp, call, canvas, ui, panel, card, label, button, shape, truck_look, portrait,
-                     PANEL, GO, STOP, NEUTRAL, ACCENT, TEXT, TEXT_DIM, TITLE, GOLD, GREEN, RED, GREY, BLUE)
+                     PANEL, GO, STOP, NEUTRAL, ACCENT, TEXT, TEXT_DIM, TITLE, GOLD, GREEN, RED, GREY, BLUE,
+                     pedal_button, steer_button, pedal_plate)
 from .cab import tilt_gauges
 from .garage import car_list, display_truck
 from .game import truck, winch_templates
@@ -232,32 +233,15 @@ def hud():
     # As the level's: pedal buttons with a steel plate drawn on each (it sinks while held), the
     # name under it; arrow buttons to steer; restart and home as icons in the top row, and the
     # gauges beside the pedals.
-    def pedal(name, text, x, down, color):
-        return button(name, "", None, pos=(x, 110), anchor=(1, 0), size=(150, 170), color=color,
-                      on_press=ctl(down), on_release=ctl("Brake_Accel_Release"),
-                      children=[label("Label", text, pos=(0, -62), size=(130, 34), font=24, bold=True)])
-
-    def steer(name, sprite, x, down):
-        return button(name, "", None, pos=(x, 110), anchor=(0, 0), size=(150, 150), color=GREY,
-                      on_press=ctl(down), on_release=ctl("Left_Right_Release"), icon_sprite=sprite)
-
-    def pedal_look(name, x):
-        return obj(name, [
-            comp("RectTransform", anchorMin=[1, 0, 0], anchorMax=[1, 0, 0], pivot=[0.5, 0.5, 0],
-                 sizeDelta=[84.0, 104.0, 0]),
-            comp("Image", color=[0.80, 0.82, 0.86, 1], sprite="pedal", raycastTarget=False),
-            comp("Animator", poseOffset=[0, -10.0, 0]),
-        ], position=(x, 128, 0))
-
     return canvas("HUD", [
         ui("Controls", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
-            pedal("Gas", "GAS", -100, "accel_down", GREEN),
-            pedal("Brake", "BRAKE", -270, "brake_down", RED),
-            steer("Left", "arrow_left", 100, "Left_down"),
-            steer("Right", "arrow_right", 270, "Right_down"),
+            pedal_button(ctl, "Gas", "GAS", -100, "accel_down", GREEN),
+            pedal_button(ctl, "Brake", "BRAKE", -270, "brake_down", RED),
+            steer_button(ctl, "Left", "arrow_left", 100, "Left_down"),
+            steer_button(ctl, "Right", "arrow_right", 270, "Right_down"),
         ]),
-        pedal_look("AccelPedal", -100),
-        pedal_look("BrakePedal", -270),
+        pedal_plate("AccelPedal", -100),
+        pedal_plate("BrakePedal", -270),
         tilt_gauges(HUD),
         button("TowButton", "TOW", ctl("towcar") + [call(YARD, "TowDrill.towpressed")], pos=(-185, 470),
                anchor=(1, 0), size=(200, 90), color=ACCENT, font=34),
