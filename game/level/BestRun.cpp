@@ -1,12 +1,17 @@
 #include "game/level/BestRun.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/level/InputManager_.h"
 #include "game/level/Rewind.h"
 #include "game/shell/progress.h"
+#include "game/winch/Winch.h"
+#include "game/winch/WinchUI.h"
 
 namespace game {
 
@@ -39,28 +44,37 @@ void BestRun::describe(mh::TypeBuilder<BestRun>& t) {
   t.field("storedBest", &BestRun::storedBest);
 }
 
-std::string BestRun::encode(const std::vector<mh::VehicleInputs>& tape) {
-  std::string out = "1;";
+std::string BestRun::encode(const RunTape& tape) {
+  const auto& in = tape.inputs;
+  std::string out = "2;";
   char buf[64];
-  for (size_t i = 0; i < tape.size();) {
+  for (size_t i = 0; i < in.size();) {
     size_t j = i + 1;
-    while (j < tape.size() && sameBits(tape[j], tape[i])) ++j;
-    std::snprintf(buf, sizeof buf, "%zu:%08x,%08x,%08x,%08x;", j - i, bitsOf(tape[i].throttle), bitsOf(tape[i].brake),
-                  bitsOf(tape[i].steer), bitsOf(tape[i].handbrake));
+    while (j < in.size() && sameBits(in[j], in[i])) ++j;
+    std::snprintf(buf, sizeof buf, "%zu:%08x,%08x,%08x,%08x;", j - i, bitsOf(in[i].throttle), bitsOf(in[i].brake),
+                  bitsOf(in[i].steer), bitsOf(in[i].handbrake));
     out += buf;
     i = j;
+  }
+  out += '|';
+  for (const TapeEvent& e : tape.events) {
+    if (e.kind == TapeEvent::Kind::Anchor)
+      std::snprintf(buf, sizeof buf, "a%d:%08x,%08x,%08x;", e.step, bitsOf(e.point.x), bitsOf(e.point.y),
+                    bitsOf(e.point.z));
+    else
+      std::snprintf(buf, sizeof buf, "%c%d;", static_cast<char>(e.kind), e.step);
+    out += buf;
   }
   return out;
 }
 
-bool BestRun::decode(const std::string& text, std::vector<mh::VehicleInputs>& out) {
-  out.clear();
-  if (text.rfind("1;", 0) != 0) return false;
-  size_t at = 2;
-  while (at < text.size()) {
-    size_t end = text.find(';', at);
-    if (end == std::string::npos) return false;
-    std::string item = text.substr(at, end - at);
+namespace {
+
+bool decodeInputs(const std::string& text, size_t at, size_t end, std::vector<mh::VehicleInputs>& out) {
+  while (at < end) {
+    size_t stop = text.find(';', at);
+    if (stop == std::string::npos || stop >= end) return false;
+    std::string item = text.substr(at, stop - at);
     unsigned long count = 0;
     unsigned v[4];
     int used = 0;
@@ -71,9 +85,55 @@ bool BestRun::decode(const std::string& text, std::vector<mh::VehicleInputs>& ou
     for (float f : {in.throttle, in.brake, in.steer, in.handbrake})
       if (!std::isfinite(f)) return false;
     out.insert(out.end(), count, in);
-    at = end + 1;
+    at = stop + 1;
   }
   return true;
+}
+
+bool decodeEvents(const std::string& text, size_t at, RunTape& out) {
+  const int steps = static_cast<int>(out.inputs.size());
+  while (at < text.size()) {
+    size_t stop = text.find(';', at);
+    if (stop == std::string::npos) return false;
+    std::string item = text.substr(at, stop - at);
+    at = stop + 1;
+    if (item.empty()) return false;
+    TapeEvent e;
+    int used = 0;
+    char kind = item[0];
+    if (kind == 'a') {
+      unsigned v[3];
+      if (std::sscanf(item.c_str() + 1, "%d:%8x,%8x,%8x%n", &e.step, &v[0], &v[1], &v[2], &used) != 4) return false;
+      e.point = {floatOf(v[0]), floatOf(v[1]), floatOf(v[2])};
+      if (!e.point.finite()) return false;
+    } else if (kind == 'w' || kind == 'r' || kind == 'f' || kind == 'g') {
+      if (std::sscanf(item.c_str() + 1, "%d%n", &e.step, &used) != 1) return false;
+    } else {
+      return false;
+    }
+    // An event after the tape's last step, or out of order, is no recorded run's.
+    if (used + 1 != static_cast<int>(item.size()) || e.step < 1 || e.step > steps ||
+        (!out.events.empty() && e.step < out.events.back().step))
+      return false;
+    e.kind = static_cast<TapeEvent::Kind>(kind);
+    out.events.push_back(e);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BestRun::decode(const std::string& text, RunTape& out) {
+  out = RunTape{};
+  bool ok = false;
+  if (text.rfind("1;", 0) == 0) {
+    ok = decodeInputs(text, 2, text.size(), out.inputs);
+  } else if (text.rfind("2;", 0) == 0) {
+    size_t bar = text.find('|');
+    ok = bar != std::string::npos && decodeInputs(text, 2, bar, out.inputs) && decodeEvents(text, bar + 1, out);
+  }
+  if (!ok) out = RunTape{};
+  return ok;
 }
 
 std::string BestRun::timeText(int steps) {
@@ -106,9 +166,82 @@ void BestRun::fixedUpdate() {
   // rewind's keyframe is overwritten.
   size_t step = static_cast<size_t>(std::max(1, r->levelSteps));
   if (step > kMaxSteps) return;
-  tape_.resize(step - 1);
-  tape_.push_back(v->controls());
-  recorded = static_cast<int>(tape_.size());
+  bool rewound = step <= tape_.inputs.size();
+  tape_.inputs.resize(step - 1);
+  tape_.inputs.push_back(v->controls());
+  recorded = static_cast<int>(tape_.inputs.size());
+  if (rewound) {
+    std::uint64_t anchorBefore = seen_.anchorId;
+    auto& ev = tape_.events;
+    ev.erase(std::find_if(ev.begin(), ev.end(), [&](const TapeEvent& e) { return e.step >= static_cast<int>(step); }),
+             ev.end());
+    seen_ = {};
+    for (const TapeEvent& e : ev) {
+      switch (e.kind) {
+        case TapeEvent::Kind::Winch:
+          seen_.armed = !seen_.armed;
+          if (!seen_.armed) seen_.anchorId = 0;  // switching the winch off lets the cable go
+          break;
+        case TapeEvent::Kind::Anchor:
+          seen_.anchorId = e.anchorId;
+          break;
+        case TapeEvent::Kind::Release:
+          seen_.anchorId = 0;
+          break;
+        case TapeEvent::Kind::Fire2Down:
+          seen_.fire2 = true;
+          break;
+        case TapeEvent::Kind::Fire2Up:
+          seen_.fire2 = false;
+          break;
+      }
+    }
+    // A rewind over an anchoring or a release cannot give the stake back or take it away as
+    // the keyframe had it, nor undo a press of the winch button: the world it leaves is not
+    // one the tape's first steps lead to.
+    bool armedNow = WinchUI::wu && WinchUI::wu->check;
+    if (!winchBroken_ && (anchorBefore != seen_.anchorId || armedNow != seen_.armed)) {
+      winchBroken_ = true;
+      engine().log().info("BestRun: the rewind changed the winch; this run is not kept as a best run");
+    }
+  }
+  recordWinch(static_cast<int>(step));
+}
+
+void BestRun::recordWinch(int step) {
+  if (!winch_) {
+    mh::GameObject* w = truck()->gameObject().transform().find("winch");
+    winch_ = w ? w->getComponent<Winch>() : nullptr;
+  }
+  Winch* w = winch_.get();
+  bool armed = WinchUI::wu && WinchUI::wu->check;
+  mh::GameObject* anchor = w ? w->liveAnchor() : nullptr;
+  std::uint64_t anchorId = anchor ? anchor->id() : 0;
+  bool fire2 = engine().system<mh::Input>().button("Fire2");
+  auto add = [&](TapeEvent::Kind kind) -> TapeEvent& {
+    TapeEvent& e = tape_.events.emplace_back();
+    e.step = step;
+    e.kind = kind;
+    return e;
+  };
+  if (armed != seen_.armed) {
+    add(TapeEvent::Kind::Winch);
+    seen_.armed = armed;
+    if (!armed) seen_.anchorId = 0;
+  }
+  if (anchorId != seen_.anchorId) {
+    if (seen_.anchorId != 0) add(TapeEvent::Kind::Release);
+    if (anchor) {
+      TapeEvent& e = add(TapeEvent::Kind::Anchor);
+      e.point = anchor->transform().position();
+      e.anchorId = anchorId;
+    }
+    seen_.anchorId = anchorId;
+  }
+  if (fire2 != seen_.fire2) {
+    add(fire2 ? TapeEvent::Kind::Fire2Down : TapeEvent::Kind::Fire2Up);
+    seen_.fire2 = fire2;
+  }
 }
 
 void BestRun::update() {
@@ -129,7 +262,7 @@ void BestRun::update() {
 void BestRun::finished() {
   done_ = true;
   finishStep = recorded;
-  if (continued_ || recorded == 0) return;
+  if (continued_ || winchBroken_ || recorded == 0) return;
   Progress p(engine());
   int level = p.get(keys::CurLev);
   if (level < 0) return;
@@ -139,6 +272,47 @@ void BestRun::finished() {
   p.set(keys::bestRun(level), encode(tape_));
   storedBest = true;
   engine().log().info("BestRun: level " + std::to_string(level) + " in " + timeText(finishStep));
+}
+
+bool TapeReplay::apply(mh::Engine& e, int step) {
+  if (!truck_) {
+    truck_ = e.findObjectOfType<mh::VehicleController>();
+    mh::GameObject* o = truck_ ? truck_->gameObject().transform().find("winch") : nullptr;
+    winch_ = o ? o->getComponent<Winch>() : nullptr;
+  }
+  mh::VehicleController* v = truck_.get();
+  if (!v || step < 1 || step > steps()) return false;
+  const mh::VehicleInputs& in = tape_.inputs[static_cast<size_t>(step - 1)];
+  v->setScriptInput("throttle", in.throttle);
+  v->setScriptInput("brake", in.brake);
+  v->setScriptInput("steer", in.steer);
+  v->setScriptInput("handbrake", in.handbrake);
+  while (next_ < tape_.events.size() && tape_.events[next_].step < step) ++next_;
+  for (; next_ < tape_.events.size() && tape_.events[next_].step == step; ++next_) {
+    const TapeEvent& ev = tape_.events[next_];
+    Winch* w = winch_.get();
+    switch (ev.kind) {
+      case TapeEvent::Kind::Winch:
+        if (WinchUI::wu) WinchUI::wu->winchcheck();
+        break;
+      case TapeEvent::Kind::Anchor:
+        if (w) w->anchorAt(ev.point);
+        break;
+      case TapeEvent::Kind::Release:
+        if (w) w->DestroyAnchor();
+        break;
+      case TapeEvent::Kind::Fire2Down:
+      case TapeEvent::Kind::Fire2Up:
+        e.system<mh::Input>().queueButton("Fire2", ev.kind == TapeEvent::Kind::Fire2Down);
+        break;
+    }
+  }
+  return true;
+}
+
+void TapeReplay::seek(int step) {
+  next_ = 0;
+  while (next_ < tape_.events.size() && tape_.events[next_].step < step) ++next_;
 }
 
 void BestTimeLabel::describe(mh::TypeBuilder<BestTimeLabel>& t) { t.field("level", &BestTimeLabel::level); }

@@ -1,17 +1,26 @@
 // The best run of each level: while a level runs, the truck's inputs of every physics step
 // (the player's controls and scripted input, as the truck samples them before any component
-// adds its own) are kept in a tape; when the level-complete panel opens, a run faster than
-// the stored one is stored: its length in steps ("mudhaul.bestSteps<N>") and its tape
-// ("mudhaul.bestRun<N>"). A rewind takes the tape back with the level's step count, so the
-// tape is the run the player kept. A run continued after the level-failed panel (the bought
-// ten seconds, a put-back truck) is not stored: it is not one drive from the start line.
+// adds its own) are kept in a tape, with what the run did with the winch between steps; when
+// the level-complete panel opens, a run faster than the stored one is stored: its length in
+// steps ("mudhaul.bestSteps<N>") and its tape ("mudhaul.bestRun<N>"). A rewind takes the tape
+// back with the level's step count, so the tape is the run the player kept. A run continued
+// after the level-failed panel (the bought ten seconds, a put-back truck) is not stored: it is
+// not one drive from the start line. Nor is one whose rewind could not put the winch back as
+// it was at that step (a cable anchored or let go since the keyframe): a replay from the
+// start line would not meet the world the rewind made.
 //
-// The tape's text: "1;" then runs of equal inputs "COUNT:T,B,S,H;" with each input as the
+// The tape's text: "2;" then runs of equal inputs "COUNT:T,B,S,H;" with each input as the
 // eight hex digits of its float's bits (throttle, brake, steer, handbrake), so a replay gives
-// the truck exactly the numbers it drove with. Replaying it from the level's start in a fresh
+// the truck exactly the numbers it drove with; then "|" and the winch's events, each at the
+// step it came before (1 is the level's first): "wSTEP;" the WINCH button, "aSTEP:X,Y,Z;" the
+// cable anchored at that world point (float bits again), "rSTEP;" the cable let go while the
+// winch stayed on, "fSTEP;" and "gSTEP;" "Fire2" held and let go. Tapes of the first version
+// ("1;", inputs only) still read. The tow button is not on the tape: no level has a car to
+// tow, so its press changes nothing there. Replaying a tape from the level's start in a fresh
 // game (the engine is deterministic) finishes at the stored step.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +30,42 @@
 namespace game {
 
 class Rewind;
+class Winch;
+
+// What a run did with the winch before one of its steps.
+struct TapeEvent {
+  enum class Kind : char { Winch = 'w', Anchor = 'a', Release = 'r', Fire2Down = 'f', Fire2Up = 'g' };
+  int step = 1;  // the level's step (from 1) it came before
+  Kind kind = Kind::Winch;
+  mh::Vec3 point;              // where the cable was anchored (Anchor)
+  std::uint64_t anchorId = 0;  // the anchor object while recording; not stored
+};
+
+struct RunTape {
+  std::vector<mh::VehicleInputs> inputs;  // one per step
+  std::vector<TapeEvent> events;          // in step order
+};
+
+// Feeds a tape to a level's game step by step: the inputs as the truck's script input, and the
+// winch as the player worked it, straight on the game's winch (a stake where the recorded one
+// stood, not a tap through a camera). apply(step) goes before the frame that runs that step,
+// one step a frame.
+class TapeReplay {
+ public:
+  explicit TapeReplay(RunTape tape) : tape_(std::move(tape)) {}
+  const RunTape& tape() const { return tape_; }
+  int steps() const { return static_cast<int>(tape_.inputs.size()); }
+  // False when the level has no truck to drive (nothing applied).
+  bool apply(mh::Engine& e, int step);
+  // Starts again from `step` (after a restore to the state before it).
+  void seek(int step);
+
+ private:
+  RunTape tape_;
+  size_t next_ = 0;
+  mh::Handle<mh::VehicleController> truck_;
+  mh::Handle<Winch> winch_;
+};
 
 class BestRun : public mh::Component {
  public:
@@ -34,17 +79,24 @@ class BestRun : public mh::Component {
   void fixedUpdate() override;
   void update() override;
 
-  const std::vector<mh::VehicleInputs>& tape() const { return tape_; }
-  static std::string encode(const std::vector<mh::VehicleInputs>& tape);
+  const RunTape& tape() const { return tape_; }
+  static std::string encode(const RunTape& tape);
   // False for a text that is not a tape (a damaged or foreign value): nothing is replayed.
-  static bool decode(const std::string& text, std::vector<mh::VehicleInputs>& out);
+  static bool decode(const std::string& text, RunTape& out);
   // "0:42.5" for a run of 2550 steps.
   static std::string timeText(int steps);
 
  private:
-  std::vector<mh::VehicleInputs> tape_;
+  struct WinchSeen {
+    bool armed = false, fire2 = false;
+    std::uint64_t anchorId = 0;
+  };
+  RunTape tape_;
+  WinchSeen seen_;  // as the tape's events leave it after the last recorded step
   mh::Handle<Rewind> rewind_;
   mh::Handle<mh::VehicleController> truck_;
+  mh::Handle<Winch> winch_;
+  bool winchBroken_ = false;
   bool looked_ = false;
   bool done_ = false;
   bool failedShown_ = false;
@@ -53,6 +105,7 @@ class BestRun : public mh::Component {
   mh::VehicleController* truck();
   Rewind* rewind();
   void finished();
+  void recordWinch(int step);
 };
 
 // The best time of a level on a tile of the level grid, from the store: empty until the level

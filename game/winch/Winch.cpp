@@ -190,16 +190,21 @@ void Winch::placeAnchor() {
   Aim aim = aimAnchor(touchPosition, hit);
   if (aim == Aim::BadPoint) engine().log().warning("Winch: the ground ray gave no usable point");
   if (aim != Aim::Ground) return;
+  anchorAt(hit.point);
+}
+
+bool Winch::anchorAt(mh::Vec3 point) {
   if (!AnchorObj) {
     if (!warnedTemplate_) engine().log().warning("Winch: no anchor template (AnchorObj) to place");
     warnedTemplate_ = true;
-    return;
+    return false;
   }
-  mh::GameObject& copy = engine().instantiate(*AnchorObj, hit.point, mh::Quat{});
+  mh::GameObject& copy = engine().instantiate(*AnchorObj, point, mh::Quat{});
   if (!copy.activeSelf()) copy.setActive(true);
   setAnchor(&copy);
   if (lineRenderer) lineRenderer->setEnabled(true);
   lastDistance = anchorDistance();
+  return true;
 }
 
 void Winch::update() {

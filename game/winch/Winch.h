@@ -70,6 +70,9 @@ class Winch : public mh::Component {
   // from the main camera, and whether the winch would take the point it hit.
   enum class Aim { Ground, NoCamera, NoGround, Refused, BadPoint };
   Aim aimAnchor(mh::Vec2 screenPoint, mh::RaycastHit& hit);
+  // Anchors the cable at a world point as a tap there would, without the ray: a replayed run
+  // puts its stake where the recorded one stood. False without an anchor template.
+  bool anchorAt(mh::Vec3 point);
   // The exclusion rectangle of the toggle as the touch test uses it: x, y, width, height.
   bool toggleRect(float& left, float& bottom, float& width, float& height) const;
   // Whether a touch at a screen point (bottom-left origin) is on the toggle's rectangle, so
