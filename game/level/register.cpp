@@ -1,4 +1,5 @@
 #include "game/level/BestRun.h"
+#include "game/level/HiddenUnder.h"
 #include "game/level/InputManager_.h"
 #include "game/level/LevelDoneMark.h"
 #include "game/level/LevelWeather.h"
@@ -43,6 +44,7 @@ void registerLevel(mh::Registry& r) {
   r.add<LevelWeather>("LevelWeather");
   r.add<BestRun>("BestRun");
   r.add<BestTimeLabel>("BestTimeLabel");
+  r.add<HiddenUnder>("HiddenUnder");
 }
 
 // InputManager_::im, Tutscript::ts and TruckRecovery::tr clear themselves as their

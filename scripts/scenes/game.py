@@ -738,21 +738,25 @@ def winch_templates():
     ])
 
 
+WINCH_HINTS = HUD + "/WinchHints"
+
+
 def winch_controls():
     return obj("WinchControls", [comp(
         "WinchUI",
-        HandObject=HUD + "/WinchHand",
-        hand3d=HUD + "/TapHint0",
-        hand3dv2=HUD + "/TapHint1",
-        hand3dv3=HUD + "/TapHint2",
+        HandObject=WINCH_HINTS + "/WinchHand",
+        hand3d=WINCH_HINTS + "/TapHint0",
+        hand3dv2=WINCH_HINTS + "/TapHint1",
+        hand3dv3=WINCH_HINTS + "/TapHint2",
         tutrltrigger="/Levels/Level_00/TutorialTrigger",
-        accelratehand=HUD + "/AccelHand",
-        tutorialtext=HUD + "/WinchTutorial",
-    )])
+        accelratehand=WINCH_HINTS + "/AccelHand",
+        tutorialtext=WINCH_HINTS + "/WinchTutorial",
+    ), comp("HiddenUnder", target=WINCH_HINTS, panels=["/Panels/LevelComplete", "/Panels/LevelFailed"])])
 
 
 def winch_hud():
-    """The winch button at mid-height on the left edge, its hints and the tutorial line."""
+    """The winch button at mid-height on the left edge, its hints and the tutorial line. The
+    hints share one screen-filling holder, hidden while a level's end card is up."""
     yellow = (1.0, 0.85, 0.2, 1)
 
     def tap_hint(name, x):
@@ -762,9 +766,7 @@ def winch_hud():
         ], children=[ui("Ring", pos=(0, -70), size=(70, 70), components=[
             comp("Image", color=[1.0, 0.85, 0.2, 0.8], sprite="ring", raycastTarget=False)])])
 
-    return [
-        button("WinchTgl", "WINCH", [call(WINCH_UI, "WinchUI.winchcheck")], pos=(110, 0), anchor=(0, 0.5),
-               size=(160, 110), color=(0.2, 0.5, 0.75, 1), font=30),
+    hints = [
         ui("WinchHand", pos=(250, 0), anchor=(0, 0.5), size=(90, 70), active=False, components=[
             comp("Image", color=list(yellow), sprite="arrow_left", raycastTarget=False)]),
         ui("AccelHand", pos=(-110, 430), anchor=(1, 0), size=(80, 80), active=False, components=[
@@ -775,6 +777,11 @@ def winch_hud():
         portrait(ui("WinchTutorial", pos=(0, -130), anchor=(0.5, 1), size=(1000, 70), components=[
             comp("Text", text="", fontSize=44, color=list(yellow), alignment="center", bold=True)]),
             pos=(0, -380), size=(680, 100)),
+    ]
+    return [
+        button("WinchTgl", "WINCH", [call(WINCH_UI, "WinchUI.winchcheck")], pos=(110, 0), anchor=(0, 0.5),
+               size=(160, 110), color=(0.2, 0.5, 0.75, 1), font=30),
+        ui("WinchHints", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=hints),
     ]
 
 

@@ -33,8 +33,8 @@ def layout_object(hud, controls, winch=None, tow=None, gas_follow=(), brake_foll
 
 def game_layout(hud="/HUD"):
     return layout_object(hud, hud + "/Controls", winch=hud + "/WinchTgl",
-                         gas_follow=[hud + "/AccelPedal", hud + "/AccelHand"], brake_follow=[hud + "/BrakePedal"],
-                         winch_follow=[hud + "/WinchHand"])
+                         gas_follow=[hud + "/AccelPedal", hud + "/WinchHints/AccelHand"], brake_follow=[hud + "/BrakePedal"],
+                         winch_follow=[hud + "/WinchHints/WinchHand"])
 
 
 def training_layout(hud="/HUD"):

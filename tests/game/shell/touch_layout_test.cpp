@@ -171,9 +171,9 @@ TEST(TouchLayout, MirroredTheLayoutFlipsWithTheArrowsInOrder) {
   EXPECT_LT(rectOf(flipped, "/HUD/Controls/Left").center().x, rectOf(flipped, "/HUD/Controls/Right").center().x);
   EXPECT_GT(rectOf(flipped, "/HUD/Controls/Left").center().x, 640);
   // The winch hint stands on the button's other side now, pointing back at it.
-  mh::GameObject* hand = flipped.engine().findPath("/HUD/WinchHand");
+  mh::GameObject* hand = flipped.engine().findPath("/HUD/WinchHints/WinchHand");
   EXPECT_EQ(hand->getComponent<mh::Image>()->sprite, "arrow_right");
-  EXPECT_LT(rectOf(flipped, "/HUD/WinchHand").center().x, rectOf(flipped, "/HUD/WinchTgl").center().x);
+  EXPECT_LT(rectOf(flipped, "/HUD/WinchHints/WinchHand").center().x, rectOf(flipped, "/HUD/WinchTgl").center().x);
 }
 
 // The winch takes no tap where its button now is, and takes one where the button used to be.
