@@ -4,7 +4,6 @@
 // one run: the machine is shared.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -17,8 +16,8 @@
 #include <utility>
 
 #include "app/headless_driver.h"
+#include "bench/bench_play.h"
 #include "engine/prefs/prefs_system.h"
-#include "engine/vehicle/vehicle_controller.h"
 #include "game/game_options.h"
 #include "game/register_game.h"
 
@@ -75,12 +74,6 @@ int levelCount() {
 
 double heapMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
-double peakRssMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-
 // Arg: the number of levels kept (0: all). The scene text is made before timing.
 void BM_LoadGameLevels(benchmark::State& state) {
   std::string text = gameWithFirst(static_cast<int>(state.range(0)));
@@ -91,10 +84,7 @@ void BM_LoadGameLevels(benchmark::State& state) {
     double before = heapMb();
     state.ResumeTiming();
     std::string error;
-    if (!driver->loadText("Game", text, &error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    if (!bench::orSkip(state, driver->loadText("Game", text, &error), error)) return;
     state.PauseTiming();
     heap = heapMb() - before;
     driver.reset();
@@ -102,22 +92,14 @@ void BM_LoadGameLevels(benchmark::State& state) {
   }
   state.counters["levels"] = state.range(0) ? static_cast<double>(state.range(0)) : levelCount();
   state.counters["heap_after_load_mb"] = heap;
-  state.counters["peak_rss_mb"] = peakRssMb();
+  state.counters["peak_rss_mb"] = bench::peakRssMb();
 }
 
 // Truck 0 driving tight circles on the start of level `level` of the shipped game.
 std::unique_ptr<mh::HeadlessDriver> playing(int level, std::string* error) {
   auto driver = std::make_unique<mh::HeadlessDriver>(game::appOptions());
   mh::prefs(driver->engine()).setInt("CurLev", level);
-  if (!driver->load("Game", error)) return nullptr;
-  auto* truck = driver->engine().findObjectOfType<mh::VehicleController>();
-  if (!truck) {
-    *error = "no truck";
-    return nullptr;
-  }
-  truck->setScriptInput("throttle", 0.6f);
-  truck->setScriptInput("steer", 1);
-  driver->frames(30);
+  if (!driver->load("Game", error) || !bench::driveInCircles(*driver, error)) return nullptr;
   return driver;
 }
 
@@ -152,10 +134,7 @@ void BM_PlayLevelFrame(benchmark::State& state, bool heaviest) {
   int level = heaviest ? levels.first : levels.second;
   std::string error;
   auto driver = playing(level, &error);
-  if (!driver) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!bench::orSkip(state, driver != nullptr, error)) return;
   for (auto _ : state) driver->frames(1);
   state.counters["level"] = static_cast<double>(level);
   state.counters["levels"] = static_cast<double>(levelCount());

@@ -2,35 +2,25 @@
 // truck driving, as the number of levels that are loaded but switched off grows. Switched-off
 // levels are out of the physics world and run no components, so the frame should not grow.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/headless_driver.h"
+#include "bench/bench_play.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/vehicle/vehicle_controller.h"
 #include "game/game_options.h"
 
 namespace {
-
-double peakRssMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
 
 void BM_LoadGame(benchmark::State& state) {
   mh::HeadlessDriver driver(game::appOptions());
   for (auto _ : state) {
     std::string error;
-    if (!driver.load("Game", &error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    if (!bench::orSkip(state, driver.load("Game", &error), error)) return;
   }
-  state.counters["peak_rss_mb"] = peakRssMb();
+  state.counters["peak_rss_mb"] = bench::peakRssMb();
 }
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
 
@@ -66,19 +56,8 @@ void BM_LevelFrame(benchmark::State& state) {
   mh::HeadlessDriver driver(game::appOptions());
   std::string error;
   std::string text = gameWithLevels(mh::defaultAssetDir(), static_cast<int>(state.range(0)));
-  if (!driver.loadText("Game", text, &error)) {
-    state.SkipWithError(error.c_str());
+  if (!bench::orSkip(state, driver.loadText("Game", text, &error) && bench::driveInCircles(driver, &error), error))
     return;
-  }
-  auto* truck = driver.engine().findObjectOfType<mh::VehicleController>();
-  if (!truck) {
-    state.SkipWithError("no truck");
-    return;
-  }
-  // Tight circles keep it on its level's ground for as long as the benchmark runs.
-  truck->setScriptInput("throttle", 0.6f);
-  truck->setScriptInput("steer", 1);
-  driver.frames(30);
   for (auto _ : state) driver.frames(1);
   state.counters["levels"] = static_cast<double>(state.range(0));
 }
@@ -91,9 +70,8 @@ void BM_MenuFrame(benchmark::State& state) {
   const mh::KeyCatalogue catalogue = mh::keyCatalogue();
   if (!state.range(0)) mh::setKeyCatalogue(nullptr);
   std::string error;
-  if (!driver.load("Main", &error)) {
+  if (!bench::orSkip(state, driver.load("Main", &error), error)) {
     mh::setKeyCatalogue(catalogue);
-    state.SkipWithError(error.c_str());
     return;
   }
   driver.frames(30);

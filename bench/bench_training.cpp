@@ -4,19 +4,12 @@
 // two can be compared as a ratio. Peak memory is the process's: run one load at a time with
 // --benchmark_filter to read it per mode.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include "app/headless_driver.h"
-#include "engine/vehicle/vehicle_controller.h"
+#include "bench/bench_play.h"
 #include "game/game_options.h"
 
 namespace {
-
-double peakRssMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
 
 // Arg 0: the training yard, 1: free roam, 2: tuning mode.
 void BM_LoadNewTuning(benchmark::State& state) {
@@ -26,34 +19,20 @@ void BM_LoadNewTuning(benchmark::State& state) {
   driver.prefs().setInt("FreeRoam", mode == 1 ? 1 : 0);
   for (auto _ : state) {
     std::string error;
-    if (!driver.load("New Tuning", &error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    if (!bench::orSkip(state, driver.load("New Tuning", &error), error)) return;
   }
-  state.counters["peak_rss_mb"] = peakRssMb();
+  state.counters["peak_rss_mb"] = bench::peakRssMb();
 }
 BENCHMARK(BM_LoadNewTuning)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// A frame with the truck driving in wide circles: "New Tuning" in free roam, or level 0 of "Game".
+// A frame with the truck driving in circles: "New Tuning" in free roam, or level 0 of "Game".
 void driveFrames(benchmark::State& state, const char* scene, bool freeRoam) {
   mh::HeadlessDriver driver(game::appOptions());
   driver.prefs().setInt("Tuning", 0);
   driver.prefs().setInt("FreeRoam", freeRoam ? 1 : 0);
   driver.prefs().setInt("CurLev", 0);
   std::string error;
-  if (!driver.load(scene, &error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  auto* truck = driver.engine().findObjectOfType<mh::VehicleController>();
-  if (!truck) {
-    state.SkipWithError("no truck");
-    return;
-  }
-  truck->setScriptInput("throttle", 0.6f);
-  truck->setScriptInput("steer", 1);
-  driver.frames(30);
+  if (!bench::orSkip(state, driver.load(scene, &error) && bench::driveInCircles(driver, &error), error)) return;
   for (auto _ : state) driver.frames(1);
 }
 

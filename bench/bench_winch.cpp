@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/headless_driver.h"
+#include "bench/bench_play.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
@@ -47,10 +48,7 @@ bool anchoredLevel(mh::HeadlessDriver& d, bool anchor, std::string& error) {
 void BM_WinchStep(benchmark::State& state) {
   mh::HeadlessDriver d(game::appOptions());
   std::string error;
-  if (!anchoredLevel(d, true, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!bench::orSkip(state, anchoredLevel(d, true, error), error)) return;
   auto* winch = d.engine().findObjectOfType<game::Winch>();
   winch->AccelerateWinch = true;  // the active pull too, with every part of the step
   for (auto _ : state) winch->fixedUpdate();
@@ -61,10 +59,7 @@ BENCHMARK(BM_WinchStep)->Unit(benchmark::kMicrosecond);
 void BM_LevelFrameCable(benchmark::State& state) {
   mh::HeadlessDriver d(game::appOptions());
   std::string error;
-  if (!anchoredLevel(d, state.range(0) != 0, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!bench::orSkip(state, anchoredLevel(d, state.range(0) != 0, error), error)) return;
   for (auto _ : state) d.frames(1);
 }
 BENCHMARK(BM_LevelFrameCable)->ArgName("anchored")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -72,7 +67,24 @@ BENCHMARK(BM_LevelFrameCable)->ArgName("anchored")->Arg(0)->Arg(1)->Unit(benchma
 // The cable preview on the same level, the truck parked, the finger held on the ground behind
 // the rock where the bench's stake stands: the whole trace the cable would settle on, run in
 // one frame (the budget is one trace per frame; the cable itself takes one ray per step).
-bool previewLevel(mh::HeadlessDriver& d, game::CablePreview*& preview, mh::Vec2& at, std::string& error) {
+// The parked level with the finger's place on screen; false, the benchmark skipped with the
+// reason, when the preview cannot reach the stake.
+struct PreviewLevel {
+  mh::HeadlessDriver d{game::appOptions()};
+  game::CablePreview* preview = nullptr;
+  mh::Vec2 at;
+  bool setUp(benchmark::State& state);
+
+ private:
+  bool reach(std::string& error);
+};
+
+bool PreviewLevel::setUp(benchmark::State& state) {
+  std::string error;
+  return bench::orSkip(state, reach(error), error);
+}
+
+bool PreviewLevel::reach(std::string& error) {
   if (!anchoredLevel(d, false, error)) return false;
   preview = d.engine().findObjectOfType<game::CablePreview>();
   mh::Camera* cam = mh::Camera::main(d.engine());
@@ -98,17 +110,11 @@ bool previewLevel(mh::HeadlessDriver& d, game::CablePreview*& preview, mh::Vec2&
 }
 
 void BM_CablePreviewTrace(benchmark::State& state) {
-  mh::HeadlessDriver d(game::appOptions());
-  std::string error;
-  game::CablePreview* preview = nullptr;
-  mh::Vec2 at;
-  if (!previewLevel(d, preview, at, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  PreviewLevel level;
+  if (!level.setUp(state)) return;
   game::CablePreview::Trace t;
   for (auto _ : state) {
-    preview->preview(at, t);
+    level.preview->preview(level.at, t);
     benchmark::DoNotOptimize(t.points.data());
   }
   state.counters["cable_points"] = static_cast<double>(t.points.size());
@@ -117,19 +123,13 @@ BENCHMARK(BM_CablePreviewTrace)->Unit(benchmark::kMicrosecond);
 
 // A frame of level play with and without the preview's trace on top.
 void BM_LevelFramePreview(benchmark::State& state) {
-  mh::HeadlessDriver d(game::appOptions());
-  std::string error;
-  game::CablePreview* preview = nullptr;
-  mh::Vec2 at;
-  if (!previewLevel(d, preview, at, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  PreviewLevel level;
+  if (!level.setUp(state)) return;
   bool with = state.range(0) != 0;
   game::CablePreview::Trace t;
   for (auto _ : state) {
-    d.frames(1);
-    if (with) preview->preview(at, t);
+    level.d.frames(1);
+    if (with) level.preview->preview(level.at, t);
   }
 }
 BENCHMARK(BM_LevelFramePreview)->ArgName("preview")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
