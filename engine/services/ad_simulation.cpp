@@ -87,6 +87,20 @@ struct Reader {
     number(j, "length", v.length, 0.1f, 3600, where);
     number(j, "skipAfter", v.skipAfter, -1, 3600, where);
   }
+  // Each entry of the object j[key] (a unit, a placement), with where it stands for errors;
+  // the first entry that is not an object fails the read.
+  template <class Fn>
+  void entries(const json& j, const char* key, const std::string& where, Fn&& fn) {
+    if (!object(j, key, where)) return;
+    for (const auto& [name, e] : j.at(key).items()) {
+      std::string at = where + key + "." + name;
+      if (!e.is_object()) {
+        fail(at + ": not an object");
+        return;
+      }
+      fn(name, e, at + ".");
+    }
+  }
 };
 
 }  // namespace
@@ -118,35 +132,25 @@ bool parseAdSimulationConfig(const std::string& jsonText, AdSimulationConfig& ou
     const json& f = doc["first"];
     r.number(f, "initLatency", c.firstInitLatency, 0, 3600, "first.");
     if (r.object(f, "defaultUnit", "first.")) r.unit(f["defaultUnit"], c.defaultUnit, "first.defaultUnit.");
-    if (r.object(f, "units", "first."))
-      for (const auto& [id, u] : f["units"].items()) {
-        if (!u.is_object()) {
-          r.fail("first.units." + id + ": not an object");
-          break;
-        }
-        AdUnitSettings s = c.defaultUnit;
-        r.unit(u, s, "first.units." + id + ".");
-        c.units[id] = s;
-      }
+    r.entries(f, "units", "first.", [&](const std::string& id, const json& u, const std::string& at) {
+      AdUnitSettings s = c.defaultUnit;
+      r.unit(u, s, at);
+      c.units[id] = s;
+    });
     if (r.object(f, "interstitial", "first.")) r.video(f["interstitial"], c.interstitial, "first.interstitial.");
     if (r.object(f, "rewardedVideo", "first.")) r.video(f["rewardedVideo"], c.rewardedVideo, "first.rewardedVideo.");
   }
   if (r.object(doc, "second", "")) {
     const json& s = doc["second"];
     r.number(s, "initLatency", c.secondInitLatency, 0, 3600, "second.");
-    if (r.object(s, "placements", "second."))
-      for (const auto& [name, p] : s["placements"].items()) {
-        if (!p.is_object()) {
-          r.fail("second.placements." + name + ": not an object");
-          break;
-        }
-        AdVideoSettings v = c.defaultPlacement;
-        r.video(p, v, "second.placements." + name + ".");
-        float fill = 1;
-        r.number(p, "fill", fill, 0, 1, "second.placements." + name + ".");
-        c.placements[name] = v;
-        c.placementFill[name] = fill;
-      }
+    r.entries(s, "placements", "second.", [&](const std::string& name, const json& p, const std::string& at) {
+      AdVideoSettings v = c.defaultPlacement;
+      r.video(p, v, at);
+      float fill = 1;
+      r.number(p, "fill", fill, 0, 1, at);
+      c.placements[name] = v;
+      c.placementFill[name] = fill;
+    });
   }
   if (!r.error.empty()) {
     error = r.error;
@@ -271,9 +275,8 @@ class AdSimulation::Second : public SecondAdNetwork {
   }
   bool isInitialized() const override { return initialized_; }
   bool isReady() const override {
-    if (!initialized_ || sim_.neverReady_) return false;
     std::lock_guard<std::mutex> lock(sim_.mutex_);
-    return sim_.playing_.id == 0;
+    return readyLocked();
   }
   void show(const std::string& placement, const ShowOptions& options) override {
     if (!initialized_) throw AdNetworkError("second network: not initialised");
@@ -282,20 +285,17 @@ class AdSimulation::Second : public SecondAdNetwork {
       if (cb) cb(ShowResult::Failed);
     };
     std::string failure;
-    float fill = 1;
     {
+      // A failure set for the next show is taken first, then readiness, then the fill drawn.
       std::lock_guard<std::mutex> lock(sim_.mutex_);
       if (sim_.failNextSet_) {
         sim_.failNextSet_ = false;
         failure = sim_.failNext_;
       }
       auto it = sim_.config_.placementFill.find(placement);
-      if (it != sim_.config_.placementFill.end()) fill = it->second;
-    }
-    if (failure.empty() && !isReady()) failure = "not ready";
-    if (failure.empty()) {
-      std::lock_guard<std::mutex> lock(sim_.mutex_);
-      if (!sim_.drawFill(fill)) failure = "no fill for " + placement;
+      float fill = it != sim_.config_.placementFill.end() ? it->second : 1;
+      if (failure.empty() && !readyLocked()) failure = "not ready";
+      if (failure.empty() && !sim_.drawFill(fill)) failure = "no fill for " + placement;
     }
     if (!failure.empty()) {
       sim_.writeLedger("result - failed " + placement);
@@ -314,6 +314,8 @@ class AdSimulation::Second : public SecondAdNetwork {
   AdSimulation& sim_;
   std::atomic<bool> initialized_{false};
   std::atomic<bool> initializing_{false};
+  // With sim_.mutex_ held.
+  bool readyLocked() const { return initialized_ && !sim_.neverReady_ && sim_.playing_.id == 0; }
 };
 
 // ---- the simulation ----
