@@ -5,7 +5,13 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "app/headless_driver.h"
 #include "engine/input/input.h"
@@ -19,6 +25,7 @@
 #include "engine/ui/ui.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/game_options.h"
+#include "game/level/InputManager_.h"
 #include "game/register_game.h"
 
 namespace {
@@ -168,6 +175,22 @@ enum Variant {
   kOneFlush
 };
 
+// The level the shipped-level benchmark draws: the one whose frame the survey below found
+// dearest (run `bench_render --survey-levels` again when levels are added or changed).
+constexpr int kBusiestLevel = 49;
+
+// The shipped game on a level as the benchmark sees it: the biggest truck, two seconds of
+// driving after a second's settling, so the spray, the smoke and the wheels are in the frame.
+bool driveInto(mh::HeadlessDriver& driver, int level, std::string* err) {
+  driver.prefs().setInt("CurLev", level);
+  driver.prefs().setInt("currentcarid", 19);
+  if (!driver.load("Game", err)) return false;
+  driver.frames(60);
+  if (auto* v = driver.engine().findObjectOfType<VehicleController>()) v->setScriptInput("throttle", 1);
+  driver.frames(120);
+  return true;
+}
+
 void shippedLevel(benchmark::State& state) {
   auto variant = static_cast<Variant>(state.range(0));
   mh::AppOptions o = game::appOptions();
@@ -184,16 +207,11 @@ void shippedLevel(benchmark::State& state) {
   set.shadows = variant != kNoShadows;
   set.ui = variant != kNoUi;
   set.overlap = variant != kOneFlush;
-  driver.prefs().setInt("CurLev", 11);
-  driver.prefs().setInt("currentcarid", 19);
   std::string err;
-  if (!driver.load("Game", &err)) {
+  if (!driveInto(driver, kBusiestLevel, &err)) {
     state.SkipWithError(err.c_str());
     return;
   }
-  driver.frames(60);
-  if (auto* v = driver.engine().findObjectOfType<VehicleController>()) v->setScriptInput("throttle", 1);
-  driver.frames(120);
   RgbaImage img;
   if (!renderer.capture(1280, 720, img, &err)) {  // builds the meshes once
     state.SkipWithError(err.c_str());
@@ -242,6 +260,63 @@ BENCHMARK(BM_LevelFrame1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 BENCHMARK(BM_LevelFrame1280x720_Msaa4)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GatherDrawList)->Unit(benchmark::kMicrosecond);
 
+// Draws every level's frame as the shipped-level benchmark would and prints, level by level,
+// the median wall time of a few frames at 1280x720 and what went to the driver, dearest last.
+int surveyLevels(int first, int last) {
+  mh::AppOptions o = game::appOptions();
+  mh::HeadlessDriver driver(o);
+  driver.engine().system<Input>().setScreenSize({1280, 720});
+  Renderer& renderer = driver.engine().system<Renderer>();
+  renderer.setCaptureSamples(1);
+  struct Row {
+    int level;
+    double ms, cpuMs;
+    GlStats stats;
+  };
+  std::vector<Row> rows;
+  std::string err;
+  for (int level = first; level <= last; ++level) {
+    if (!driveInto(driver, level, &err)) {
+      std::fprintf(stderr, "level %d: %s\n", level, err.c_str());
+      return 1;
+    }
+    auto* im = driver.engine().findObjectOfType<game::InputManager_>();
+    if (!im || level >= static_cast<int>(im->All_Levels.size())) break;
+    if (!renderer.drawOffscreen(1280, 720, &err)) {  // builds the meshes
+      std::fprintf(stderr, "level %d: %s\n", level, err.c_str());
+      return 1;
+    }
+    std::vector<double> ms;
+    double cpu0 = processCpuMs();
+    for (int k = 0; k < 9; ++k) {
+      auto t0 = std::chrono::steady_clock::now();
+      renderer.drawOffscreen(1280, 720, &err);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    double cpu = (processCpuMs() - cpu0) / static_cast<double>(ms.size());
+    std::sort(ms.begin(), ms.end());
+    rows.push_back({level, ms[ms.size() / 2], cpu, renderer.lastStats()});
+  }
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.ms < b.ms; });
+  std::printf("%6s %9s %9s %10s %10s %9s %9s\n", "level", "frame_ms", "cpu_ms", "main_tris", "shadow_tris", "instances",
+              "particles");
+  for (const Row& r : rows)
+    std::printf("%6d %9.2f %9.2f %10ld %10ld %9d %9d\n", r.level, r.ms, r.cpuMs, r.stats.mainTriangles,
+                r.stats.shadowTriangles, r.stats.meshes, r.stats.particles);
+  return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // --survey-levels [FIRST [LAST]]: every level by default.
+  if (argc > 1 && std::strcmp(argv[1], "--survey-levels") == 0) {
+    int first = argc > 2 ? std::atoi(argv[2]) : 0;
+    return surveyLevels(first, argc > 3 ? std::atoi(argv[3]) : argc > 2 ? first : 1 << 20);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
