@@ -6,11 +6,13 @@
 #include <sstream>
 
 #include "app/engine_components.h"
+#include "engine/core/twin_maker.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/services/ad_networks.h"
 #include "engine/services/services.h"
+#include "engine/ui/ui_system.h"
 
 namespace mh {
 
@@ -54,28 +56,58 @@ GameHost::GameHost(AppOptions options) : options_(std::move(options)) {
       e.log().error(buildPath + ": malformed build list: " + ex.what());
     }
   }
-  e.setSceneBuilder([this](Engine& eng, const std::string& name, std::string& err) {
-    if (!textName_.empty() && name == textName_) {
-      // A number past a double's range or a value of the wrong type throws from inside the
-      // JSON library; the scene is then refused like any malformed one, naming its file.
-      try {
-        SceneLoadResult r = buildSceneFromJson(eng, text_, textLabel_);
-        if (!r.ok) err = r.error;
-        return r.ok;
-      } catch (const std::exception& ex) {
-        err = textLabel_ + ": " + ex.what();
-        return false;
-      }
-    }
-    std::string file = sceneFile(name);
-    if (file.empty()) {
-      err = "scene \"" + name + "\" is not part of the build (" + options_.assetDir + "/scenes/build.json)";
+  e.setSceneBuilder(
+      [this](Engine& eng, const std::string& name, std::string& err) { return buildScene(eng, name, err); });
+  e.addSystem<TwinMaker>([this](Engine& original, std::string& err) { return makeTwin(original, err); });
+}
+
+bool GameHost::buildScene(Engine& eng, const std::string& name, std::string& err) {
+  if (!textName_.empty() && name == textName_) {
+    // A number past a double's range or a value of the wrong type throws from inside the
+    // JSON library; the scene is then refused like any malformed one, naming its file.
+    try {
+      SceneLoadResult r = buildSceneFromJson(eng, text_, textLabel_);
+      if (!r.ok) err = r.error;
+      return r.ok;
+    } catch (const std::exception& ex) {
+      err = textLabel_ + ": " + ex.what();
       return false;
     }
-    SceneLoadResult r = buildSceneFromFile(eng, file);
-    if (!r.ok) err = r.error;
-    return r.ok;
-  });
+  }
+  std::string file = sceneFile(name);
+  if (file.empty()) {
+    err = "scene \"" + name + "\" is not part of the build (" + options_.assetDir + "/scenes/build.json)";
+    return false;
+  }
+  SceneLoadResult r = buildSceneFromFile(eng, file);
+  if (!r.ok) err = r.error;
+  return r.ok;
+}
+
+std::unique_ptr<Engine> GameHost::makeTwin(Engine& original, std::string& error) {
+  // The twin is built in the host's own order, but without a renderer, a window, audio or ad
+  // networks, on a store in memory copied from the original's. It has no maker of its own, so
+  // a twin's components make no twins. The host outlives it: the twin lives inside a
+  // component of the host's engine.
+  (void)error;
+  auto twin = std::make_unique<Engine>();
+  Engine& t = *twin;
+  t.random().seed(options_.seed);
+  t.addSystem<Input>(t);
+  t.addSystem<UiSystem>(t);
+  auto store = std::make_unique<PrefStore>(std::string(), &t.log());
+  for (const PrefRecord& r : prefs(original).records()) {
+    if (const auto* i = std::get_if<std::int32_t>(&r.value)) store->setInt(r.key, *i);
+    if (const auto* f = std::get_if<float>(&r.value)) store->setFloat(r.key, *f);
+    if (const auto* s = std::get_if<std::string>(&r.value)) store->setString(r.key, *s);
+  }
+  t.addSystem<Prefs>(std::move(store));
+  t.system<Input>().setScreenSize(original.system<Input>().screenSize());
+  registerEngineComponents(t.registry());
+  if (options_.registerGame) options_.registerGame(t.registry());
+  t.setSceneBuilder(
+      [this](Engine& eng, const std::string& name, std::string& err) { return buildScene(eng, name, err); });
+  return twin;
 }
 
 GameHost::~GameHost() = default;

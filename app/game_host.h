@@ -36,6 +36,9 @@ class GameHost {
                      std::string* error = nullptr);
 
  private:
+  bool buildScene(Engine& eng, const std::string& name, std::string& err);
+  // A headless engine of the same game on a copy of the original's store (engine/core/twin_maker.h).
+  std::unique_ptr<Engine> makeTwin(Engine& original, std::string& error);
   AppOptions options_;
   std::string textName_, text_, textLabel_;  // the last scene loaded from text
   std::unique_ptr<Engine> engine_;

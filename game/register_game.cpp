@@ -1,5 +1,17 @@
 #include "game/register_game.h"
 
+#include <utility>
+
+#include "game/ads/ParvoDemoScript.h"
+#include "game/garage/CarSelectionScript.h"
+#include "game/garage/Manager_Main.h"
+#include "game/level/InputManager_.h"
+#include "game/level/TruckRecovery.h"
+#include "game/level/Tutscript.h"
+#include "game/tow/InputManagerTraining.h"
+#include "game/tow/ToeEnable.h"
+#include "game/winch/WinchUI.h"
+
 namespace game {
 
 void registerGameComponents(mh::Registry& r) {
@@ -10,6 +22,18 @@ void registerGameComponents(mh::Registry& r) {
   registerTow(r);
   registerAds(r);
   registerCab(r);
+}
+
+void GameStatics::swap() {
+  std::swap(im, InputManager_::im);
+  std::swap(tr, TruckRecovery::tr);
+  std::swap(ts, Tutscript::ts);
+  std::swap(mm, Manager_Main::mm);
+  std::swap(css, CarSelectionScript::css);
+  std::swap(imt, InputManagerTraining::imt);
+  std::swap(wu, WinchUI::wu);
+  std::swap(myclicked, ToeEnable::myclicked);
+  std::swap(fromvideo, ParvoDemoScript::fromvideo);
 }
 
 void resetGameStatics() {

@@ -54,6 +54,7 @@ struct DrawModel {
   uint64_t revision = 0;
   Mat4 model;
   std::function<ModelParts()> build;  // only called when the cache misses
+  float alpha = 1;                    // below 1 the whole model is drawn see-through
 };
 
 struct DrawParticle {

@@ -1123,9 +1123,12 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
       c.revision = dm.revision;
     }
     c.used = true;
-    add(batchFor(&c.opaque, true, false, false, false, 0, kLit), dm.model, {1, 1, 1, 1}, {});
-    if (c.glow.count) add(batchFor(&c.glow, false, false, false, false, 0, kUnlit), dm.model, {1, 1, 1, 1}, {});
-    if (c.glass.count) add(batchFor(&c.glass, false, true, true, false, 0, kGlossy), dm.model, {1, 1, 1, 0.38f}, {});
+    // A see-through model (a ghost) is blended whole and casts no shadow.
+    const bool see = dm.alpha < 0.99f;
+    add(batchFor(&c.opaque, !see, see, false, false, 0, kLit), dm.model, {1, 1, 1, dm.alpha}, {});
+    if (c.glow.count) add(batchFor(&c.glow, false, see, false, false, 0, kUnlit), dm.model, {1, 1, 1, dm.alpha}, {});
+    if (c.glass.count)
+      add(batchFor(&c.glass, false, true, true, false, 0, kGlossy), dm.model, {1, 1, 1, 0.38f * dm.alpha}, {});
   }
   for (auto it = d.models.begin(); it != d.models.end();) {
     if (!it->second.used) {

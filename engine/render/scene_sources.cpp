@@ -1,4 +1,5 @@
 // The scene's camera, ground and lines, read from the components that hold them.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -133,6 +134,8 @@ void gatherModels(const Engine& engine, std::vector<DrawModel>& out) {
     m.model = Mat4::trs(t.position(), t.rotation(), t.lossyScale()) *
               Mat4::trs({0, look->hubHeight, 0}, Quat::identity(), Vec3::one());
     m.build = [shape] { return buildTruck(shape).parts; };
+    // The body colour's alpha is the model's material alpha: a ghost truck is see-through.
+    m.alpha = std::clamp(look->bodyColor.a, 0.0f, 1.0f);
     out.push_back(std::move(m));
   }
 }

@@ -129,7 +129,7 @@ size_t Rewind::bytes() const {
   return n;
 }
 
-Rewind::Keyframe& Rewind::slot(int newest) {
+Rewind::Keyframe& Rewind::slot(int newest) const {
   int cap = static_cast<int>(ring_.size());
   return *ring_[static_cast<size_t>(((head_ - 1 - newest) % cap + cap) % cap)];
 }
@@ -229,17 +229,13 @@ void Rewind::takeKeyframeNow() {
   sinceMark_ = 0;
 }
 
-void Rewind::restoreNow() {
-  pending_ = false;
-  if (count_ == 0) return;
-  // The newest keyframe at least backSeconds old, else the oldest there is.
-  int target = levelSteps - static_cast<int>(backSeconds * 60.0f);
-  int pick = count_ - 1;
+int Rewind::newestAtOrBefore(int step) const {
   for (int i = 0; i < count_; ++i)
-    if (slot(i).levelSteps <= target) {
-      pick = i;
-      break;
-    }
+    if (slot(i).levelSteps <= step) return i;
+  return -1;
+}
+
+void Rewind::restoreSlot(int pick) {
   restore(slot(pick));
   // What came after the keyframe is gone; the keyframe itself stays for the next press.
   int cap = static_cast<int>(ring_.size());
@@ -248,6 +244,27 @@ void Rewind::restoreNow() {
   sinceMark_ = 0;
   ++rewinds;
   engine().log().info("Rewind: back to step " + std::to_string(levelSteps));
+}
+
+void Rewind::restoreNow() {
+  pending_ = false;
+  if (count_ == 0) return;
+  // The newest keyframe at least backSeconds old, else the oldest there is.
+  int pick = newestAtOrBefore(levelSteps - static_cast<int>(backSeconds * 60.0f));
+  restoreSlot(pick < 0 ? count_ - 1 : pick);
+}
+
+int Rewind::keyframeAtOrBefore(int step) const {
+  int pick = newestAtOrBefore(step);
+  return pick < 0 ? -1 : slot(pick).levelSteps;
+}
+
+bool Rewind::restoreAtOrBefore(int step) {
+  int pick = newestAtOrBefore(step);
+  if (pick < 0) return false;
+  pending_ = false;
+  restoreSlot(pick);
+  return true;
 }
 
 void Rewind::stepBegin() {

@@ -56,6 +56,10 @@ class Rewind : public mh::Component, public mh::PhysicsParticipant {
   void takeKeyframeNow();
   // Goes back at once (between frames), as the buttons do at the next step.
   void rewindNow();
+  // The level step of the newest keyframe at or before `step`, or -1 when the ring holds none.
+  int keyframeAtOrBefore(int step) const;
+  // Goes back at once to that keyframe (a ghost following the level's rewind); false when none.
+  bool restoreAtOrBefore(int step);
 
   void stepBegin() override;
   std::weak_ptr<mh::LifeToken> alive() const override { return lifeToken(); }
@@ -73,7 +77,9 @@ class Rewind : public mh::Component, public mh::PhysicsParticipant {
   std::vector<mh::Handle<Timer_Script1>> stopwatches_;
   std::vector<mh::Handle<Winch>> winches_;
   int capacity() const;
-  Keyframe& slot(int newest);  // 0 = the newest
+  Keyframe& slot(int newest) const;  // 0 = the newest
+  int newestAtOrBefore(int step) const;
+  void restoreSlot(int pick);
   void capture(Keyframe& k);
   void restore(const Keyframe& k);
   void restoreNow();

@@ -1,4 +1,5 @@
 #include "game/level/BestRun.h"
+#include "game/level/Ghost.h"
 #include "game/level/HiddenUnder.h"
 #include "game/level/InputManager_.h"
 #include "game/level/LevelDoneMark.h"
@@ -45,6 +46,7 @@ void registerLevel(mh::Registry& r) {
   r.add<BestRun>("BestRun");
   r.add<BestTimeLabel>("BestTimeLabel");
   r.add<HiddenUnder>("HiddenUnder");
+  r.add<Ghost>("Ghost");
 }
 
 // InputManager_::im, Tutscript::ts and TruckRecovery::tr clear themselves as their

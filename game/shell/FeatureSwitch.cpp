@@ -5,7 +5,7 @@
 namespace game {
 
 const Key<int>* FeatureSwitch::flag(const std::string& text) {
-  for (const Key<int>* k : {&keys::rewind})
+  for (const Key<int>* k : {&keys::rewind, &keys::ghost})
     if (k->text == text) return k;
   return nullptr;
 }

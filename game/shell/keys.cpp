@@ -95,6 +95,7 @@ const std::vector<GlobalEntry>& globalKeys() {
       entry(touchLayout),
       entry(touchMirror),
       entry(rewind),
+      entry(ghost),
   };
   return all;
 }

@@ -76,6 +76,9 @@ inline const Key<int> touchMirror{"mudhaul.touchMirror", 0};
 // flag: keyframes are kept while driving and the HUD and the level-failed panel offer to
 // rewind the last seconds (Rewind); never written reads as on, 0 is off.
 inline const Key<int> rewind{"mudhaul.rewind", 1};
+// flag: a level with a stored best run shows that run as a see-through ghost truck beside the
+// player's (Ghost); never written reads as on, 0 is off.
+inline const Key<int> ghost{"mudhaul.ghost", 1};
 
 // ---- per-truck keys ("Car" and "CAR" are distinct prefixes) ----
 inline constexpr CarKey<int> Car{"Car", ""};                            // flag: truck owned

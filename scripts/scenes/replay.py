@@ -8,9 +8,10 @@ PURPLE = (0.45, 0.32, 0.7, 1)
 
 
 def rewind_keeper(hud, failed_panel):
-    # The best-run keeper rides along: it counts the run's steps by the rewind keeper's.
+    # The best-run keeper rides along: it counts the run's steps by the rewind keeper's; so does
+    # the ghost of the stored best run, which steps with them.
     return obj("Rewind", [comp("Rewind", hudButton=hud + "/RewindButton",
-                               failedButton=failed_panel + "/RewindButton"), comp("BestRun")])
+                               failedButton=failed_panel + "/RewindButton"), comp("BestRun"), comp("Ghost")])
 
 
 def best_time_label(n):
@@ -43,4 +44,5 @@ def feature_switches(menu):
         b["components"].append(comp("FeatureSwitch", key=key, name=text))
         return portrait(b, pos=(0, portrait_y), size=(420, 70))
 
-    return [switch("RewindSwitch", "REWIND", "mudhaul.rewind", -160, -315)]
+    return [switch("RewindSwitch", "REWIND", "mudhaul.rewind", -160, -315),
+            switch("GhostSwitch", "GHOST", "mudhaul.ghost", -245, -400)]

@@ -15,54 +15,12 @@
 #include "game/level/Rewind.h"
 #include "game/register_game.h"
 #include "game/shell/keys.h"
+#include "tests/game/level/level_run.h"
 
 namespace {
 
-struct LevelRun {
-  mh::HeadlessDriver d{game::appOptions()};
-  game::Rewind* rewind = nullptr;
-  game::BestRun* best = nullptr;
-  mh::VehicleController* truck = nullptr;
-
-  LevelRun(int level, const std::string& storedSteps = "", const std::string& storedTape = "") {
-    d.prefs().setInt(game::keys::CurLev.text, level);
-    d.prefs().setInt(game::keys::HighLev.text, level);
-    if (!storedSteps.empty()) {
-      d.prefs().setInt(game::keys::bestSteps(level).text, std::stoi(storedSteps));
-      d.prefs().setString(game::keys::bestRun(level).text, storedTape);
-    }
-    std::string error;
-    EXPECT_TRUE(d.load("Game", &error)) << error;
-    rewind = d.engine().findObjectOfType<game::Rewind>();
-    best = d.engine().findObjectOfType<game::BestRun>();
-    truck = d.engine().findObjectOfType<mh::VehicleController>();
-  }
-  bool finished() const {
-    auto* im = game::InputManager_::im;
-    return im && im->_Levelcmpt && im->_Levelcmpt->activeInHierarchy();
-  }
-  // Drives with inputs from the level's step count until the finish or `limit` steps.
-  template <class Inputs>
-  void driveUntilFinish(Inputs inputs, int limit, int rewindAt = -1) {
-    while (!finished() && rewind->levelSteps < limit) {
-      if (rewind->levelSteps == rewindAt) {
-        rewind->rewindNow();
-        rewindAt = -1;
-      }
-      mh::VehicleInputs in = inputs(rewind->levelSteps);
-      truck->setScriptInput("throttle", in.throttle);
-      truck->setScriptInput("brake", in.brake);
-      truck->setScriptInput("steer", in.steer);
-      d.frames(1);
-    }
-  }
-};
-
-// Inputs held for a third of a second at a time, as buttons and pedals are.
-mh::VehicleInputs weave(int step) {
-  float s = static_cast<float>(step / 20 * 20);
-  return {step < 40 ? 0.0f : 0.9f + 0.1f * std::sin(s * 0.1f), step < 40 ? 0.5f : 0.0f, 0.06f * std::sin(s * 0.03f), 0};
-}
+using game::test::LevelRun;
+using game::test::weave;
 
 TEST(BestRun, AStoredRunWithARewindReplaysInAFreshGameToTheSameFinishStep) {
   std::string steps, tape;
@@ -107,17 +65,7 @@ TEST(BestRun, AStoredRunWithARewindReplaysInAFreshGameToTheSameFinishStep) {
 // winch do not get up the face.
 TEST(BestRun, AWinchRunReplaysWithItsAnchoringToTheSameFinishStep) {
   const int level = 12;
-  int steps = 0;
-  std::string tape;
-  {
-    mh::HeadlessDriver d{game::appOptions()};
-    mh::ScenarioRunner runner(game::appOptions());
-    auto r = runner.runFileOn(d, std::string(MH_TEST_DATA_DIR) + "/scenarios/solutions/level_12.scn");
-    ASSERT_TRUE(r.ok) << r.message();
-    d.frames(2);
-    steps = d.prefs().getInt(game::keys::bestSteps(level).text, 0);
-    tape = d.prefs().getString(game::keys::bestRun(level).text, "");
-  }
+  auto [steps, tape] = game::test::solutionRun(level);
   ASSERT_GT(steps, 0) << "the solution stored no best run";
   game::RunTape decoded;
   ASSERT_TRUE(game::BestRun::decode(tape, decoded)) << tape.substr(0, 200);

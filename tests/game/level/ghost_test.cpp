@@ -1,0 +1,152 @@
+// The ghost of the best run in a live game: it reaches the finish at exactly the stored step
+// (a winch run, the player meanwhile on the handbrake), it changes nothing of the
+// player's simulation, a rewind takes it back to the same step exactly, and a tape it cannot
+// use gives no ghost.
+#include "game/level/Ghost.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/physics/colliders.h"
+#include "engine/physics/rigidbody.h"
+#include "tests/game/level/level_run.h"
+
+namespace {
+
+using game::test::LevelRun;
+using game::test::solutionRun;
+using game::test::StoredRun;
+using game::test::weave;
+
+// A pose as bits: equal only when bit for bit the same.
+std::string poseBits(const mh::Transform& t) {
+  mh::Vec3 p = t.position();
+  mh::Quat q = t.rotation();
+  float f[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+  return std::string(reinterpret_cast<const char*>(f), sizeof f);
+}
+
+struct GhostRun : LevelRun {
+  game::Ghost* ghost = nullptr;
+  GhostRun(int level, const StoredRun& best, int ghostSwitch = 1)
+      : LevelRun(level, std::to_string(best.steps), best.tape,
+                 [&](mh::PrefStore& s) { s.setInt(game::keys::ghost.text, ghostSwitch); }) {
+    d.frames(1);  // the ghost starts in the level's first frame
+    ghost = d.engine().findObjectOfType<game::Ghost>();
+  }
+  // One step of the player's level with these inputs.
+  void step(mh::VehicleInputs in) {
+    truck->setScriptInput("throttle", in.throttle);
+    truck->setScriptInput("brake", in.brake);
+    truck->setScriptInput("steer", in.steer);
+    truck->setScriptInput("handbrake", in.handbrake);
+    d.frames(1);
+  }
+};
+
+TEST(Ghost, ReachesTheFinishAtTheStoredStepWhileThePlayerWaitsOnTheHandbrake) {
+  StoredRun best = solutionRun(12);  // up the cliff face on the winch
+  ASSERT_GT(best.steps, 0);
+  GhostRun run(12, best);
+  ASSERT_TRUE(run.ghost && run.ghost->model()) << "no ghost for a stored run";
+  mh::GameObject* model = run.ghost->model();
+  EXPECT_TRUE(model->getComponentsInChildren<mh::Collider>(true).empty() &&
+              model->getComponentsInChildren<mh::Rigidbody>(true).empty())
+      << "the ghost must be looks only";
+  mh::Vec3 start = run.truck->transform().position();
+  mh::Vec3 ghostStart = model->transform().position();
+  while (run.ghost->finishStep == 0 && run.rewind->levelSteps < best.steps + 300) run.step({0, 0, 0, 1});
+  EXPECT_EQ(run.ghost->finishStep, best.steps) << "0: the ghost did not finish";
+  EXPECT_EQ(run.rewind->levelSteps, best.steps) << "the ghost steps with the level's clock";
+  EXPECT_GT(mh::distance(model->transform().position(), ghostStart), 30.0f) << "the ghost did not drive";
+  EXPECT_LT(mh::distance(run.truck->transform().position(), start), 1.0f) << "the player's truck was moved";
+  EXPECT_FALSE(run.finished()) << "the ghost's finish is not the player's";
+  // Parked at its finish, it fades out where it stands.
+  std::string parked = poseBits(model->transform());
+  run.d.seconds(3);
+  EXPECT_EQ(poseBits(model->transform()), parked);
+  EXPECT_FALSE(model->activeSelf()) << "the ghost did not fade out";
+}
+
+TEST(Ghost, ThePlayersSimulationIsBitForBitTheSameWithTheGhostOnAndOff) {
+  StoredRun best = solutionRun(12);
+  const int kSteps = 900;
+  std::string poses[2];
+  for (int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    GhostRun run(12, best, on);
+    ASSERT_TRUE(run.ghost);
+    for (int i = 0; i < kSteps; ++i) run.step(weave(run.rewind->levelSteps));
+    EXPECT_EQ(run.ghost->running, on == 1);
+    EXPECT_EQ(run.ghost->model() != nullptr, on == 1);
+    if (on) {
+      EXPECT_EQ(run.ghost->steps, run.rewind->levelSteps) << "the ghost did not keep up";
+    }
+    poses[on] = poseBits(run.truck->transform());
+    for (const auto& w : run.truck->wheels) poses[on] += poseBits(w->transform());
+  }
+  EXPECT_EQ(poses[0], poses[1]) << "the ghost changed the player's truck";
+}
+
+// The ghost's poses step by step on a straight run, then after a rewind of the player's level:
+// each step it shows again must be the pose it showed the first time. Level 1's run has no
+// winch (the twin goes back to its own keyframe); level 12's rewind goes back over the
+// anchoring (the twin starts again from the start line).
+TEST(Ghost, ARewindTakesTheGhostBackToTheSameStepExactly) {
+  struct Case {
+    int level;
+    int rewindAt;
+    bool restarts;
+  };
+  for (Case c : {Case{1, 420, false}, Case{12, 330, true}}) {
+    SCOPED_TRACE(c.level);
+    StoredRun best = solutionRun(c.level);
+    ASSERT_GT(best.steps, c.rewindAt + 60);
+    GhostRun run(c.level, best);
+    ASSERT_TRUE(run.ghost && run.ghost->model());
+    std::map<int, std::string> seen;
+    while (run.rewind->levelSteps < c.rewindAt) {
+      run.step({0, 0, 0, 0});
+      seen[run.rewind->levelSteps] = poseBits(run.ghost->model()->transform());
+    }
+    run.rewind->rewindNow();
+    int back = run.rewind->levelSteps;
+    ASSERT_LT(back, c.rewindAt - 60) << "the level did not go back";
+    int compared = 0;
+    while (run.rewind->levelSteps < c.rewindAt) {
+      run.step({0, 0, 0, 0});
+      int s = run.rewind->levelSteps;
+      ASSERT_EQ(run.ghost->steps, s);
+      ASSERT_EQ(poseBits(run.ghost->model()->transform()), seen[s]) << "step " << s;
+      ++compared;
+    }
+    EXPECT_GT(compared, 60);
+    EXPECT_EQ(run.ghost->restarts, c.restarts ? 1 : 0);
+  }
+}
+
+TEST(Ghost, ATapeItCannotUseGivesNoGhostAndTheLevelPlaysOn) {
+  StoredRun best = solutionRun(1);
+  struct Case {
+    const char* what;
+    StoredRun stored;
+    bool logged;
+  };
+  for (const Case& c : {Case{"damaged", {best.steps, best.tape.substr(0, best.tape.size() / 2)}, true},
+                        Case{"another length", {best.steps + 1, best.tape}, true}, Case{"none yet", {0, ""}, false}}) {
+    SCOPED_TRACE(c.what);
+    GhostRun run(1, c.stored);
+    ASSERT_TRUE(run.ghost);
+    for (int i = 0; i < 120; ++i) run.step(weave(i));
+    EXPECT_FALSE(run.ghost->running);
+    EXPECT_EQ(run.ghost->model(), nullptr);
+    EXPECT_GT(run.truck->speedKmh(), 5.0f) << "the level did not play on";
+    bool logged = false;
+    for (const auto& line : run.d.log().lines())
+      if (line.text == "Ghost: the best run of level 1 cannot be read; no ghost") logged = true;
+    EXPECT_EQ(logged, c.logged);
+  }
+}
+
+}  // namespace
