@@ -66,6 +66,45 @@ def step_shape(x):
     return peak * (x - e / 2)
 
 
+BARK = (0.33, 0.23, 0.15, 1)
+BARK_DARK = (0.24, 0.17, 0.11, 1)
+HEARTWOOD = (0.78, 0.62, 0.4, 1)
+SAPWOOD = (0.62, 0.47, 0.28, 1)
+
+
+def stump_look(d, h):
+    """What a stump looks like beyond its trunk: roots spreading into the ground round its
+    foot, and a sawn top (pale wood, a darker ring of sapwood under the bark's edge); a dead
+    tree instead ends in a broken top and keeps two snapped-off branches. Shapes only, no
+    colliders, so the winch and the truck meet the same trunk as before."""
+    r = d / 2
+    foot = -h / 2 + 0.1  # the ground at the trunk's foot, in the stump's own axes
+    parts = []
+    for k in range(5):
+        yaw = 360.0 * k / 5 + 17
+        a = math.radians(yaw)
+        # Each root leans out and down from the trunk's side and sinks into the ground.
+        parts.append(obj("Root_%d" % k, [shape("box", (d * 0.36, d * 0.3, d * 1.1), BARK_DARK)],
+                         position=(round(math.sin(a) * r * 1.05, 3), round(foot + d * 0.08, 3),
+                                   round(math.cos(a) * r * 1.05, 3)),
+                         rotation=(24, round(yaw, 1), 0)))
+    if h > TALL_TRUNK:
+        parts.append(obj("BrokenTop", [shape("cylinder", (d * 0.7, d * 0.5, d * 0.7), BARK_DARK)],
+                         position=(round(r * 0.15, 3), round(h / 2 + d * 0.2, 3), 0), rotation=(0, 0, 12)))
+        for k, (up, yaw) in enumerate(((0.25, 40), (0.1, 220))):
+            a = math.radians(yaw)
+            parts.append(obj("Branch_%d" % k, [shape("cylinder", (d * 0.18, d * 1.3, d * 0.18), BARK)],
+                             position=(round(math.sin(a) * r * 1.4, 3), round(h * up, 3),
+                                       round(math.cos(a) * r * 1.4, 3)),
+                             rotation=(round(55 * math.cos(a), 1), 0, round(-55 * math.sin(a), 1))))
+    else:
+        parts.append(obj("Sapwood", [shape("cylinder", (d * 0.94, 0.04, d * 0.94), SAPWOOD)],
+                         position=(0, round(h / 2 + 0.01, 3), 0)))
+        parts.append(obj("CutTop", [shape("cylinder", (d * 0.78, 0.05, d * 0.78), HEARTWOOD)],
+                         position=(0, round(h / 2 + 0.02, 3), 0)))
+    return parts
+
+
 def stumps(lv):
     """Tree stumps standing up out of the ground: the winch anchors to them (they are on the
     ground layer), and from the foot of a face the player can see and tap a stump on top
@@ -75,8 +114,8 @@ def stumps(lv):
         y = route_height(lv, z)
         out.append(obj("Stump_%d" % k, [
             comp("BoxCollider", size=[d, h, d]),
-            shape("cylinder", (d, h, d), (0.42, 0.3, 0.18, 1)),
-        ], layer="groundlayer", position=(route_x(lv, z) + x, y + h / 2 - 0.1, z)))
+            shape("cylinder", (d, h, d), BARK),
+        ], layer="groundlayer", position=(route_x(lv, z) + x, y + h / 2 - 0.1, z), children=stump_look(d, h)))
     return out
 
 
