@@ -65,6 +65,29 @@ std::string BestRun::encode(const RunTape& tape) {
       std::snprintf(buf, sizeof buf, "%c%d;", static_cast<char>(e.kind), e.step);
     out += buf;
   }
+  if (!tape.truck.empty()) out += '|';
+  for (const mh::PrefRecord& r : tape.truck) {
+    if (const auto* i = std::get_if<std::int32_t>(&r.value))
+      std::snprintf(buf, sizeof buf, "=i%d;", static_cast<int>(*i));
+    else if (const auto* f = std::get_if<float>(&r.value))
+      std::snprintf(buf, sizeof buf, "=f%08x;", bitsOf(*f));
+    else
+      continue;
+    out += r.key + buf;
+  }
+  return out;
+}
+
+std::vector<mh::PrefRecord> BestRun::truckKeys(mh::Engine& e) {
+  Progress p(e);
+  int car = p.get(keys::currentcarid);
+  std::vector<mh::PrefRecord> out;
+  for (const Key<int>& k : {keys::currentcarid, keys::CARUpgrade(car), keys::CarChainedTyre(car),
+                            keys::ChainedCarSelected, keys::CarWinch(car)})
+    out.push_back({k.text, static_cast<std::int32_t>(p.get(k))});
+  for (const Key<float>& k :
+       {keys::tuneRideHeight(car), keys::tuneStiffness(car), keys::tuneTyrePressure(car), keys::tuneGearing(car)})
+    out.push_back({k.text, p.get(k)});
   return out;
 }
 
@@ -90,11 +113,11 @@ bool decodeInputs(const std::string& text, size_t at, size_t end, std::vector<mh
   return true;
 }
 
-bool decodeEvents(const std::string& text, size_t at, RunTape& out) {
+bool decodeEvents(const std::string& text, size_t at, size_t end, RunTape& out) {
   const int steps = static_cast<int>(out.inputs.size());
-  while (at < text.size()) {
+  while (at < end) {
     size_t stop = text.find(';', at);
-    if (stop == std::string::npos) return false;
+    if (stop == std::string::npos || stop >= end) return false;
     std::string item = text.substr(at, stop - at);
     at = stop + 1;
     if (item.empty()) return false;
@@ -121,6 +144,36 @@ bool decodeEvents(const std::string& text, size_t at, RunTape& out) {
   return true;
 }
 
+bool decodeTruck(const std::string& text, size_t at, std::vector<mh::PrefRecord>& out) {
+  while (at < text.size()) {
+    size_t stop = text.find(';', at);
+    if (stop == std::string::npos) return false;
+    std::string item = text.substr(at, stop - at);
+    at = stop + 1;
+    size_t eq = item.find('=');
+    if (eq == 0 || eq == std::string::npos || eq + 2 > item.size()) return false;
+    std::string key = item.substr(0, eq);
+    if (key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._") != std::string::npos)
+      return false;
+    char type = item[eq + 1];
+    const char* number = item.c_str() + eq + 2;
+    int used = 0;
+    if (type == 'i') {
+      int v = 0;
+      if (std::sscanf(number, "%d%n", &v, &used) != 1) return false;
+      out.push_back({key, static_cast<std::int32_t>(v)});
+    } else if (type == 'f') {
+      unsigned v = 0;
+      if (std::sscanf(number, "%8x%n", &v, &used) != 1 || !std::isfinite(floatOf(v))) return false;
+      out.push_back({key, floatOf(v)});
+    } else {
+      return false;
+    }
+    if (static_cast<size_t>(used) != item.size() - eq - 2) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool BestRun::decode(const std::string& text, RunTape& out) {
@@ -130,7 +183,11 @@ bool BestRun::decode(const std::string& text, RunTape& out) {
     ok = decodeInputs(text, 2, text.size(), out.inputs);
   } else if (text.rfind("2;", 0) == 0) {
     size_t bar = text.find('|');
-    ok = bar != std::string::npos && decodeInputs(text, 2, bar, out.inputs) && decodeEvents(text, bar + 1, out);
+    size_t bar2 = bar == std::string::npos ? bar : text.find('|', bar + 1);
+    size_t eventsEnd = bar2 == std::string::npos ? text.size() : bar2;
+    ok = bar != std::string::npos && decodeInputs(text, 2, bar, out.inputs) &&
+         decodeEvents(text, bar + 1, eventsEnd, out) &&
+         (bar2 == std::string::npos || decodeTruck(text, bar2 + 1, out.truck));
   }
   if (!ok) out = RunTape{};
   return ok;
@@ -268,6 +325,7 @@ void BestRun::finished() {
   if (level < 0) return;
   int best = p.get(keys::bestSteps(level));
   if (best > 0 && best <= finishStep) return;
+  tape_.truck = truckKeys(engine());
   p.set(keys::bestSteps(level), finishStep);
   p.set(keys::bestRun(level), encode(tape_));
   storedBest = true;

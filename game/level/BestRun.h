@@ -14,10 +14,11 @@
 // the truck exactly the numbers it drove with; then "|" and the winch's events, each at the
 // step it came before (1 is the level's first): "wSTEP;" the WINCH button, "aSTEP:X,Y,Z;" the
 // cable anchored at that world point (float bits again), "rSTEP;" the cable let go while the
-// winch stayed on, "fSTEP;" and "gSTEP;" "Fire2" held and let go. Tapes of the first version
-// ("1;", inputs only) still read. The tow button is not on the tape: no level has a car to
-// tow, so its press changes nothing there. Replaying a tape from the level's start in a fresh
-// game (the engine is deterministic) finishes at the stored step.
+// winch stayed on, "fSTEP;" and "gSTEP;" "Fire2" held and let go; then, after another "|", the
+// truck it was driven with as store values, "KEY=iNUMBER;" or "KEY=fBITS;". Tapes of the first
+// version ("1;", inputs only) and second ones without the truck still read. The tow button is not on the tape: no level
+// has a car to tow, so its press changes nothing there. Replaying a tape from the level's start in a fresh game (the
+// engine is deterministic) finishes at the stored step.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/vehicle/vehicle_controller.h"
 
 namespace game {
@@ -44,6 +46,10 @@ struct TapeEvent {
 struct RunTape {
   std::vector<mh::VehicleInputs> inputs;  // one per step
   std::vector<TapeEvent> events;          // in step order
+  // The store's values that made the truck the run was driven with (which truck, its upgrades,
+  // tyres, winch and tuning): a replay puts them in its own store, so a best run driven with
+  // another truck than today's is replayed with that truck.
+  std::vector<mh::PrefRecord> truck;
 };
 
 // Feeds a tape to a level's game step by step: the inputs as the truck's script input, and the
@@ -83,6 +89,8 @@ class BestRun : public mh::Component {
   static std::string encode(const RunTape& tape);
   // False for a text that is not a tape (a damaged or foreign value): nothing is replayed.
   static bool decode(const std::string& text, RunTape& out);
+  // The store's values that make the truck driven now (RunTape::truck).
+  static std::vector<mh::PrefRecord> truckKeys(mh::Engine& e);
   // "0:42.5" for a run of 2550 steps.
   static std::string timeText(int steps);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/twin_maker.h"
+#include "engine/prefs/prefs_system.h"
 #include "engine/render/looks.h"
 #include "engine/render/shape.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -82,6 +83,12 @@ bool Ghost::startTwin() {
   if (!twin) {
     engine().log().warning("Ghost: no ghost: " + error);
     return false;
+  }
+  // The truck the run was driven with, whatever the player drives today.
+  mh::PrefStore& store = mh::prefs(*twin);
+  for (const mh::PrefRecord& r : tape_.truck) {
+    if (const auto* i = std::get_if<std::int32_t>(&r.value)) store.setInt(r.key, *i);
+    if (const auto* f = std::get_if<float>(&r.value)) store.setFloat(r.key, *f);
   }
   statics_ = {};
   twin_ = std::move(twin);

@@ -99,6 +99,7 @@ TEST(BestRun, TapeTextsRoundTripAndDamagedOnesReplayNothing) {
   tape.events = {{1, K::Winch, {}},     {2, K::Anchor, {1.5f, -0.0f, 1e-30f}},
                  {2, K::Fire2Down, {}}, {3, K::Fire2Up, {}},
                  {3, K::Release, {}},   {4, K::Winch, {}}};
+  tape.truck = {{"currentcarid", 3}, {"mudhaul.truck3.gearing", -0.25f}};
   std::string text = game::BestRun::encode(tape);
   EXPECT_EQ(text.rfind("2;2:", 0), 0u) << text;
   game::RunTape back;
@@ -108,7 +109,14 @@ TEST(BestRun, TapeTextsRoundTripAndDamagedOnesReplayNothing) {
   ASSERT_EQ(back.events.size(), tape.events.size());
   EXPECT_TRUE(std::signbit(back.events[1].point.y));
   EXPECT_EQ(back.events[1].point.z, 1e-30f);
+  ASSERT_EQ(back.truck.size(), 2u);
+  EXPECT_EQ(back.truck[1].key, "mudhaul.truck3.gearing");
+  EXPECT_EQ(std::get<float>(back.truck[1].value), -0.25f);
   EXPECT_EQ(game::BestRun::encode(back), text);
+  // ... and one without the truck too.
+  ASSERT_TRUE(game::BestRun::decode(text.substr(0, text.rfind('|')), back));
+  EXPECT_EQ(back.events.size(), tape.events.size());
+  EXPECT_TRUE(back.truck.empty());
 
   // A tape of the first version (inputs only) still reads.
   ASSERT_TRUE(game::BestRun::decode("1;2:3f800000,00000000,00000000,00000000;", back));

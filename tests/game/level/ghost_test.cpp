@@ -29,9 +29,11 @@ std::string poseBits(const mh::Transform& t) {
 
 struct GhostRun : LevelRun {
   game::Ghost* ghost = nullptr;
-  GhostRun(int level, const StoredRun& best, int ghostSwitch = 1)
-      : LevelRun(level, std::to_string(best.steps), best.tape,
-                 [&](mh::PrefStore& s) { s.setInt(game::keys::ghost.text, ghostSwitch); }) {
+  GhostRun(int level, const StoredRun& best, int ghostSwitch = 1, int truckNow = 0)
+      : LevelRun(level, std::to_string(best.steps), best.tape, [&](mh::PrefStore& s) {
+          s.setInt(game::keys::ghost.text, ghostSwitch);
+          s.setInt(game::keys::currentcarid.text, truckNow);
+        }) {
     d.frames(1);  // the ghost starts in the level's first frame
     ghost = d.engine().findObjectOfType<game::Ghost>();
   }
@@ -45,28 +47,35 @@ struct GhostRun : LevelRun {
   }
 };
 
+// The run was driven with truck 0; the player drives it again, or has since taken truck 3 (a
+// heavier one): the ghost still drives truck 0, as the run was driven.
 TEST(Ghost, ReachesTheFinishAtTheStoredStepWhileThePlayerWaitsOnTheHandbrake) {
   StoredRun best = solutionRun(12);  // up the cliff face on the winch
   ASSERT_GT(best.steps, 0);
-  GhostRun run(12, best);
-  ASSERT_TRUE(run.ghost && run.ghost->model()) << "no ghost for a stored run";
-  mh::GameObject* model = run.ghost->model();
-  EXPECT_TRUE(model->getComponentsInChildren<mh::Collider>(true).empty() &&
-              model->getComponentsInChildren<mh::Rigidbody>(true).empty())
-      << "the ghost must be looks only";
-  mh::Vec3 start = run.truck->transform().position();
-  mh::Vec3 ghostStart = model->transform().position();
-  while (run.ghost->finishStep == 0 && run.rewind->levelSteps < best.steps + 300) run.step({0, 0, 0, 1});
-  EXPECT_EQ(run.ghost->finishStep, best.steps) << "0: the ghost did not finish";
-  EXPECT_EQ(run.rewind->levelSteps, best.steps) << "the ghost steps with the level's clock";
-  EXPECT_GT(mh::distance(model->transform().position(), ghostStart), 30.0f) << "the ghost did not drive";
-  EXPECT_LT(mh::distance(run.truck->transform().position(), start), 1.0f) << "the player's truck was moved";
-  EXPECT_FALSE(run.finished()) << "the ghost's finish is not the player's";
-  // Parked at its finish, it fades out where it stands.
-  std::string parked = poseBits(model->transform());
-  run.d.seconds(3);
-  EXPECT_EQ(poseBits(model->transform()), parked);
-  EXPECT_FALSE(model->activeSelf()) << "the ghost did not fade out";
+  for (int truckNow : {0, 3}) {
+    SCOPED_TRACE(truckNow);
+    GhostRun run(12, best, 1, truckNow);
+    ASSERT_TRUE(run.ghost && run.ghost->model()) << "no ghost for a stored run";
+    EXPECT_EQ(run.truck->gameObject().name, truckNow ? "Truck_03" : "Truck_00");
+    EXPECT_EQ(run.ghost->twin()->findObjectOfType<mh::VehicleController>()->gameObject().name, "Truck_00");
+    mh::GameObject* model = run.ghost->model();
+    EXPECT_TRUE(model->getComponentsInChildren<mh::Collider>(true).empty() &&
+                model->getComponentsInChildren<mh::Rigidbody>(true).empty())
+        << "the ghost must be looks only";
+    mh::Vec3 start = run.truck->transform().position();
+    mh::Vec3 ghostStart = model->transform().position();
+    while (run.ghost->finishStep == 0 && run.rewind->levelSteps < best.steps + 300) run.step({0, 0, 0, 1});
+    EXPECT_EQ(run.ghost->finishStep, best.steps) << "0: the ghost did not finish";
+    EXPECT_EQ(run.rewind->levelSteps, best.steps) << "the ghost steps with the level's clock";
+    EXPECT_GT(mh::distance(model->transform().position(), ghostStart), 30.0f) << "the ghost did not drive";
+    EXPECT_LT(mh::distance(run.truck->transform().position(), start), 1.0f) << "the player's truck was moved";
+    EXPECT_FALSE(run.finished()) << "the ghost's finish is not the player's";
+    // Parked at its finish, it fades out where it stands.
+    std::string parked = poseBits(model->transform());
+    run.d.seconds(3);
+    EXPECT_EQ(poseBits(model->transform()), parked);
+    EXPECT_FALSE(model->activeSelf()) << "the ghost did not fade out";
+  }
 }
 
 TEST(Ghost, ThePlayersSimulationIsBitForBitTheSameWithTheGhostOnAndOff) {
@@ -133,7 +142,7 @@ TEST(Ghost, ATapeItCannotUseGivesNoGhostAndTheLevelPlaysOn) {
     StoredRun stored;
     bool logged;
   };
-  for (const Case& c : {Case{"damaged", {best.steps, best.tape.substr(0, best.tape.size() / 2)}, true},
+  for (const Case& c : {Case{"damaged", {best.steps, best.tape.substr(0, best.tape.find('|') / 2)}, true},
                         Case{"another length", {best.steps + 1, best.tape}, true}, Case{"none yet", {0, ""}, false}}) {
     SCOPED_TRACE(c.what);
     GhostRun run(1, c.stored);
