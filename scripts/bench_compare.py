@@ -27,13 +27,17 @@ def run(binary, flt, min_time):
         last = (proc.stderr.strip().splitlines() or ["no output"])[-1]
         return {}, {"*": "exit status %d: %s" % (proc.returncode, last)}
     times, errors = {}, {}
+    medians = {}  # of benchmarks that repeat and report only their aggregates
     for b in doc.get("benchmarks", []):
-        if b.get("run_type", "iteration") != "iteration":
-            continue
+        name = b.get("run_name", b["name"])
         if b.get("error_occurred"):
-            errors[b["name"]] = b.get("error_message", "error")
-        else:
-            times[b["name"]] = b["real_time"]
+            errors[name] = b.get("error_message", "error")
+        elif b.get("run_type", "iteration") == "iteration":
+            times.setdefault(name, []).append(b["real_time"])
+        elif b.get("aggregate_name") == "median":
+            medians[name] = b["real_time"]
+    times = {n: statistics.median(t) for n, t in times.items()}
+    times.update({n: t for n, t in medians.items() if n not in times})
     return times, errors
 
 

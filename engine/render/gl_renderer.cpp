@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/camera.h"
 #include "engine/ui/ui_system.h"
 
 namespace mh {
@@ -724,13 +725,21 @@ struct GlRenderer::Impl {
     return prog;
   }
   GpuMesh prims[static_cast<int>(PrimitiveKind::Count)];
-  GpuMesh farPrims[static_cast<int>(PrimitiveKind::Count)];  // coarse ones, where they differ
-  // The primitive to draw at a distance (metres from the eye to its nearest side): far off,
-  // round shapes lose three quarters of their vertices for a pixel or two of outline.
-  const GpuMesh* primitive(PrimitiveKind kind, float distance) const {
+  GpuMesh farPrims[static_cast<int>(PrimitiveKind::Count)];     // coarse ones, where they differ
+  GpuMesh shadowPrims[static_cast<int>(PrimitiveKind::Count)];  // what stands for each in the sun's map
+  // The primitive to draw at a distance (metres from the eye to its nearest side) and a size
+  // on screen (pixels across its middle axis): far off or small, round shapes lose three
+  // quarters of their vertices for a pixel or two of outline.
+  const GpuMesh* primitive(PrimitiveKind kind, float distance, float pixels = 1e9f) const {
     auto k = static_cast<int>(kind);
     float far = kind == PrimitiveKind::Rock ? 25.0f : kind == PrimitiveKind::Tree ? 45.0f : 30.0f;
-    return farPrims[k].vao && distance > far ? &farPrims[k] : &prims[k];
+    return farPrims[k].vao && (distance > far || pixels < 24) ? &farPrims[k] : &prims[k];
+  }
+  // What casts a primitive's shadow when `drawn` is drawn; null when nothing does.
+  const GpuMesh* shadowPrimitive(PrimitiveKind kind, const GpuMesh* drawn) const {
+    if (kind == PrimitiveKind::Tree || kind == PrimitiveKind::Rock) return drawn;
+    const GpuMesh& m = shadowPrims[static_cast<int>(kind)];
+    return m.count ? &m : nullptr;
   }
   struct CachedGround {
     GpuMesh mesh, horizon;
@@ -821,6 +830,7 @@ GlRenderer::~GlRenderer() {
   Impl& d = *impl_;
   for (auto& p : d.prims) p.release();
   for (auto& p : d.farPrims) p.release();
+  for (auto& p : d.shadowPrims) p.release();
   for (auto& [k, g] : d.grounds) {
     g.mesh.release();
     g.horizon.release();
@@ -870,8 +880,12 @@ bool GlRenderer::init(std::string* error) {
   }
   for (int k = 0; k < static_cast<int>(PrimitiveKind::Count); ++k)
     d.prims[k].upload(buildPrimitive(static_cast<PrimitiveKind>(k)));
-  for (PrimitiveKind k : {PrimitiveKind::Sphere, PrimitiveKind::Rock, PrimitiveKind::Tree})
+  for (PrimitiveKind k : {PrimitiveKind::Sphere, PrimitiveKind::Capsule, PrimitiveKind::Rock, PrimitiveKind::Tree})
     d.farPrims[static_cast<int>(k)].upload(buildFarPrimitive(k));
+  for (int k = 0; k < static_cast<int>(PrimitiveKind::Count); ++k) {
+    auto kind = static_cast<PrimitiveKind>(k);
+    if (kind != PrimitiveKind::Tree && kind != PrimitiveKind::Rock) d.shadowPrims[k].upload(buildShadowPrimitive(kind));
+  }
   glGenVertexArrays(1, &d.skyVao);
   glGenBuffers(1, &d.instanceVbo);
 
@@ -1045,6 +1059,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   // ---- what is drawn this frame, as batches of instances of one mesh each
   struct Batch {
     const GpuMesh* mesh;
+    const GpuMesh* shadowMesh;  // drawn in its place in the sun's map
     std::vector<Instance> items;
     std::vector<Vec4Sphere> spheres;  // world bounds, for culling
     bool shadow = true, blend = false, twoSided = false, mirrored = false;
@@ -1069,7 +1084,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     auto it = batchOf.find(key);
     if (it != batchOf.end()) return batches[it->second];
     batchOf[key] = batches.size();
-    batches.push_back({mesh, {}, {}, shadow, blend, twoSided, mirrored, pattern, material, part});
+    batches.push_back({mesh, mesh, {}, {}, shadow, blend, twoSided, mirrored, pattern, material, part});
     return batches.back();
   };
   auto add = [&](Batch& b, const Mat4& model, Color c, Vec2 texOffset) {
@@ -1102,12 +1117,25 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
           sz = Vec3{model.m[8], model.m[9], model.m[10]}.length();
     return (Vec3{model.m[12], model.m[13], model.m[14]} - v.eye).length() - 0.87f * std::max(sx, std::max(sy, sz));
   };
+  // Pixels a metre spans at a metre from the eye.
+  const float focalPx =
+      static_cast<float>(height) * 0.5f / std::tan(fitFieldOfView(v.fovY, v.minAspect, aspect) * 0.5f * kDeg2Rad);
+  auto pixelsOf = [&](const Mat4& model, float distance) {
+    float s[3] = {Vec3{model.m[0], model.m[1], model.m[2]}.length(), Vec3{model.m[4], model.m[5], model.m[6]}.length(),
+                  Vec3{model.m[8], model.m[9], model.m[10]}.length()};
+    std::sort(s, s + 3);
+    // The middle axis: a log's thickness, not its length, says how round it must be.
+    return s[1] * focalPx / std::max(distance, 0.01f);
+  };
   for (const auto& m : list.meshes) {
-    const GpuMesh* mesh = d.primitive(m.kind, distanceOf(m.model));
+    float dist = distanceOf(m.model);
+    const GpuMesh* mesh = d.primitive(m.kind, dist, pixelsOf(m.model, dist));
+    const GpuMesh* caster = d.shadowPrimitive(m.kind, mesh);
     bool blend = m.color.a < 0.99f;
     int material = m.texture == TexturePattern::Mud ? kGlossy : kLit;
-    Batch& b = batchFor(mesh, m.castShadow && !blend, blend, primitiveTwoSided(m.kind) || blend, m.mirrored,
+    Batch& b = batchFor(mesh, m.castShadow && !blend && caster, blend, primitiveTwoSided(m.kind) || blend, m.mirrored,
                         static_cast<int>(m.texture), material);
+    if (caster) b.shadowMesh = caster;
     add(b, m.model, m.color, m.textureOffset);
   }
 
@@ -1283,9 +1311,9 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     d.setMat(d.depth, "uLightViewProj", lightViewProj);
     for (const Batch& b : batches) {
       if (!b.shadowCount) continue;
-      d.bindInstances(*b.mesh, static_cast<size_t>(b.shadowFirst));
-      b.mesh->drawPart(b.part, b.shadowCount);
-      stats_.shadowTriangles += b.mesh->triangles(b.part) * b.shadowCount;
+      d.bindInstances(*b.shadowMesh, static_cast<size_t>(b.shadowFirst));
+      b.shadowMesh->drawPart(b.part, b.shadowCount);
+      stats_.shadowTriangles += b.shadowMesh->triangles(b.part) * b.shadowCount;
       ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -128,7 +128,10 @@ MeshData roundBody(float capRadius, float stretch, int rings = 16, int segments 
     for (int i = 0; i < segments; ++i) {
       uint32_t a = static_cast<uint32_t>(j) * stride + static_cast<uint32_t>(i);
       uint32_t b = a + stride;
-      m.indices.insert(m.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+      // A pole's ring is one point: of its quads only the triangle with area is kept (the
+      // other would cost a vertex transform and a set-up for nothing).
+      if (j > 0) m.indices.insert(m.indices.end(), {a, a + 1, b});
+      if (j + 1 < rings) m.indices.insert(m.indices.end(), {a + 1, b + 1, b});
     }
   return m;
 }
@@ -179,8 +182,8 @@ MeshData tyre() {
     for (int i = 0; i < seg; ++i) {
       float a0 = 2 * kPi * static_cast<float>(i) / seg, a1 = 2 * kPi * static_cast<float>(i + 1) / seg;
       float ro = rimR * 0.96f;
-      w.quad({inset, 0, 0}, {inset, 0, 0}, {inset, std::cos(a1) * ro, std::sin(a1) * ro},
-             {inset, std::cos(a0) * ro, std::sin(a0) * ro}, n);
+      w.tri(w.vert({inset, 0, 0}, n, 0, 0), w.vert({inset, std::cos(a1) * ro, std::sin(a1) * ro}, n, 1, 1),
+            w.vert({inset, std::cos(a0) * ro, std::sin(a0) * ro}, n, 0, 1));
     }
     w.color = hub;
     w.tube({inset, 0, 0}, {inset + 0.08f * static_cast<float>(side), 0, 0}, 0.1f, 0.085f, 16);
@@ -400,10 +403,62 @@ MeshData buildFarPrimitive(PrimitiveKind kind) {
   switch (kind) {
     case PrimitiveKind::Sphere:
       return roundBody(0.5f, 0, 8, 12);
+    case PrimitiveKind::Capsule:
+      return roundBody(0.25f, 0.25f, 8, 12);
     case PrimitiveKind::Rock:
       return rock(1);
     case PrimitiveKind::Tree:
       return tree(5);
+    default:
+      return buildPrimitive(kind);
+  }
+}
+
+namespace {
+
+// A tyre's stand-in in the sun's shadow map: its carcass as a drum, closed by discs set in
+// behind the rims. All of it lies inside the tyre, so it never shades the tyre's own lit
+// side, and seen along the axle it is solid as the tyre is.
+MeshData tyreShadow() {
+  MeshData m;
+  MeshWriter w{m};
+  const int seg = 16;
+  const float carcass = 0.43f, rimR = 0.27f, wall = 0.47f, disc = 0.34f;
+  w.tube({-wall, 0, 0}, {wall, 0, 0}, carcass, carcass, seg, false);
+  for (int side = -1; side <= 1; side += 2) {
+    auto sx = static_cast<float>(side);
+    Vec3 n{sx, 0, 0};
+    for (int i = 0; i < seg; ++i) {
+      float a0 = 2 * kPi * static_cast<float>(i) / seg, a1 = 2 * kPi * static_cast<float>(i + 1) / seg;
+      Vec3 r0{0, std::cos(a0), std::sin(a0)}, r1{0, std::cos(a1), std::sin(a1)};
+      w.quad(Vec3{wall * sx, 0, 0} + r0 * rimR, Vec3{wall * sx, 0, 0} + r1 * rimR, Vec3{wall * sx, 0, 0} + r1 * carcass,
+             Vec3{wall * sx, 0, 0} + r0 * carcass, n);
+    }
+    w.tube({disc * sx, 0, 0}, {wall * sx, 0, 0}, rimR, rimR, seg, false);
+    uint32_t centre = w.vert({disc * sx, 0, 0}, n);
+    for (int i = 0; i < seg; ++i) {
+      float a0 = 2 * kPi * static_cast<float>(i) / seg, a1 = 2 * kPi * static_cast<float>(i + 1) / seg;
+      w.tri(centre, w.vert({disc * sx, std::cos(a0) * rimR, std::sin(a0) * rimR}, n),
+            w.vert({disc * sx, std::cos(a1) * rimR, std::sin(a1) * rimR}, n));
+    }
+  }
+  return m;
+}
+
+}  // namespace
+
+MeshData buildShadowPrimitive(PrimitiveKind kind) {
+  switch (kind) {
+    // The coarse ones lie inside the smooth ones (their corners on its surface).
+    case PrimitiveKind::Sphere:
+    case PrimitiveKind::Capsule:
+      return buildFarPrimitive(kind);
+    case PrimitiveKind::Tyre:
+      return tyreShadow();
+    // Chains and caked mud hug the tyre: its stand-in's shadow is theirs.
+    case PrimitiveKind::Chain:
+    case PrimitiveKind::TyreMud:
+      return {};
     default:
       return buildPrimitive(kind);
   }

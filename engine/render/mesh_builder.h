@@ -43,9 +43,14 @@ PrimitiveKind primitiveKind(const std::string& name);
 // grass tuft (about 0.6 m). Those coloured in their vertices are drawn with a white tint.
 MeshData buildPrimitive(PrimitiveKind kind);
 // The same primitive with a quarter of the triangles (a tree: with five sides for eight),
-// for far off where the difference is a pixel or two (sphere, rock and tree; the others as
-// they are).
+// for far off where the difference is a pixel or two (sphere, capsule, rock and tree; the
+// others as they are).
 MeshData buildFarPrimitive(PrimitiveKind kind);
+// What stands for a primitive in the sun's shadow map, never outside it (or it would shade
+// its own lit side): a coarse sphere or capsule, a tyre as a closed drum (no tread), nothing
+// for what hugs a tyre (chains, caked mud); the rest as they are (a far tree or rock casts
+// as it is drawn, as its lumps are not inside the near one's).
+MeshData buildShadowPrimitive(PrimitiveKind kind);
 // Whether a primitive is open (blades seen from both sides).
 bool primitiveTwoSided(PrimitiveKind kind);
 

@@ -62,8 +62,9 @@ struct MeshWriter {
     }
     for (int i = 0; i < segments; ++i) {
       uint32_t k = base + static_cast<uint32_t>(2 * i);
-      tri(k, k + 2, k + 1);
-      tri(k + 1, k + 2, k + 3);
+      // A cone's point makes one triangle of each quad (the other has no area).
+      if (ra > 0) tri(k, k + 2, k + 1);
+      if (rb > 0) tri(k + 1, k + 2, k + 3);
     }
     if (!caps) return;
     for (int end = 0; end < 2; ++end) {

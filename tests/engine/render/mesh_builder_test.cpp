@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -85,6 +87,71 @@ TEST(MeshBuilder, FarRoundShapesKeepTheirBoundsWithFewerTriangles) {
     EXPECT_LT((nlo - flo).length() + (nhi - fhi).length(), k.tolerance);
     EXPECT_NEAR(nhi.y - nlo.y, fhi.y - flo.y, 1e-4f);  // as tall: no jump at the switch
   }
+}
+
+int trianglesWithoutArea(const MeshData& m) {
+  int n = 0;
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+    if (cross(pos(b) - pos(a), pos(c) - pos(a)).length() < 1e-9f) ++n;
+  }
+  return n;
+}
+
+// A triangle with no area draws nothing, yet its corners are transformed and it is set up
+// like any other: poles, cone points and fans must not leave any behind.
+TEST(MeshBuilder, NoPrimitiveHasTrianglesWithoutArea) {
+  for (int k = 0; k < static_cast<int>(PrimitiveKind::Count); ++k) {
+    SCOPED_TRACE(k);
+    auto kind = static_cast<PrimitiveKind>(k);
+    EXPECT_EQ(trianglesWithoutArea(buildPrimitive(kind)), 0);
+    EXPECT_EQ(trianglesWithoutArea(buildFarPrimitive(kind)), 0);
+    EXPECT_EQ(trianglesWithoutArea(buildShadowPrimitive(kind)), 0);
+  }
+}
+
+// What casts a primitive's shadow lies inside it, or the primitive's own lit side would be
+// shaded by it, and is nearly as big, or its shadow on the ground would shrink.
+TEST(MeshBuilder, ShadowStandInsLieJustInsideWhatTheyStandFor) {
+  struct Case {
+    PrimitiveKind kind;
+    bool (*inside)(Vec3);
+  };
+  const Case cases[] = {
+      {PrimitiveKind::Sphere, [](Vec3 p) { return p.length() <= 0.5f + 1e-4f; }},
+      // Caps of height 0.25 on a middle 0.5 tall, 1 across.
+      {PrimitiveKind::Capsule,
+       [](Vec3 p) {
+         float across = std::sqrt(p.x * p.x + p.z * p.z) / 0.5f, up = std::max(0.0f, std::fabs(p.y) - 0.25f) / 0.25f;
+         return across * across + up * up <= 1 + 1e-3f;
+       }},
+      // The tyre's carcass (the tread's lugs stand out of it), across its full width.
+      {PrimitiveKind::Tyre, [](Vec3 p) { return std::sqrt(p.y * p.y + p.z * p.z) <= 0.44f && std::fabs(p.x) <= 0.5f; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.kind));
+    MeshData real = buildPrimitive(k.kind), standIn = buildShadowPrimitive(k.kind);
+    ASSERT_FALSE(standIn.indices.empty());
+    EXPECT_LT(standIn.indices.size(), real.indices.size() / 2);
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f}, rlo = lo, rhi = hi;
+    for (const Vertex& v : standIn.vertices) {
+      EXPECT_TRUE(k.inside(pos(v))) << v.px << " " << v.py << " " << v.pz;
+      lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+      hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+    }
+    for (const Vertex& v : real.vertices) {
+      rlo = {std::min(rlo.x, v.px), std::min(rlo.y, v.py), std::min(rlo.z, v.pz)};
+      rhi = {std::max(rhi.x, v.px), std::max(rhi.y, v.py), std::max(rhi.z, v.pz)};
+    }
+    for (int a = 0; a < 3; ++a) {
+      float standInSize = (a == 0 ? hi.x - lo.x : a == 1 ? hi.y - lo.y : hi.z - lo.z);
+      float realSize = (a == 0 ? rhi.x - rlo.x : a == 1 ? rhi.y - rlo.y : rhi.z - rlo.z);
+      EXPECT_GT(standInSize, realSize * 0.85f) << "axis " << a;
+    }
+  }
+  // What hugs a tyre casts nothing of its own: the tyre's stand-in covers it.
+  EXPECT_TRUE(buildShadowPrimitive(PrimitiveKind::Chain).indices.empty());
+  EXPECT_TRUE(buildShadowPrimitive(PrimitiveKind::TyreMud).indices.empty());
 }
 
 GroundGrid bowl(int n, float depth) {
