@@ -59,9 +59,10 @@ void main() {
 }
 )";
 
-// The lit fragment shader is built in variants, one per pattern, material and shadow filter
-// (PATTERN, MATERIAL, SHADOWS and TAPS are defined ahead of it): a software rasteriser runs
-// every branch of a shader for every pixel, so each draw gets only the code it needs.
+// The lit fragment shader is built in variants, one per pattern, material, shadow filter and
+// number of head lamps (PATTERN, MATERIAL, SHADOWS, TAPS and LAMPS are defined ahead of it): a
+// software rasteriser runs every branch of a shader for every pixel, so each draw gets only the
+// code it needs. Even a loop over no lamps cost a quarter of the lit shading by day.
 const char* kLitFsBody = R"(
 in vec4 vWorldFog;
 in vec4 vNormalA;
@@ -77,10 +78,11 @@ uniform float uTime;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform int uLampCount;
-uniform vec3 uLampPos[4];
-uniform vec3 uLampDir[4];
-uniform vec2 uLampRange[4];  // reach in metres, strength
+#if LAMPS > 0
+uniform vec3 uLampPos[LAMPS];
+uniform vec3 uLampDir[LAMPS];
+uniform vec2 uLampRange[LAMPS];  // reach in metres, strength
+#endif
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uDetail;
 out vec4 fragColor;
@@ -159,7 +161,8 @@ void main() {
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   // Head lamps: a cone each, fading out over their reach (none by day).
   vec3 lamps = vec3(0.0);
-  for (int i = 0; i < uLampCount; ++i) {
+#if LAMPS > 0
+  for (int i = 0; i < LAMPS; ++i) {
     vec3 L = uLampPos[i] - vWorld;
     float d = length(L);
     vec3 l = L / max(d, 0.001);
@@ -167,6 +170,7 @@ void main() {
     float reach = clamp(1.0 - d / uLampRange[i].x, 0.0, 1.0);
     lamps += vec3(1.0, 0.93, 0.78) * (cone * reach * reach * uLampRange[i].y * max(dot(n, l), 0.0));
   }
+#endif
   vec3 v = normalize(uEye - vWorld);
   vec3 h = normalize(v + uToSun);
   // Highlights by repeated squaring: pow is an exp and a log per pixel in software.
@@ -210,18 +214,24 @@ void main() {}
 
 // Drawn after the world where nothing has been drawn (the depth still clear), so the sky's
 // per-pixel work is spent only on the sky that shows.
+//
+// The view ray through a point of the near plane and the far plane's both move linearly
+// across the screen, so their difference does too: found at the three corners, it comes
+// to each pixel exact by interpolation, and only wants normalising there.
 const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vRay;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-  vNdc = p;
+  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+  vRay = b.xyz / b.w - a.xyz / a.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec3 uToSun;
 uniform vec3 uFogColor;
 uniform vec3 uSkyColor;
@@ -229,9 +239,7 @@ uniform vec3 uSunColor;
 uniform float uSunGlow;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(vRay);
   vec3 zenith = uSkyColor;
   float t = clamp(dir.y, 0.0, 1.0);
   vec3 c = mix(uFogColor, zenith, pow(t, 0.55));
@@ -239,13 +247,16 @@ void main() {
   float s = max(dot(dir, uToSun), 0.0);
   float s4 = s * s;
   s4 *= s4;
-  c += vec3(1.0, 0.9, 0.7) * (pow(s, 900.0) * 1.5 + s4 * s4 * s4 * 0.18) * uSunGlow;
+  // The disc: s to the 900th, which near 1 is 2 to the 1298.4 (s - 1); one exp2 where pow
+  // is a log and an exp a pixel.
+  float disc = exp2(min(s - 1.0, 0.0) * 1298.4);
+  c += vec3(1.0, 0.9, 0.7) * (disc * 1.5 + s4 * s4 * s4 * 0.18) * uSunGlow;
   fragColor = vec4(c, 1.0);
 }
 )";
 
 // Particles: camera-facing quads, one instance each (centre and size, colour), a soft round
-// puff cut in the fragment shader; sparks (material 1) glow.
+// puff cut in the fragment shader; sparks glow, confetti and clods are solid.
 const char* kParticleVs = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPosSize;
@@ -259,7 +270,6 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec2 vCorner;
 out vec4 vColor;
-flat out float vGlow;
 out float vFog;
 void main() {
   float c = cos(iSpinGlow.x), s = sin(iSpinGlow.x);
@@ -267,45 +277,45 @@ void main() {
   vec3 p = iPosSize.xyz + (uRight * q.x + uUp * q.y) * iPosSize.w;
   vCorner = aCorner;
   vColor = iColor;
-  vGlow = iSpinGlow.y;
   float k = length(uEye - p) * uFogDensity;
   vFog = clamp(1.0 - exp(-k * k), 0.0, 1.0);
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
 
-const char* kParticleFs = R"(#version 330 core
+// Built once per kind of particle (KIND is defined ahead of it) and each kind drawn apart: a
+// software rasteriser runs both sides of every branch, so one shader for all four kinds had
+// every puff pay for the clods' outline and the sparks' glow.
+const char* kParticleFsBody = R"(
 in vec2 vCorner;
 in vec4 vColor;
-flat in float vGlow;
 in float vFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
   float r = length(vCorner) * 2.0;
-  if (vGlow > 2.5) {  // a clod of mud or earth: solid, lumpy, lit from above
-    float edge = 0.8 + 0.2 * sin(atan(vCorner.y, vCorner.x) * 5.0);
-    if (r >= edge) discard;
-    vec3 c = vColor.rgb * (0.7 + 0.6 * (vCorner.y + 0.5));
-    fragColor = vec4(mix(c, uFogColor, vFog), vColor.a);
-    return;
-  }
-  if (vGlow > 1.5) {  // confetti: a paper chip, turning
-    if (abs(vCorner.y) > 0.22) discard;
-    fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
-    return;
-  }
+#if KIND == 3  // a clod of mud or earth: solid, lumpy, lit from above
+  // Five lumps around: sin(5a) from the sine of the angle alone, with no atan.
+  float sa = vCorner.y / max(r * 0.5, 1e-6);
+  float sa2 = sa * sa;
+  float edge = 0.8 + 0.2 * sa * (5.0 + sa2 * (16.0 * sa2 - 20.0));
+  if (r >= edge) discard;
+  vec3 c = vColor.rgb * (0.7 + 0.6 * (vCorner.y + 0.5));
+  fragColor = vec4(mix(c, uFogColor, vFog), vColor.a);
+#elif KIND == 2  // confetti: a paper chip, turning
+  if (abs(vCorner.y) > 0.22) discard;
+  fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
+#elif KIND == 1  // a spark: a hot core fading out
   if (r >= 1.0) discard;
-  if (vGlow > 0.5) {  // a spark: a hot core fading out
-    float k = 1.0 - r;
-    fragColor = vec4(mix(vColor.rgb * (1.0 + k * 1.5), uFogColor, vFog), vColor.a * k * k * 1.4);
-    return;
-  }
-  // A puff: soft to its rim, lit from above, a little lumpy.
+  float k = 1.0 - r;
+  fragColor = vec4(mix(vColor.rgb * (1.0 + k * 1.5), uFogColor, vFog), vColor.a * k * k * 1.4);
+#else  // a puff: soft to its rim, lit from above, a little lumpy
+  if (r >= 1.0) discard;
   float lump = 0.85 + 0.15 * sin(vCorner.x * 17.0 + vCorner.y * 11.0);
   float a = (1.0 - r) * (1.0 - r) * 1.6 * lump;
   vec3 c = vColor.rgb * (0.8 + 0.45 * (vCorner.y + 0.5));
   fragColor = vec4(mix(c, uFogColor, vFog), clamp(vColor.a * a, 0.0, 1.0));
+#endif
 }
 )";
 
@@ -697,10 +707,15 @@ struct Instance {
 
 enum Material { kLit = 0, kUnlit = 1, kGlossy = 2 };
 
+// A particle's kind from its glow: 0 a soft puff, 1 a spark, 2 a confetti chip, 3 a clod.
+constexpr int kParticleKinds = 4;
+constexpr int particleKind(float glow) { return glow > 2.5f ? 3 : glow > 1.5f ? 2 : glow > 0.5f ? 1 : 0; }
+
 struct GlRenderer::Impl {
-  GLuint depth = 0, sky = 0, ui = 0, particle = 0;
-  std::unordered_map<int, GLuint> lit;  // by variant: see litProgram
-  std::unordered_map<int, GLuint> uis;  // by shape and fill: see uiProgram
+  GLuint depth = 0, sky = 0, ui = 0;
+  GLuint particle[kParticleKinds] = {};  // by kind: see particleKind
+  std::unordered_map<int, GLuint> lit;   // by variant: see litProgram
+  std::unordered_map<int, GLuint> uis;   // by shape and fill: see uiProgram
   std::string litError;
   GLuint uiProgram(int shape, int fill) {
     int key = shape * 4 + fill;
@@ -712,14 +727,16 @@ struct GlRenderer::Impl {
     uis[key] = prog;
     return prog;
   }
-  // The lit program for a pattern, material and shadow filter, built the first time asked.
-  GLuint litProgram(int pattern, int material, bool shadows, int taps) {
-    int key = pattern * 100 + material * 10 + (shadows ? 2 : 0) + (taps > 1 ? 1 : 0);
+  // The lit program for a pattern, material, shadow filter and number of head lamps, built the
+  // first time asked.
+  GLuint litProgram(int pattern, int material, bool shadows, int taps, int lamps) {
+    if (material == 1) lamps = 0;  // unlit: nothing to light
+    int key = ((pattern * 10 + material) * 4 + (shadows ? 2 : 0) + (taps > 1 ? 1 : 0)) * (kMaxLamps + 1) + lamps;
     auto it = lit.find(key);
     if (it != lit.end()) return it->second;
     std::string fs = "#version 330 core\n#define PATTERN " + std::to_string(pattern) + "\n#define MATERIAL " +
                      std::to_string(material) + "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n#define TAPS " +
-                     std::to_string(taps) + "\n" + kLitFsBody;
+                     std::to_string(taps) + "\n#define LAMPS " + std::to_string(lamps) + "\n" + kLitFsBody;
     GLuint prog = link(kLitVs, fs.c_str(), litError);
     lit[key] = prog;
     return prog;
@@ -758,6 +775,7 @@ struct GlRenderer::Impl {
   size_t instanceBytes = 0;
   GLuint particleVao = 0, particleQuad = 0, particleVbo = 0;
   size_t particleBytes = 0;
+  std::vector<DrawParticle> particleScratch;  // this frame's, grouped by kind
   GLuint detailTex = 0;
   std::vector<uint8_t> readback;  // kept between pictures of one size
   GpuMesh lineMesh;
@@ -782,6 +800,21 @@ struct GlRenderer::Impl {
   }
   void setMat(GLuint p, const char* n, const Mat4& m) { glUniformMatrix4fv(loc(p, n), 1, GL_FALSE, m.m); }
   void setVec3(GLuint p, const char* n, Vec3 v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
+
+  // Points the particle quad's instance attributes at particle `first` of their buffer (bound).
+  void bindParticles(size_t first) {
+    auto stride = static_cast<GLsizei>(sizeof(DrawParticle));
+    size_t base = first * sizeof(DrawParticle);
+    const size_t offsets[3] = {offsetof(DrawParticle, position), offsetof(DrawParticle, color),
+                               offsetof(DrawParticle, spin)};
+    const GLint sizes[3] = {4, 4, 2};
+    for (GLuint a = 1; a <= 3; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, sizes[a - 1], GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + offsets[a - 1]));
+      glVertexAttribDivisor(a, 1);
+    }
+  }
 
   // Points a mesh's instance attributes at `first` in the frame's instance buffer.
   void bindInstances(const GpuMesh& mesh, size_t first) {
@@ -846,7 +879,8 @@ GlRenderer::~GlRenderer() {
   GLuint pbufs[2] = {d.particleQuad, d.particleVbo};
   glDeleteBuffers(2, pbufs);
   if (d.detailTex) glDeleteTextures(1, &d.detailTex);
-  if (d.particle) glDeleteProgram(d.particle);
+  for (GLuint p : d.particle)
+    if (p) glDeleteProgram(p);
   for (auto& [k, prog] : d.lit)
     if (prog) glDeleteProgram(prog);
   for (auto& [k, prog] : d.uis)
@@ -867,14 +901,19 @@ bool GlRenderer::init(std::string* error) {
   Impl& d = *impl_;
   std::string log;
   // The plain lit program now, so a broken shader shows at start-up; the others on first use.
-  GLuint plain = d.litProgram(0, kLit, true, 1);
+  GLuint plain = d.litProgram(0, kLit, true, 1, 0);
   log += d.litError;
   d.depth = link(kDepthVs, kDepthFs, log);
   d.sky = link(kSkyVs, kSkyFs, log);
   d.ui = d.uiProgram(1, 0);  // the rounded button: the UI's variants are built on first use
   log += d.litError;
-  d.particle = link(kParticleVs, kParticleFs, log);
-  if (!plain || !d.depth || !d.sky || !d.ui || !d.particle) {
+  bool particlesOk = true;
+  for (int k = 0; k < kParticleKinds; ++k) {
+    std::string fs = "#version 330 core\n#define KIND " + std::to_string(k) + "\n" + kParticleFsBody;
+    d.particle[k] = link(kParticleVs, fs.c_str(), log);
+    particlesOk = particlesOk && d.particle[k];
+  }
+  if (!plain || !d.depth || !d.sky || !d.ui || !particlesOk) {
     if (error) *error = "shader build failed: " + log;
     return false;
   }
@@ -900,16 +939,7 @@ bool GlRenderer::init(std::string* error) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindBuffer(GL_ARRAY_BUFFER, d.particleVbo);
-  auto pstride = static_cast<GLsizei>(sizeof(DrawParticle));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(offsetof(DrawParticle, position)));
-  glVertexAttribDivisor(1, 1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(offsetof(DrawParticle, color)));
-  glVertexAttribDivisor(2, 1);
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(offsetof(DrawParticle, spin)));
-  glVertexAttribDivisor(3, 1);
+  d.bindParticles(0);
 
   // The ground's detail: four tiling noises made here, so no picture files are needed.
   {
@@ -1281,6 +1311,10 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     else
       std::sort(seen.begin(), seen.end());
     for (const auto& [dist, i] : seen) frameInstances.push_back(b.items[i]);
+    // Wholly outside the sun's map, everything is lit: the lookup is left out (the ground
+    // far off, the trees past the map), with the same pixels.
+    if (anyCaster && b.receive && set.culling)
+      b.receive = std::any_of(seen.begin(), seen.end(), [&](const auto& s) { return light.sees(b.spheres[s.second]); });
     b.nearest = seen.empty() ? 0 : b.blend ? seen.back().first : seen.front().first;
     b.mainCount = static_cast<int>(frameInstances.size()) - b.mainFirst;
     stats_.meshes += b.mainCount;
@@ -1355,8 +1389,9 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, d.shadowTex);
   std::vector<GLuint> ready;  // programs whose frame uniforms are set
+  const int lampCount = static_cast<int>(std::min(list.lamps.size(), static_cast<size_t>(kMaxLamps)));
   auto useLit = [&](int pattern, int material, bool receive) {
-    GLuint p = d.litProgram(pattern, material, anyCaster && receive, set.shadowTaps);
+    GLuint p = d.litProgram(pattern, material, anyCaster && receive, set.shadowTaps, lampCount);
     glUseProgram(p);
     if (std::find(ready.begin(), ready.end(), p) != ready.end()) return p;
     ready.push_back(p);
@@ -1370,8 +1405,6 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     d.setVec3(p, "uSunColor", rgb(lit.sunColor));
     d.setVec3(p, "uAmbientSky", rgb(lit.ambientSky));
     d.setVec3(p, "uAmbientGround", rgb(lit.ambientGround));
-    int lampCount = static_cast<int>(std::min(list.lamps.size(), static_cast<size_t>(kMaxLamps)));
-    glUniform1i(d.loc(p, "uLampCount"), lampCount);
     static const char* const kPos[] = {"uLampPos[0]", "uLampPos[1]", "uLampPos[2]", "uLampPos[3]"};
     static const char* const kDir[] = {"uLampDir[0]", "uLampDir[1]", "uLampDir[2]", "uLampDir[3]"};
     static const char* const kRange[] = {"uLampRange[0]", "uLampRange[1]", "uLampRange[2]", "uLampRange[3]"};
@@ -1499,29 +1532,45 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     if (b.blend) drawBatch(b);
   glEnable(GL_CULL_FACE);
 
-  // ---- particles: soft puffs and sparks facing the camera, not writing depth
+  // ---- particles: soft puffs and sparks facing the camera, not writing depth; each kind in
+  // a draw of its own, the solid ones first, in the order they came within a kind
   if (set.particles && !list.particles.empty()) {
     glDisable(GL_CULL_FACE);
-    glUseProgram(d.particle);
-    GLuint q = d.particle;
-    d.setMat(q, "uViewProj", viewProj);
-    Vec3 right = v.rotation * Vec3::right(), up = v.rotation * Vec3::up();
-    d.setVec3(q, "uRight", right);
-    d.setVec3(q, "uUp", up);
-    d.setVec3(q, "uEye", v.eye);
-    d.setVec3(q, "uFogColor", fogColor);
-    glUniform1f(d.loc(q, "uFogDensity"), fogDensity);
+    std::vector<DrawParticle>& sorted = d.particleScratch;
+    sorted.clear();
+    int first[kParticleKinds + 1] = {};
+    static constexpr int kDrawOrder[kParticleKinds] = {3, 2, 0, 1};  // clods, confetti, puffs, sparks
+    for (int k : kDrawOrder) {
+      first[k] = static_cast<int>(sorted.size());
+      for (const DrawParticle& p : list.particles)
+        if (particleKind(p.glow) == k) sorted.push_back(p);
+    }
     glBindVertexArray(d.particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.particleVbo);
-    size_t pbytes = list.particles.size() * sizeof(DrawParticle);
+    size_t pbytes = sorted.size() * sizeof(DrawParticle);
     if (pbytes > d.particleBytes) {
       d.particleBytes = std::max(pbytes, d.particleBytes * 2);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.particleBytes), nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(pbytes), list.particles.data());
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(list.particles.size()));
-    stats_.particles = static_cast<int>(list.particles.size());
-    ++stats_.drawCalls;
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(pbytes), sorted.data());
+    Vec3 right = v.rotation * Vec3::right(), up = v.rotation * Vec3::up();
+    for (int i = 0; i < kParticleKinds; ++i) {
+      int k = kDrawOrder[i];
+      int end = i + 1 < kParticleKinds ? first[kDrawOrder[i + 1]] : static_cast<int>(sorted.size());
+      if (end <= first[k]) continue;
+      GLuint q = d.particle[k];
+      glUseProgram(q);
+      d.setMat(q, "uViewProj", viewProj);
+      d.setVec3(q, "uRight", right);
+      d.setVec3(q, "uUp", up);
+      d.setVec3(q, "uEye", v.eye);
+      d.setVec3(q, "uFogColor", fogColor);
+      glUniform1f(d.loc(q, "uFogDensity"), fogDensity);
+      d.bindParticles(static_cast<size_t>(first[k]));
+      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, end - first[k]);
+      ++stats_.drawCalls;
+    }
+    stats_.particles = static_cast<int>(sorted.size());
     glEnable(GL_CULL_FACE);
   }
   glDepthMask(GL_TRUE);

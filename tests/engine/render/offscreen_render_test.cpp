@@ -7,6 +7,9 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/render/lighting.h"
+#include "engine/render/looks.h"
+#include "engine/render/particles.h"
 #include "engine/render/window_app.h"
 #include "render_test_support.h"
 
@@ -53,6 +56,96 @@ TEST(OffscreenRender, EveryTexturePatternDraws) {
     // blue, or dark where it stripes it.
     int box = countPixels(img, {140, 70, 40, 40}, [](Color c) { return c.r > c.b + 0.03f || c.b < 0.45f; });
     EXPECT_GT(box, 1200);
+  }
+}
+
+// Each kind of particle is drawn by a shader of its own, in a draw of its own: each must
+// show in its place, colour and shape. The square is 19 pixels across: 4 pixels from the
+// middle a puff or a spark still shows (they fade to their rims), 7 pixels out is outside a
+// confetti chip's strip above and below, and outside a clod's lower lump but inside its
+// upper one; the corners are bare.
+TEST(OffscreenRender, EveryParticleKindDrawsInItsPlaceAndShape) {
+  RenderWorld bare;
+  RgbaImage sky = bare.shot();
+  struct Kind {
+    const char* name;
+    float glow;
+    Color color;
+    bool (*looks)(Color);
+    std::vector<std::pair<int, int>> drawn, left;  // pixel offsets from the middle
+  };
+  const std::vector<std::pair<int, int>> corners = {{-7, -7}, {-7, 7}, {7, -7}, {7, 7}};
+  const Kind kinds[] = {
+      {"puff", 0, {0.9f, 0.1f, 0.1f, 1}, [](Color c) { return reddish(c); }, {{0, 4}, {0, -4}, {4, 0}}, corners},
+      // A spark's core glows brighter than its colour.
+      {"spark",
+       1,
+       {0.1f, 0.9f, 0.1f, 1},
+       [](Color c) { return c.g > 0.9f && c.r > 0.2f && c.b > 0.2f; },
+       {{0, 4}},
+       corners},
+      {"confetti",
+       2,
+       {0.1f, 0.1f, 0.9f, 1},
+       [](Color c) { return c.b > 0.8f && c.r < 0.2f && c.g < 0.2f; },
+       {{7, 0}, {-7, 0}},
+       {{0, 7}, {0, -7}}},
+      {"clod",
+       3,
+       {0.9f, 0.8f, 0.1f, 1},
+       [](Color c) { return c.r > 0.8f && c.g > 0.7f && c.b < 0.2f; },
+       {{0, 7}},
+       {{0, -7}}},
+  };
+  RenderWorld w;
+  auto middle = [](int i) { return static_cast<float>(2 * i - 3); };  // metres across
+  for (int i = 0; i < 4; ++i) {
+    Particle p;
+    p.position = {middle(i), 1, 0};
+    p.velocity = {};
+    p.gravity = 0;
+    p.life = 10;
+    p.size0 = p.size1 = 1.2f;
+    p.c0 = p.c1 = kinds[i].color;
+    p.glow = kinds[i].glow;
+    ASSERT_TRUE(w.renderer->particles().pool().emit(p));
+  }
+  RgbaImage img = w.shot();
+  for (int i = 0; i < 4; ++i) {
+    const Kind& k = kinds[i];
+    SCOPED_TRACE(k.name);
+    // 3 m to the side is 47 pixels at 10 m.
+    int x = 160 + static_cast<int>(std::lround(middle(i) * 47.0f / 3.0f)), y = 90;
+    EXPECT_TRUE(k.looks(img.at(x, y)));
+    for (auto [dx, dy] : k.drawn) EXPECT_FALSE(test::near(img.at(x + dx, y + dy), sky.at(x + dx, y + dy), 0.1f));
+    for (auto [dx, dy] : k.left) EXPECT_TRUE(test::near(img.at(x + dx, y + dy), sky.at(x + dx, y + dy), 0.02f));
+  }
+}
+
+// The lit shaders are built for the number of head lamps shining (none by day): one and two
+// trucks at night light a wall ahead of them, which the same night without lamps leaves dark.
+TEST(OffscreenRender, HeadLampsLightTheWallAheadAtNight) {
+  for (int trucks : {1, 2}) {
+    SCOPED_TRACE(trucks);
+    auto picture = [trucks](float headlamps) {
+      RenderWorld w;
+      auto* night = w.engine.createObject("Night").addComponent<SceneLighting>();
+      night->sunColor = {0.05f, 0.05f, 0.08f, 1};
+      night->ambientSky = night->ambientGround = {0.08f, 0.08f, 0.1f, 1};
+      night->headlamps = headlamps;
+      w.box("Wall", {0, 1, 8}, {30, 12, 1}, {0.8f, 0.8f, 0.8f});
+      for (int i = 0; i < trucks; ++i) {
+        GameObject& t = w.engine.createObject("Truck");
+        t.transform().setPosition({static_cast<float>(i) * 3.0f - (trucks - 1) * 1.5f, -0.5f, 0});
+        t.addComponent<TruckLook>();
+      }
+      return w.shot();
+    };
+    RgbaImage dark = picture(0), lit = picture(1);
+    int brighter = 0;
+    for (int y = 0; y < 180; ++y)
+      for (int x = 0; x < 320; ++x) brighter += lit.at(x, y).r > dark.at(x, y).r + 0.1f ? 1 : 0;
+    EXPECT_GT(brighter, 1500);
   }
 }
 
