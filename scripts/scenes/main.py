@@ -140,10 +140,12 @@ def car_selection_screen(extra_children):
         portrait(button("NextButton", "", garage_call("NextCar"), pos=(250, 230), size=(80, 80), sprite="arrow_right"),
                  pos=(270, 240)),
     ])
-    # BACK sits under the top bar's left end and FREE ROAM above the version line's corner.
+    # BACK sits under the top bar's left end and FREE ROAM above the version line's corner; in
+    # portrait FREE ROAM goes across from BACK, in the sky over the truck, since the panels and
+    # the LEVELS and PLAY row fill the bottom.
     chosen = ui("CarSelectedUI", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False, children=[
         portrait(button("FreeRoamButton", "FREE ROAM", garage_call("FreeRoam"), pos=(-160, 150), anchor=(1, 0),
-                        size=(260, 80), color=BLUE), anchor=(0, 0), pos=(125, 210), size=(210, 60)),
+                        size=(260, 80), color=BLUE), anchor=(1, 1), pos=(-125, -220), size=(210, 60)),
         portrait(button("BackButton", "BACK", garage_call("CarSelectUIEnable"), pos=(90, -140), anchor=(0, 1),
                         size=(140, 60), color=GREY, icon_sprite="arrow_left", font=22), pos=(85, -220)),
     ])
