@@ -139,20 +139,37 @@ def cable_preview_switch(menu):
     return portrait(b, pos=(0, -60))
 
 
+# The settings column held upright: the stack of volume and switches is tall but far shorter
+# than the screen, so it stands this much higher than its placements say, about the middle.
+SETTINGS_PORTRAIT_RISE = 160
+
+
+def _raised_in_portrait(objs, dy):
+    for o in objs:
+        rt = next(c for c in o["components"] if c["type"] == "RectTransform")["fields"]
+        if rt.get("portrait"):
+            shift = rt.get("portraitShift", [0.0, 0.0, 0.0])
+            rt["portraitShift"] = [shift[0], round(shift[1] + dy, 4), 0.0]
+    return objs
+
+
 def settings_screen(menu):
-    return screen("Settings", [
-        panel("Background", color=PANEL_SOLID),
-        label("Title", "SETTINGS", pos=(0, -60), anchor=(0.5, 1), size=(600, 80), font=56, bold=True, color=TITLE),
+    column = _raised_in_portrait([
         portrait(label("VolumeLabel", "Volume", pos=(-250, 180), size=(200, 50), font=32), pos=(0, 100)),
         portrait(ui("VolumeSlider", pos=(100, 180), size=(420, 40),
                     components=[comp("Image", color=[0.4, 0.4, 0.4, 1]), comp("Slider", value=1.0),
                                  comp("soundSettingsScript", volumeslider=".")]),
                  pos=(0, 30), size=(560, 40)),
         cable_preview_switch(menu),
-    ] + feature_switches(menu) + [
+    ] + feature_switches(menu), SETTINGS_PORTRAIT_RISE)
+    switches, editor = touch.settings(menu)[:-1], touch.settings(menu)[-1:]
+    return screen("Settings", [
+        panel("Background", color=PANEL_SOLID),
+        label("Title", "SETTINGS", pos=(0, -60), anchor=(0.5, 1), size=(600, 80), font=56, bold=True, color=TITLE),
+    ] + column + [
         button("BackButton", "BACK", [call(menu, "manager_Ui.enableSS")], pos=(90, -45), anchor=(0, 1),
                size=(150, 60), color=GREY, icon_sprite="arrow_left", font=22),
-    ] + touch.settings(menu))
+    ] + _raised_in_portrait(switches, SETTINGS_PORTRAIT_RISE) + editor)
 
 
 def build(ctx):
