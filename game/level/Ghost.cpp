@@ -5,11 +5,13 @@
 #include "engine/core/twin_maker.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/render/looks.h"
+#include "engine/render/polyline.h"
 #include "engine/render/shape.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/level/InputManager_.h"
 #include "game/level/Rewind.h"
 #include "game/shell/progress.h"
+#include "game/winch/Winch.h"
 
 namespace game {
 
@@ -42,7 +44,9 @@ bool levelComplete() {
 }  // namespace
 
 Ghost::Ghost() = default;
-Ghost::~Ghost() = default;
+// Normally the twin went with onDestroy; an engine torn down without it still ends the twin
+// between the swaps.
+Ghost::~Ghost() { stopTwin(); }
 
 void Ghost::describe(mh::TypeBuilder<Ghost>& t) {
   t.field("alpha", &Ghost::alpha);
@@ -141,6 +145,17 @@ void Ghost::buildModel() {
       wheels_.push_back({w.get(), &copy});
     }
   }
+  // The cable and its stake stand in the world, not on the truck: the ghost's own object holds them.
+  if (mh::GameObject* w = twinTruck_->transform().find("winch")) twinWinch_ = w->getComponent<Winch>();
+  if (twinWinch_) {
+    cable_ = engine().createObject("GhostCable", &gameObject()).addComponent<mh::Polyline>();
+    cable_->setWidth(0.04f, 0.04f);
+    mh::GameObject& stake = engine().createObject("GhostStake", &gameObject());
+    if (mh::GameObject* from = twinWinch_->AnchorObj.get())
+      if (auto* post = from->getComponent<mh::Shape>()) copyLook(*post, stake).castShadow = false;
+    stake.setActive(false);
+    stake_ = &stake;
+  }
   if (auto* look = root.getComponent<mh::TruckLook>()) {
     look->bodyColor = tint;
     look->cabColor = {tint.r * 0.8f, tint.g * 0.8f, tint.b * 0.85f, 1};
@@ -157,6 +172,9 @@ void Ghost::setOpacity(float a) {
   for (Wheel& w : wheels_)
     if (w.copy)
       if (auto* s = w.copy->getComponent<mh::Shape>()) s->color.a = a;
+  if (cable_) cable_->color = {tint.r * 0.5f, tint.g * 0.6f, tint.b * 0.7f, a};
+  if (stake_)
+    if (auto* s = stake_->getComponent<mh::Shape>()) s->color = {tint.r, tint.g, tint.b, a};
 }
 
 void Ghost::follow() {
@@ -168,6 +186,19 @@ void Ghost::follow() {
     if (!w.source || !w.copy) continue;
     w.copy->transform().setLocalPosition(w.source->transform().localPosition());
     w.copy->transform().setLocalRotation(w.source->transform().localRotation());
+  }
+  Winch* winch = twinWinch_.get();
+  mh::GameObject* anchor = winch && winch->anchored() && model_->activeSelf() ? winch->anchor.get() : nullptr;
+  if (cable_) {
+    auto* line = winch ? winch->lineRenderer : nullptr;
+    if (anchor && line && line->enabled())
+      cable_->positions = line->positions;
+    else
+      cable_->positions.clear();
+  }
+  if (stake_) {
+    if (anchor) stake_->transform().setPosition(anchor->transform().position());
+    if (stake_->activeSelf() != (anchor != nullptr)) stake_->setActive(anchor != nullptr);
   }
 }
 
@@ -244,14 +275,20 @@ void Ghost::fixedUpdate() {
 void Ghost::update() {
   if (!model_) return;
   if (levelComplete()) {
-    if (model_->activeSelf()) model_->setActive(false);
+    hide();
     return;
   }
   if (!finished_ && running) return;
   // Parked at its finish (or stopped): fade out where it stands.
   fade_ = std::max(0.0f, fade_ - engine().time().deltaTime() / std::max(0.01f, fadeSeconds));
   setOpacity(alpha * fade_);
-  if (fade_ <= 0 && model_->activeSelf()) model_->setActive(false);
+  if (fade_ <= 0) hide();
+}
+
+void Ghost::hide() {
+  if (model_ && model_->activeSelf()) model_->setActive(false);
+  if (stake_ && stake_->activeSelf()) stake_->setActive(false);
+  if (cable_) cable_->positions.clear();
 }
 
 }  // namespace game

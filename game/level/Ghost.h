@@ -8,9 +8,9 @@
 // The twin steps in this component's fixedUpdate, once for each of the level's steps, so it
 // pauses with the level. After a rewind it goes back to the level's step: from its own
 // keyframe when no winch event lies between (that restore is exact), else from the start line
-// again. At its finish it stops, parks and fades out; it goes with the scene, and hides when
-// the player's level-complete panel opens. A twin that cannot be made or loaded leaves the
-// level without a ghost (a log line); so does a damaged tape.
+// again. A winch run shows its cable and stake too. At its finish it stops, parks and fades out; it goes with the
+// scene, and hides when the player's level-complete panel opens. A twin that cannot be made or loaded leaves the level
+// without a ghost (a log line); so does a damaged tape.
 //
 // The game's components publish themselves in statics (InputManager_::im, WinchUI::wu, ...).
 // Everything the twin runs (its load, its frames, its end) runs between two swaps of the whole
@@ -25,9 +25,14 @@
 #include "game/level/BestRun.h"
 #include "game/register_game.h"
 
+namespace mh {
+class Polyline;
+}
+
 namespace game {
 
 class Rewind;
+class Winch;
 
 class Ghost : public mh::Component {
  public:
@@ -66,6 +71,9 @@ class Ghost : public mh::Component {
   mh::Handle<mh::GameObject> twinTruck_;
   mh::Handle<mh::GameObject> model_;
   std::vector<Wheel> wheels_;
+  mh::Handle<Winch> twinWinch_;
+  mh::Handle<mh::Polyline> cable_;    // the twin's winch cable
+  mh::Handle<mh::GameObject> stake_;  // and its stake
   bool finished_ = false;
   float fade_ = 1;
 
@@ -77,6 +85,7 @@ class Ghost : public mh::Component {
   void goBack(int step);
   bool twinFinished();
   void setOpacity(float a);
+  void hide();
 };
 
 }  // namespace game
