@@ -193,8 +193,13 @@ void Rewind::restore(const Keyframe& k) {
       // A cable anchored since the keyframe is let go; one that was let go since cannot
       // have its stake back, so it stays released.
       if (now) w.DestroyAnchor();
-      w.StopWinch();
-      continue;
+      if (s.anchor) {
+        w.StopWinch();
+        continue;
+      }
+      // The keyframe had no cable out: the winch goes on as it was then, armed if it was, so
+      // the next tap anchors and reels in as the first one did (stopping it here left the WINCH
+      // button on over a motor that no longer ran).
     }
     w.lastDistance = s.lastDistance;
     w.anchorAssignd = s.assigned;

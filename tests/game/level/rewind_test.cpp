@@ -91,6 +91,36 @@ TEST(Rewind, FiveSecondsBackAndTheSameInputsEndInTheSamePoseBitForBitWithTheWinc
   EXPECT_EQ(winch->arrSize, cableFirst);
 }
 
+// Armed, then anchored after the newest keyframe: the rewind lets that cable go and leaves the
+// winch armed as the keyframe had it, so a new tap anchors and reels in.
+TEST(Rewind, ARewindOverAnAnchoringLetsTheCableGoAndKeepsTheWinchArmed) {
+  Level lv(12);
+  lv.d.frames(60);
+  ASSERT_TRUE(lv.d.call("InputManager_", "tutorialoff"));
+  ASSERT_TRUE(game::WinchUI::wu);
+  game::WinchUI::wu->winchcheck();
+  lv.truck->setScriptInput("handbrake", 1);
+  lv.d.frames(90);  // keyframes of the armed winch, no cable out
+  auto* winch = lv.d.engine().findObjectOfType<game::Winch>();
+  ASSERT_TRUE(winch && winch->AccelerateWinch && !winch->anchored());
+  ASSERT_TRUE(lv.d.tapWorld({-4, 10, 16.5f}));
+  ASSERT_TRUE(winch->anchored());
+  lv.d.frames(10);
+  lv.rewind->backSeconds = 0.1f;
+  lv.rewind->rewindNow();
+  lv.d.frames(1);
+  EXPECT_FALSE(winch->anchored()) << "the cable anchored after the keyframe stays out";
+  EXPECT_TRUE(game::WinchUI::wu->check);
+  EXPECT_TRUE(winch->AccelerateWinch) << "the WINCH button is on but its motor was stopped";
+  lv.truck->setScriptInput("handbrake", -1);
+  lv.truck->setScriptInput("throttle", 1);
+  ASSERT_TRUE(lv.d.tapWorld({-4, 10, 16.5f}));
+  ASSERT_TRUE(winch->anchored()) << "a new tap did not anchor";
+  float y = lv.truck->transform().position().y;
+  lv.d.seconds(4);
+  EXPECT_GT(lv.truck->transform().position().y, y + 2) << "the winch did not pull the truck up the face";
+}
+
 TEST(Rewind, TheRingStopsGrowingAtTenSecondsAndSwitchedOffKeepsNothing) {
   Level lv(5);
   ASSERT_NE(lv.rewind, nullptr);
