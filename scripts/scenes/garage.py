@@ -99,8 +99,10 @@ def car_list(trucks, path, columns=5):
         prow, pcol = divmod(t["index"], 3)
         buttons.append(portrait(b, pos=(-220 + pcol * 220, 405 - prow * 135)))
     name = path.rsplit("/", 1)[1]
-    return portrait(ui(name, size=(1200, 640), components=[
-        comp("Image", color=[0, 0, 0, 0.6]),
+    # Opaque, so the HUD and the drill's messages under it do not read through between the
+    # tiles; in landscape it starts under the top row of buttons instead of halfway across them.
+    return portrait(ui(name, pos=(0, -40), size=(1200, 636), components=[
+        comp("Image", color=[0.09, 0.10, 0.13, 1]),
         comp("CarSelectionScript", carnames=[t["name"] for t in trucks],
              mycars=[path + "/" + b["name"] for b in buttons]),
-    ], children=buttons), size=(700, 960))
+    ], children=buttons), pos=(0, 0), size=(700, 960))

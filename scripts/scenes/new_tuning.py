@@ -225,8 +225,11 @@ def free_roam():
 # ---- screens ----
 
 def message(name, text, color=TEXT):
-    return card(name, pos=(0, -150), anchor=(0.5, 1), size=(660, 80), active=False, children=[
-        label("Text", text, size=(640, 70), font=28, color=color, bold=True)])
+    # Held upright, below the drill's clock (which goes under the top buttons there), with room
+    # for a long message's two lines.
+    return portrait(card(name, pos=(0, -150), anchor=(0.5, 1), size=(660, 80), active=False, children=[
+        portrait(label("Text", text, size=(640, 70), font=28, color=color, bold=True), size=(640, 96))]),
+        pos=(0, -245), size=(680, 110))
 
 
 def hud():
