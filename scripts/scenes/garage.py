@@ -101,7 +101,7 @@ def car_list(trucks, path, columns=5):
     name = path.rsplit("/", 1)[1]
     # Opaque, so the HUD and the drill's messages under it do not read through between the
     # tiles; in landscape it starts under the top row of buttons instead of halfway across them.
-    return portrait(ui(name, pos=(0, -40), size=(1200, 636), components=[
+    return portrait(ui(name, pos=(0, -32), size=(1200, 620), components=[
         comp("Image", color=[0.09, 0.10, 0.13, 1]),
         comp("CarSelectionScript", carnames=[t["name"] for t in trucks],
              mycars=[path + "/" + b["name"] for b in buttons]),

@@ -382,7 +382,7 @@ def truck_list():
     # Shown on arrival (pick a truck, or close it and drive) and after a lost wheel.
     lst = car_list(TRUCKS, "/TrainingCanvas/CarList")
     lst["children"].append(button("Close", "X", [call("/TrainingCanvas/CarList", "GameObject.SetActive", bool=False)],
-                                  pos=(-30, 30), anchor=(1, 0), size=(56, 56), color=STOP))
+                                  pos=(-30, 40), anchor=(1, 0), size=(56, 56), color=STOP))
     return canvas("TrainingCanvas", [lst], sort=5)
 
 
