@@ -527,20 +527,28 @@ struct GpuMesh {
     GLsizei first = 0, count = 0;
     Vec3 centre;
     float radius = 0;
+    Vec3 lo, hi;  // its box, in the mesh's own axes
   };
   std::vector<Part> parts;
+  // In parts of `partTriangles` triangles each (0: one whole).
   void upload(const MeshData& m, GLenum usage = GL_STATIC_DRAW, size_t partTriangles = 0) {
+    std::vector<IndexRun> runs;
+    for (size_t at = 0; partTriangles && at < m.indices.size(); at += partTriangles * 3)
+      runs.push_back({at, std::min(m.indices.size() - at, partTriangles * 3)});
+    upload(m, usage, runs);
+  }
+  void upload(const MeshData& m, GLenum usage, const std::vector<IndexRun>& runs) {
     parts.clear();
-    for (size_t at = 0; partTriangles && at < m.indices.size(); at += partTriangles * 3) {
-      size_t end = std::min(m.indices.size(), at + partTriangles * 3);
+    for (const IndexRun& r : runs) {
       Vec3 plo{1e30f, 1e30f, 1e30f}, phi{-1e30f, -1e30f, -1e30f};
-      for (size_t k = at; k < end; ++k) {
+      for (size_t k = r.first; k < r.first + r.count; ++k) {
         const Vertex& v = m.vertices[m.indices[k]];
         plo = {std::min(plo.x, v.px), std::min(plo.y, v.py), std::min(plo.z, v.pz)};
         phi = {std::max(phi.x, v.px), std::max(phi.y, v.py), std::max(phi.z, v.pz)};
       }
-      parts.push_back(
-          {static_cast<GLsizei>(at), static_cast<GLsizei>(end - at), (plo + phi) * 0.5f, (phi - plo).length() * 0.5f});
+      if (!r.count) plo = phi = Vec3{};
+      parts.push_back({static_cast<GLsizei>(r.first), static_cast<GLsizei>(r.count), (plo + phi) * 0.5f,
+                       (phi - plo).length() * 0.5f, plo, phi});
     }
     Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
     for (const Vertex& v : m.vertices) {
@@ -711,6 +719,10 @@ enum Material { kLit = 0, kUnlit = 1, kGlossy = 2 };
 constexpr int kParticleKinds = 4;
 constexpr int particleKind(float glow) { return glow > 2.5f ? 3 : glow > 1.5f ? 2 : glow > 0.5f ? 1 : 0; }
 
+// The ground's levels of detail, and how near it is always drawn in full.
+constexpr int kGroundLevels = 5;
+constexpr float kGroundFullDetail = 40;
+
 struct GlRenderer::Impl {
   GLuint depth = 0, sky = 0, ui = 0;
   GLuint particle[kParticleKinds] = {};  // by kind: see particleKind
@@ -760,6 +772,8 @@ struct GlRenderer::Impl {
   }
   struct CachedGround {
     GpuMesh mesh, horizon;
+    int strips = 0, levels = 1;  // the mesh's parts: each strip in its levels of detail
+    float cellX = 1;             // metres between the grid's columns
     std::vector<Mat4> trees, rocks, tufts;
     uint64_t revision = 0;
     bool used = false;
@@ -1205,9 +1219,14 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     auto& c = d.grounds[gr.key];
     if (!c.mesh.vao || c.revision != gr.revision) {
       GroundGrid grid = gr.grid();
-      // In pieces of 16 rows, so what is behind the camera or past the fog is left out.
-      c.mesh.upload(gr.decorated ? buildGround(grid, gr.style) : buildGround(grid), GL_STATIC_DRAW,
-                    static_cast<size_t>(std::max(1, grid.cols - 1)) * 2 * 16);
+      // In strips of 16 rows, so what is behind the camera or past the fog is left out, each
+      // coarser the farther it is.
+      GroundLods lods = buildGroundLods(gr.decorated ? buildGround(grid, gr.style) : buildGround(grid), grid.cols,
+                                        grid.rows, 16, kGroundLevels);
+      c.mesh.upload(lods.mesh, GL_STATIC_DRAW, lods.runs);
+      c.strips = lods.strips;
+      c.levels = std::max(1, lods.levels);
+      c.cellX = grid.spacingX;
       c.trees.clear();
       c.rocks.clear();
       c.tufts.clear();
@@ -1225,8 +1244,20 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     }
     c.used = true;
     const int groundPattern = static_cast<int>(TexturePattern::Ground);
-    for (int part = 0; part < static_cast<int>(c.mesh.parts.size()); ++part) {
-      Batch& ground = batchFor(&c.mesh, false, false, false, false, groundPattern, kLit, part);
+    Vec3 at{gr.model.m[12], gr.model.m[13], gr.model.m[14]};
+    for (int strip = 0; strip < c.strips; ++strip) {
+      // How far the strip's nearest point is: a column a hundredth of that apart is about six
+      // pixels across at 1280x720, where ruts a metre wide still read.
+      const auto& box = c.mesh.parts[static_cast<size_t>(strip * c.levels)];
+      Vec3 lo = box.lo + at, hi = box.hi + at;
+      Vec3 gap{std::max({lo.x - v.eye.x, 0.0f, v.eye.x - hi.x}), std::max({lo.y - v.eye.y, 0.0f, v.eye.y - hi.y}),
+               std::max({lo.z - v.eye.z, 0.0f, v.eye.z - hi.z})};
+      float dist = gap.length();
+      int level = 0;
+      while (level + 1 < c.levels && dist > kGroundFullDetail &&
+             static_cast<float>(GroundLods::stride(level + 1)) * c.cellX <= dist * 0.012f)
+        ++level;
+      Batch& ground = batchFor(&c.mesh, false, false, false, false, groundPattern, kLit, strip * c.levels + level);
       ground.order = 2;
       add(ground, gr.model, {1, 1, 1, 1}, {});
     }

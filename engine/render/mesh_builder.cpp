@@ -475,4 +475,133 @@ Color groundColor(SurfaceKind kind) {
   }
 }
 
+GroundLods buildGroundLods(const MeshData& fine, int cols, int rows, int stripRows, int levels) {
+  GroundLods out;
+  if (cols < 2 || rows < 2 || fine.vertices.size() != static_cast<size_t>(cols) * static_cast<size_t>(rows) ||
+      stripRows < 1 || levels < 1)
+    return out;
+  out.mesh.vertices = fine.vertices;
+  out.strips = (rows - 2) / stripRows + 1;
+  out.levels = levels;
+  MeshData& m = out.mesh;
+  auto at = [&](int x, int z) -> const Vertex& {
+    return fine.vertices[static_cast<size_t>(z) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
+  };
+  auto facingUp = [&](uint32_t a, uint32_t b, uint32_t c) {
+    const Vertex &p = m.vertices[a], &q = m.vertices[b], &r = m.vertices[c];
+    // Counter-clockwise seen from above (+Y), as the grid's own triangles.
+    float turn = (q.pz - p.pz) * (r.px - p.px) - (q.px - p.px) * (r.pz - p.pz);
+    if (turn > 0)
+      m.indices.insert(m.indices.end(), {a, b, c});
+    else if (turn < 0)
+      m.indices.insert(m.indices.end(), {a, c, b});
+  };
+  for (int strip = 0; strip < out.strips; ++strip) {
+    int z0 = strip * stripRows, z1 = std::min(rows - 1, z0 + stripRows);
+    for (int level = 0; level < levels; ++level) {
+      IndexRun run{m.indices.size(), 0};
+      int s = std::min(GroundLods::stride(level), cols - 1);
+      if (s == 1) {
+        for (int z = z0; z < z1; ++z)
+          for (int x = 0; x + 1 < cols; ++x) {
+            auto a = static_cast<uint32_t>(z * cols + x);
+            auto b = a + 1, c = a + static_cast<uint32_t>(cols), d = c + 1;
+            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+          }
+        run.count = m.indices.size() - run.first;
+        out.runs.push_back(run);
+        continue;
+      }
+      std::vector<int> coarseCols;
+      for (int x = 0; x < cols - 1; x += s) coarseCols.push_back(x);
+      coarseCols.push_back(cols - 1);
+      // One row of this strip at this level: the grid's own vertices on its end rows, else
+      // new ones at the coarse columns, each the tent-weighted mean of the columns around.
+      auto rowOf = [&](int z) {
+        std::vector<uint32_t> idx;
+        if (z == 0 || z == rows - 1) {
+          for (int x = 0; x < cols; ++x) idx.push_back(static_cast<uint32_t>(z * cols + x));
+          return idx;
+        }
+        for (int x : coarseCols) {
+          Vertex v = at(x, z);
+          float w = 0, n[3] = {0, 0, 0}, c[5] = {0, 0, 0, 0, 0};
+          for (int i = std::max(0, x - s + 1); i <= std::min(cols - 1, x + s - 1); ++i) {
+            float k = 1 - static_cast<float>(std::abs(i - x)) / static_cast<float>(s);
+            const Vertex& f = at(i, z);
+            w += k;
+            n[0] += f.nx * k, n[1] += f.ny * k, n[2] += f.nz * k;
+            c[0] += f.r * k, c[1] += f.g * k, c[2] += f.b * k, c[3] += f.u * k, c[4] += f.v * k;
+          }
+          Vec3 nn = Vec3{n[0], n[1], n[2]}.normalized();
+          v.nx = nn.x, v.ny = nn.y, v.nz = nn.z;
+          v.r = c[0] / w, v.g = c[1] / w, v.b = c[2] / w, v.u = c[3] / w, v.v = c[4] / w;
+          idx.push_back(static_cast<uint32_t>(m.vertices.size()));
+          m.vertices.push_back(v);
+        }
+        return idx;
+      };
+      std::vector<uint32_t> below = rowOf(z0);
+      const std::vector<uint32_t> first = below;
+      for (int z = z0; z < z1; ++z) {
+        std::vector<uint32_t> above = rowOf(z + 1);
+        // Zip the two rows together by x: the same columns make the usual quads, a full end
+        // row against a coarse one makes fans.
+        size_t i = 0, j = 0;
+        while (i + 1 < below.size() || j + 1 < above.size()) {
+          bool stepBelow = j + 1 >= above.size() ||
+                           (i + 1 < below.size() && m.vertices[below[i + 1]].px <= m.vertices[above[j + 1]].px);
+          if (stepBelow) {
+            facingUp(below[i], above[j], below[i + 1]);
+            ++i;
+          } else {
+            facingUp(below[i], above[j], above[j + 1]);
+            ++j;
+          }
+        }
+        if (z + 1 == z1) {
+          // Skirts on the edges shared with other strips, hung below the deepest gap a finer
+          // neighbour's edge could leave (both edges may stray from the grid's heights).
+          auto skirt = [&](const std::vector<uint32_t>& edge, int ez, float outward) {
+            if (ez == 0 || ez == rows - 1) return;
+            float gap = 0;
+            for (size_t k = 0; k + 1 < edge.size(); ++k) {
+              const Vertex &a = m.vertices[edge[k]], &b = m.vertices[edge[k + 1]];
+              for (int x = coarseCols[k] + 1; x < coarseCols[k + 1]; ++x) {
+                const Vertex& f = at(x, ez);
+                float t = (f.px - a.px) / (b.px - a.px);
+                gap = std::max(gap, std::fabs(f.py - (a.py + (b.py - a.py) * t)));
+              }
+            }
+            if (gap <= 0) return;
+            float depth = gap * 2 + 0.05f;
+            auto base = static_cast<uint32_t>(m.vertices.size());
+            for (uint32_t e : edge) {
+              Vertex v = m.vertices[e];
+              v.py -= depth;
+              m.vertices.push_back(v);
+            }
+            for (size_t k = 0; k + 1 < edge.size(); ++k) {
+              uint32_t p = edge[k], q = edge[k + 1], pl = base + static_cast<uint32_t>(k), ql = pl + 1;
+              // Facing out of the strip (along z), toward the finer neighbour it hides a gap from.
+              const Vertex &a = m.vertices[p], &b = m.vertices[q];
+              bool ccw = (b.px - a.px) * outward > 0;
+              if (ccw)
+                m.indices.insert(m.indices.end(), {p, pl, q, q, pl, ql});
+              else
+                m.indices.insert(m.indices.end(), {p, q, pl, q, ql, pl});
+            }
+          };
+          skirt(first, z0, -1);
+          skirt(above, z1, 1);
+        }
+        below = std::move(above);
+      }
+      run.count = m.indices.size() - run.first;
+      out.runs.push_back(run);
+    }
+  }
+  return out;
+}
+
 }  // namespace mh

@@ -74,4 +74,27 @@ Color groundColor(SurfaceKind kind);
 // each vertex, so hollows and ruts read as shape even without the sun.
 MeshData buildGround(const GroundGrid& grid);
 
+// A run of a mesh's indices, drawn (and culled) on its own.
+struct IndexRun {
+  size_t first = 0, count = 0;
+};
+
+// A ground grid in strips across it, each in levels of detail: level 0 is the grid itself,
+// each next level keeps every other column of the one before (rows stay: they are already
+// metres apart along a route, where columns are a fraction of one). The grid's end rows keep
+// every column, so what joins them there (the country around) meets them without a crack;
+// a coarse strip hangs a skirt from its edges shared with other strips, deep enough to close
+// the gap to a finer neighbour. Coarse vertices keep the grid's heights and take the mean
+// colour and normal of the columns they stand for, so ruts fade with distance rather than
+// coming and going.
+struct GroundLods {
+  MeshData mesh;  // the grid's own vertices first, then each coarser strip's
+  int strips = 0, levels = 0;
+  std::vector<IndexRun> runs;  // runs[strip * levels + level]
+  static int stride(int level) { return 1 << level; }
+};
+// `fine` is buildGround's mesh of a cols by rows grid (vertices row by row); `stripRows`
+// rows of cells a strip.
+GroundLods buildGroundLods(const MeshData& fine, int cols, int rows, int stripRows = 16, int levels = 5);
+
 }  // namespace mh

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -213,6 +214,133 @@ TEST(MeshBuilder, GroundColourFollowsTheKindOfEachVertex) {
   EXPECT_GT(mud.g, mud.b);
   EXPECT_NEAR(rock.r, rock.g, 0.06f);  // grey
   EXPECT_GT(brightness(rock), brightness(mud));
+}
+
+// A rough grid, 17 columns by 33 rows, in strips of 8 rows.
+GroundGrid roughGrid() {
+  GroundGrid g;
+  g.cols = 17;
+  g.rows = 33;
+  g.spacingX = 0.5f;
+  g.spacingZ = 3;
+  uint32_t r = 7;
+  for (int i = 0; i < g.cols * g.rows; ++i) {
+    r = r * 1664525u + 1013904223u;
+    g.heights.push_back(static_cast<float>(r >> 8) / 16777216.0f * 0.8f + static_cast<float>(i / g.cols) * 0.05f);
+  }
+  return g;
+}
+
+std::vector<uint32_t> runIndices(const GroundLods& lods, int strip, int level) {
+  const IndexRun& r = lods.runs[static_cast<size_t>(strip * lods.levels + level)];
+  return {lods.mesh.indices.begin() + static_cast<long>(r.first),
+          lods.mesh.indices.begin() + static_cast<long>(r.first + r.count)};
+}
+
+TEST(GroundLods, NearestLevelIsTheGridItselfAndFartherOnesAreCoarser) {
+  GroundGrid g = roughGrid();
+  MeshData fine = buildGround(g);
+  GroundLods lods = buildGroundLods(fine, g.cols, g.rows, 8, 4);
+  ASSERT_EQ(lods.strips, 4);
+  ASSERT_EQ(lods.runs.size(), 16u);
+  std::vector<uint32_t> nearest;
+  for (int s = 0; s < lods.strips; ++s) {
+    auto run = runIndices(lods, s, 0);
+    nearest.insert(nearest.end(), run.begin(), run.end());
+    for (int level = 1; level < lods.levels; ++level)
+      EXPECT_LT(runIndices(lods, s, level).size(), runIndices(lods, s, level - 1).size()) << s << " " << level;
+    EXPECT_LT(runIndices(lods, s, lods.levels - 1).size(), runIndices(lods, s, 0).size() / 3);
+  }
+  EXPECT_EQ(nearest, fine.indices);  // near the camera the ground is exactly as it was
+  // Every vertex stands at the grid's own height (skirts hang below it), and the grid's end
+  // rows keep every column at every level, so the country around meets them whole.
+  for (int level = 0; level < lods.levels; ++level) {
+    std::vector<int> endColumns;
+    for (int s : {0, lods.strips - 1})
+      for (uint32_t i : runIndices(lods, s, level)) {
+        const Vertex& v = lods.mesh.vertices[i];
+        int x = static_cast<int>(std::lround(v.px / g.spacingX)), z = static_cast<int>(std::lround(v.pz / g.spacingZ));
+        float h = g.heights[static_cast<size_t>(z * g.cols + x)];
+        EXPECT_LE(v.py, h + 1e-5f);
+        if ((z == 0 || z == g.rows - 1) && std::fabs(v.py - h) < 1e-5f) endColumns.push_back(z * 100 + x);
+      }
+    std::sort(endColumns.begin(), endColumns.end());
+    endColumns.erase(std::unique(endColumns.begin(), endColumns.end()), endColumns.end());
+    EXPECT_EQ(endColumns.size(), static_cast<size_t>(g.cols) * 2) << "level " << level;
+  }
+}
+
+// Where a strip meets a finer one, the coarse edge cuts across the fine one's bumps; seen
+// from the finer side, the slit where the coarse edge stands above the fine one must be
+// closed by the coarse strip's skirt, facing the finer side.
+TEST(GroundLods, SkirtsCloseTheSlitsToAFinerNeighbour) {
+  GroundGrid g = roughGrid();
+  GroundLods lods = buildGroundLods(buildGround(g), g.cols, g.rows, 8, 4);
+  const auto& vs = lods.mesh.vertices;
+  int allSlits = 0;
+  for (int s = 0; s + 1 < lods.strips; ++s) {
+    float zb = static_cast<float>((s + 1) * 8) * g.spacingZ;
+    for (int fineLevel = 0; fineLevel < lods.levels; ++fineLevel)
+      for (int coarseLevel = fineLevel + 1; coarseLevel < lods.levels; ++coarseLevel)
+        for (bool fineFirst : {true, false}) {
+          SCOPED_TRACE(testing::Message() << "boundary " << s << " levels " << fineLevel << "/" << coarseLevel
+                                          << (fineFirst ? " fine before" : " fine after"));
+          int fineStrip = fineFirst ? s : s + 1, coarseStrip = fineFirst ? s + 1 : s;
+          // The top edge of a strip on the boundary, and the coarse strip's skirt triangles.
+          auto edgeOf = [&](const std::vector<uint32_t>& run, std::vector<std::array<Vec3, 3>>* skirt) {
+            std::vector<Vec3> edge;
+            for (size_t t = 0; t < run.size(); t += 3) {
+              std::array<Vec3, 3> tri{pos(vs[run[t]]), pos(vs[run[t + 1]]), pos(vs[run[t + 2]])};
+              bool onBoundary[3], all = true, any = false;
+              for (int k = 0; k < 3; ++k) {
+                onBoundary[k] = std::fabs(tri[k].z - zb) < 1e-4f;
+                all = all && onBoundary[k];
+                any = any || onBoundary[k];
+              }
+              if (all && skirt) skirt->push_back(tri);
+              if (!all && any)
+                for (int k = 0; k < 3; ++k)
+                  if (onBoundary[k]) edge.push_back(tri[k]);
+            }
+            std::sort(edge.begin(), edge.end(), [](Vec3 a, Vec3 b) { return a.x < b.x; });
+            return edge;
+          };
+          auto heightAt = [](const std::vector<Vec3>& edge, float x) {
+            for (size_t k = 0; k + 1 < edge.size(); ++k)
+              if (x >= edge[k].x - 1e-5f && x <= edge[k + 1].x + 1e-5f) {
+                float t = edge[k + 1].x > edge[k].x ? (x - edge[k].x) / (edge[k + 1].x - edge[k].x) : 0;
+                return edge[k].y + (edge[k + 1].y - edge[k].y) * t;
+              }
+            return edge.back().y;
+          };
+          std::vector<std::array<Vec3, 3>> skirt;
+          std::vector<Vec3> fineEdge = edgeOf(runIndices(lods, fineStrip, fineLevel), nullptr);
+          std::vector<Vec3> coarseEdge = edgeOf(runIndices(lods, coarseStrip, coarseLevel), &skirt);
+          ASSERT_FALSE(skirt.empty());
+          float towardFine = fineFirst ? -1.0f : 1.0f;
+          for (const auto& t : skirt) EXPECT_GT(cross(t[1] - t[0], t[2] - t[0]).z * towardFine, 0);
+          int slits = 0;
+          for (int x = 0; x < g.cols; ++x) {
+            float px = static_cast<float>(x) * g.spacingX, hf = heightAt(fineEdge, px), hc = heightAt(coarseEdge, px);
+            if (hc <= hf + 1e-5f) continue;
+            ++slits;
+            // The skirt's lowest reach at this x.
+            float bottom = 1e9f;
+            for (const auto& t : skirt)
+              for (int k = 0; k < 3; ++k) {
+                Vec3 a = t[static_cast<size_t>(k)], b = t[static_cast<size_t>((k + 1) % 3)];
+                if ((a.x - px) * (b.x - px) > 1e-9f || a.x == b.x) {
+                  if (std::fabs(a.x - px) < 1e-5f) bottom = std::min(bottom, a.y);
+                  continue;
+                }
+                bottom = std::min(bottom, a.y + (b.y - a.y) * (px - a.x) / (b.x - a.x));
+              }
+            EXPECT_LE(bottom, hf) << "column " << x;
+          }
+          allSlits += slits;
+        }
+  }
+  EXPECT_GT(allSlits, 20);  // the rough grid does leave slits to close
 }
 
 }  // namespace
