@@ -253,11 +253,13 @@ void BestRun::fixedUpdate() {
           break;
       }
     }
-    // A rewind over an anchoring or a release cannot give the stake back or take it away as
-    // the keyframe had it, nor undo a press of the winch button: the world it leaves is not
-    // one the tape's first steps lead to.
+    // A rewind over a release (or a second anchoring) cannot give the keyframe's stake back:
+    // the world it leaves is not one the tape's first steps lead to. One over an anchoring
+    // alone lets that cable go and puts the winch and its button back as the keyframe had
+    // them, which is.
     bool armedNow = WinchUI::wu && WinchUI::wu->check;
-    if (!winchBroken_ && (anchorBefore != seen_.anchorId || armedNow != seen_.armed)) {
+    bool stakeGone = seen_.anchorId != 0 && anchorBefore != seen_.anchorId;
+    if (!winchBroken_ && (stakeGone || armedNow != seen_.armed)) {
       winchBroken_ = true;
       engine().log().info("BestRun: the rewind changed the winch; this run is not kept as a best run");
     }

@@ -6,8 +6,8 @@
 // back with the level's step count, so the tape is the run the player kept. A run continued
 // after the level-failed panel (the bought ten seconds, a put-back truck) is not stored: it is
 // not one drive from the start line. Nor is one whose rewind could not put the winch back as
-// it was at that step (a cable anchored or let go since the keyframe): a replay from the
-// start line would not meet the world the rewind made.
+// it was at that step (a cable let go since the keyframe, whose stake is gone): a replay from
+// the start line would not meet the world the rewind made.
 //
 // The tape's text: "2;" then runs of equal inputs "COUNT:T,B,S,H;" with each input as the
 // eight hex digits of its float's bits (throttle, brake, steer, handbrake), so a replay gives

@@ -9,6 +9,7 @@
 #include "game/level/TruckRecovery.h"
 #include "game/shell/progress.h"
 #include "game/winch/Winch.h"
+#include "game/winch/WinchUI.h"
 
 namespace game {
 
@@ -60,6 +61,7 @@ std::weak_ptr<mh::LifeToken> tokenOfObject(mh::GameObject* o) {
 struct Rewind::Keyframe {
   mh::PhysicsSnapshot physics;
   int levelSteps = 0;
+  int winchArmed = -1;  // the WINCH button, on (1) or off (0); -1 without winch controls
   std::vector<ClockState> countdowns, stopwatches;
   std::vector<WinchState> winches;
   size_t bytes() const {
@@ -141,6 +143,7 @@ void Rewind::capture(Keyframe& k) {
   k.countdowns.clear();
   k.stopwatches.clear();
   k.winches.clear();
+  k.winchArmed = WinchUI::wu ? (WinchUI::wu->check ? 1 : 0) : -1;
   if (!found_) {
     // The level's clocks and winches are there from its start: look for them once.
     found_ = true;
@@ -182,6 +185,8 @@ void Rewind::capture(Keyframe& k) {
 void Rewind::restore(const Keyframe& k) {
   mh::restoreSnapshot(engine().system<mh::PhysicsWorld>(), k.physics);
   levelSteps = k.levelSteps;
+  // The button as it was: its winch's motor and cable are put back below, so the button alone.
+  if (WinchUI::wu && k.winchArmed >= 0) WinchUI::wu->check = k.winchArmed == 1;
   for (const ClockState& s : k.countdowns) putBack<Timer_Script>(s);
   for (const ClockState& s : k.stopwatches) putBack<Timer_Script1>(s);
   for (const WinchState& s : k.winches) {

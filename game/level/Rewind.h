@@ -1,7 +1,8 @@
 // Rewind of the last seconds of a level. While the level runs, a keyframe is kept every
 // half second of physics steps in a ring of ten seconds: the physics world (every body,
 // the trucks' wheels, contacts; engine/physics/physics_snapshot.h), the level's clocks
-// (countdown and stopwatch, with whether the countdown still runs) and the winch's cable.
+// (countdown and stopwatch, with whether the countdown still runs) and the winch (its cable
+// and its WINCH button).
 // RewindBack() (the HUD's button) goes back five seconds, or as far as the ring reaches;
 // pressed again it goes five seconds further, as long as the ring has them. RewindFromFailed()
 // (the level-failed panel's button) also closes the panel. The restore runs at the start of

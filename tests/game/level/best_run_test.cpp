@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "app/headless_driver.h"
 #include "app/scenario.h"
@@ -90,6 +92,47 @@ TEST(BestRun, AWinchRunReplaysWithItsAnchoringToTheSameFinishStep) {
   game::RunTape noWinch = decoded;
   noWinch.events.clear();
   EXPECT_NE(replay(noWinch), steps) << "the winch made no difference: this test shows nothing";
+}
+
+// Level 12's solution, but the player rewinds right after the tap, back to before WINCH was
+// pressed (the button goes back off with it), presses it and taps again and drives on: the run
+// is kept, and its tape replays to its finish step.
+TEST(BestRun, ARunRewoundOverItsAnchoringReplaysToItsFinishStep) {
+  const int level = 12;
+  std::ifstream in(std::string(MH_TEST_DATA_DIR) + "/scenarios/solutions/level_12.scn");
+  std::string solution((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t tap = solution.find("tap world");
+  ASSERT_NE(tap, std::string::npos);
+  size_t tapEnd = solution.find('\n', tap) + 1;
+  size_t press = solution.rfind("click /HUD/WinchTgl", tap);
+  ASSERT_NE(press, std::string::npos);
+  // The tap, a few frames of it, back past it and the press (the newest keyframe at least
+  // 0.2 s old), and the drive again from the press on.
+  std::string text = solution.substr(0, tapEnd) + "wait 12 frames\nexpect field Winch.anchorAssignd == true\n" +
+                     "set field Rewind.backSeconds 0.2\ncall Rewind.RewindBack\nwait 1 frames\n" +
+                     "expect field Winch.anchorAssignd == false\nexpect field Rewind.rewinds == 1\n" +
+                     "expect field WinchUI.check == false\n" + solution.substr(press);
+  mh::HeadlessDriver d{game::appOptions()};
+  mh::ScenarioRunner runner(game::appOptions());
+  auto r = runner.runOn(d, text);
+  ASSERT_TRUE(r.ok) << r.message();
+  d.frames(2);
+  int steps = d.prefs().getInt(game::keys::bestSteps(level).text, 0);
+  ASSERT_GT(steps, 0) << "the run over a rewound anchoring was not kept";
+  game::RunTape tape;
+  ASSERT_TRUE(game::BestRun::decode(d.prefs().getString(game::keys::bestRun(level).text, ""), tape));
+  std::string kinds;
+  for (const auto& e : tape.events) kinds += static_cast<char>(e.kind);
+  EXPECT_EQ(kinds, "waw") << "the first stake is gone from the tape with the rewind";
+
+  LevelRun run(level);
+  game::TapeReplay player(tape);
+  while (!run.finished() && run.rewind->levelSteps < steps + 600) {
+    if (!player.apply(run.d.engine(), run.rewind->levelSteps + 1)) run.truck->clearScriptInput();
+    run.d.frames(1);
+  }
+  EXPECT_TRUE(run.finished());
+  EXPECT_EQ(run.rewind->levelSteps, steps) << "the replay finished at another step";
 }
 
 TEST(BestRun, TapeTextsRoundTripAndDamagedOnesReplayNothing) {
