@@ -185,7 +185,6 @@ struct WinchWorld {
       roots.push_back(truck);
     }
     engine.endBuild(roots);
-    if (vehicle) vehicle->awake();  // the wheel list came after the component woke
     frames(1);
   }
   ~WinchWorld() { game::resetGameStatics(); }
