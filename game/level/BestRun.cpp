@@ -370,6 +370,32 @@ bool TapeReplay::apply(mh::Engine& e, int step) {
   return true;
 }
 
+TapeReplay::WinchAt TapeReplay::winchAt(int step) const {
+  WinchAt w;
+  for (const TapeEvent& e : tape_.events) {
+    if (e.step > step) break;
+    switch (e.kind) {
+      case TapeEvent::Kind::Winch:
+        w.armed = !w.armed;
+        if (!w.armed) w.anchored = false;  // switching the winch off lets the cable go
+        break;
+      case TapeEvent::Kind::Anchor:
+        w.anchored = true;
+        break;
+      case TapeEvent::Kind::Release:
+        w.anchored = false;
+        break;
+      case TapeEvent::Kind::Fire2Down:
+        w.fire2 = true;
+        break;
+      case TapeEvent::Kind::Fire2Up:
+        w.fire2 = false;
+        break;
+    }
+  }
+  return w;
+}
+
 void TapeReplay::seek(int step) {
   next_ = 0;
   while (next_ < tape_.events.size() && tape_.events[next_].step < step) ++next_;

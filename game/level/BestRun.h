@@ -65,6 +65,12 @@ class TapeReplay {
   bool apply(mh::Engine& e, int step);
   // Starts again from `step` (after a restore to the state before it).
   void seek(int step);
+  // How the tape leaves the winch once the events up to `step` have been applied: the button,
+  // whether a cable is out and whether "Fire2" is held.
+  struct WinchAt {
+    bool armed = false, anchored = false, fire2 = false;
+  };
+  WinchAt winchAt(int step) const;
 
  private:
   RunTape tape_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/twin_maker.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/render/looks.h"
 #include "engine/render/polyline.h"
@@ -236,15 +237,21 @@ void Ghost::stepTwin() {
 }
 
 void Ghost::goBack(int step) {
-  // The twin's own keyframe is exact when the winch did nothing since it: a restore cannot
-  // bring back a stake or undo a press.
+  // The twin's own keyframe is exact unless the cable it had out has gone or been replaced
+  // since: a restore cannot bring back a stake (the level's rewind keeps no such run either).
   int from = twinRewind_ ? twinRewind_->keyframeAtOrBefore(step) : -1;
-  bool exact = from >= 0 && std::none_of(tape_.events.begin(), tape_.events.end(),
-                                         [&](const TapeEvent& e) { return e.step > from && e.step <= steps; });
+  TapeReplay::WinchAt then = replay_->winchAt(from), now = replay_->winchAt(steps);
+  bool cableChanged = std::any_of(tape_.events.begin(), tape_.events.end(), [&](const TapeEvent& e) {
+    return e.step > from && e.step <= steps && e.kind != TapeEvent::Kind::Fire2Down &&
+           e.kind != TapeEvent::Kind::Fire2Up;
+  });
+  bool exact = from >= 0 && !(then.anchored && cableChanged);
   if (exact) {
     TwinStatics in(statics_);
     exact = twinRewind_->restoreAtOrBefore(step);
     steps = twinRewind_->levelSteps;
+    // "Fire2" is input, not state a keyframe holds: held as it was then.
+    if (exact && then.fire2 != now.fire2) twin_->system<mh::Input>().queueButton("Fire2", then.fire2);
   }
   if (exact) {
     replay_->seek(steps + 1);

@@ -100,16 +100,17 @@ TEST(Ghost, ThePlayersSimulationIsBitForBitTheSameWithTheGhostOnAndOff) {
 
 // The ghost's poses step by step on a straight run, then after a rewind of the player's level:
 // each step it shows again must be the pose it showed the first time. Level 1's run has no
-// winch (the twin goes back to its own keyframe); level 12's rewind goes back over the
-// anchoring (the twin starts again from the start line).
+// winch, and level 12's rewind from step 330 goes back over the anchoring: the twin goes back
+// to its own keyframe. From step 420 it goes back over the release of the cable, to a keyframe
+// with the cable out, which no restore can give back: the twin starts again from the start line.
 TEST(Ghost, ARewindTakesTheGhostBackToTheSameStepExactly) {
   struct Case {
     int level;
     int rewindAt;
     bool restarts;
   };
-  for (Case c : {Case{1, 420, false}, Case{12, 330, true}}) {
-    SCOPED_TRACE(c.level);
+  for (Case c : {Case{1, 420, false}, Case{12, 330, false}, Case{12, 420, true}}) {
+    SCOPED_TRACE(std::to_string(c.level) + " from step " + std::to_string(c.rewindAt));
     StoredRun best = solutionRun(c.level);
     ASSERT_GT(best.steps, c.rewindAt + 60);
     GhostRun run(c.level, best);
