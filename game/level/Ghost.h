@@ -8,9 +8,10 @@
 // The twin steps in this component's fixedUpdate, once for each of the level's steps, so it
 // pauses with the level. After a rewind it goes back to the level's step: from its own
 // keyframe (that restore is exact), unless the cable out at the keyframe was let go since
-// (no restore gives the stake back), then from the start line again. A winch run shows its cable and stake too. At its finish it stops, parks and fades out; it goes with the
-// scene, and hides when the player's level-complete panel opens. A twin that cannot be made or loaded leaves the level
-// without a ghost (a log line); so does a damaged tape.
+// (no restore gives the stake back), then from the start line again. A winch run shows its
+// cable and stake too. At its finish it stops, parks and fades out; it goes with the scene,
+// and hides when the player's level-complete panel opens. A twin that cannot be made or
+// loaded leaves the level without a ghost (a log line); so does a damaged tape.
 //
 // The game's components publish themselves in statics (InputManager_::im, WinchUI::wu, ...).
 // Everything the twin runs (its load, its frames, its end) runs between two swaps of the whole
