@@ -68,6 +68,23 @@ class EveryLevel(unittest.TestCase):
                         self.assertEqual([c["name"] for c in u["children"]][0], "Stop")
 
 
+class Stumps(unittest.TestCase):
+    def test_the_dressing_is_only_drawn(self):
+        # Roots, a sawn top or a dead tree's branches are looks alone: a collider or a body
+        # among them would catch the cable or the truck and change every recorded winch drive.
+        seen = 0
+        for n, lv in enumerate(LEVELS):
+            for k, _ in enumerate(lv["stumps"]):
+                with self.subTest(level=n, stump=k):
+                    stump = child(game.level(n, lv), "Stump_%d" % k)
+                    self.assertEqual([c["type"] for c in stump["components"]], ["BoxCollider", "Shape"])
+                    self.assertTrue(stump["children"])
+                    for part in stump["children"]:
+                        self.assertEqual(types_under(part), {"Shape"}, part["name"])
+                    seen += 1
+        self.assertGreater(seen, 0)
+
+
 class Surfaces(unittest.TestCase):
     def test_each_stretch_is_a_zone_over_the_ground_and_drawn_on_it(self):
         lv = copy.deepcopy(LEVELS[5])
