@@ -917,21 +917,24 @@ def rate_popup():
             panel("Blank", color=(0.45, 0.45, 0.5, 1), size=(90, 90), sprite="star"),
             panel("Glow", color=(1.0, 0.82, 0.15, 1), size=(90, 90), sprite="star", active=False),
         ]))
-    store_offer = panel("ContinueRate", color=(0.1, 0.3, 0.15, 0.95), active=False, pos=(0, -150), size=(760, 160),
-                        children=[
-        label("Text", "Thanks! Would you rate us in the store?", pos=(0, 40), size=(720, 50), font=30),
+    # Held upright the screen is 720 wide: the card and its bands keep a margin inside it.
+    store_offer = portrait(panel("ContinueRate", color=(0.1, 0.3, 0.15, 0.95), active=False, pos=(0, -150),
+                                 size=(760, 160), children=[
+        portrait(label("Text", "Thanks! Would you rate us in the store?", pos=(0, 40), size=(720, 50), font=30),
+                 size=(640, 50)),
         button("RateButton", "RATE NOW", ctl("continuerate"), pos=(-140, -30), size=(240, 70), color=GREEN),
         button("LaterButton", "LATER", ctl("nothanks"), pos=(140, -30), size=(200, 70), color=GREY),
-    ])
-    thanks = panel("OkThanks", color=(0.15, 0.15, 0.25, 0.95), active=False, pos=(0, -150), size=(760, 160),
-                   children=[
-        label("Text", "Thank you for your feedback!", pos=(0, 40), size=(720, 50), font=30),
+    ]), size=(680, 160))
+    thanks = portrait(panel("OkThanks", color=(0.15, 0.15, 0.25, 0.95), active=False, pos=(0, -150), size=(760, 160),
+                            children=[
+        portrait(label("Text", "Thank you for your feedback!", pos=(0, 40), size=(720, 50), font=30), size=(640, 50)),
         button("OkButton", "OK", ctl("nothanks"), pos=(0, -30), size=(200, 70), color=BLUE),
-    ])
+    ]), size=(680, 160))
     popup = panel("RatePopup", color=(0, 0, 0, 0.8), active=False, children=[
         # A solid card, so the level-complete panel under the popup does not show through its text.
-        panel("Card", color=PANEL_SOLID, pos=(0, -55), size=(900, 600)),
-        label("Title", "Enjoying the haul? Rate us!", pos=(0, 170), size=(900, 80), font=48, bold=True),
+        portrait(panel("Card", color=PANEL_SOLID, pos=(0, -55), size=(900, 600)), size=(700, 600)),
+        portrait(label("Title", "Enjoying the haul? Rate us!", pos=(0, 170), size=(900, 80), font=48, bold=True),
+                 size=(660, 80)),
         label("Hint", "Tap a star", pos=(0, 110), size=(600, 40), font=26, color=(0.85, 0.85, 0.85, 1)),
     ] + stars + [
         store_offer,
