@@ -539,18 +539,17 @@ void VehicleController::beforeStep(float dt) {
   if (braking || hand > 0.01f) force = 0;
 
   int n = vehicle_->getNumWheels();
-  int driven = 0;
-  for (const Wheel& w : wheelInfo_) driven += w.driven ? 1 : 0;
+  float weightShare = massNow * 9.81f / static_cast<float>(n);
+  splitDrive(weightShare);
   float brakeTotal = std::max(braking ? brakeForce * brake : 0.0f, handbrakeForce * hand);
   steerAngle_ = moveTowards(steerAngle_, steer * maxSteerAngle, steerSpeed * dt);
-  float weightShare = massNow * 9.81f / static_cast<float>(n);
   for (int i = 0; i < n; ++i) {
     const Wheel& w = wheelInfo_[static_cast<size_t>(i)];
     btWheelInfo& info = vehicle_->getWheelInfo(i);
     // The raycast vehicle clamps each wheel's spring force: keep that above what the
     // truck weighs now, so a truck made heavier for towing does not sink.
     info.m_maxSuspensionForce = std::max(maxSuspensionForce, 3 * weightShare);
-    vehicle_->applyEngineForce(w.driven && driven > 0 ? force / static_cast<float>(driven) : 0.0f, i);
+    vehicle_->applyEngineForce(force * driveSplit_[static_cast<size_t>(i)], i);
     // Bullet's brake is an impulse per step.
     vehicle_->setBrake(brakeTotal / static_cast<float>(n) * dt, i);
     vehicle_->setSteeringValue(w.front ? steerAngle_ * kDeg2Rad : 0.0f, i);
@@ -560,6 +559,45 @@ void VehicleController::beforeStep(float dt) {
   float grip = applySurfaces(dt, weightShare);
   applyResistance(dt, vf);
   if (brakeTotal > 0 && std::fabs(vf) < 1.5f) holdOnSlope(dt, brakeTotal, grip);
+}
+
+void VehicleController::splitDrive(float weightShare) {
+  // A locked centre and open axle differentials, as on a part-time 4x4: the axles turn
+  // together, so the engine's force goes to each axle by the weight it carries (what it can
+  // put down), and each axle shares its part evenly between its two wheels, a wheel in the
+  // air spinning its half away. With the mass over the frame a truck nose-up on a face has
+  // most of its weight on the rear axle; shared evenly by axle, the light front would waste
+  // half the pull. Without weight on any driven axle, an even share (it drives nothing).
+  const size_t n = wheelInfo_.size();
+  std::vector<float>& split = driveSplit_;
+  std::vector<float>& axleLoad = axleLoad_;
+  std::vector<int>& axleWheels = axleWheels_;
+  split.assign(n, 0.0f);
+  axleLoad.assign(n, 0.0f);
+  axleWheels.assign(n, 0);
+  auto axleOf = [&](size_t i) {
+    for (size_t k = 0; k < i; ++k)
+      if (std::fabs(wheelInfo_[k].restLocal.z - wheelInfo_[i].restLocal.z) < 0.3f) return k;
+    return i;
+  };
+  float total = 0;
+  int driven = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!wheelInfo_[i].driven) continue;
+    ++driven;
+    size_t a = axleOf(i);
+    ++axleWheels[a];
+    if (!wheelInfo_[i].contact) continue;
+    const btWheelInfo& info = vehicle_->getWheelInfo(static_cast<int>(i));
+    float load = std::clamp(static_cast<float>(info.m_wheelsSuspensionForce), 0.0f, 3 * weightShare);
+    axleLoad[a] += load;
+    total += load;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (!wheelInfo_[i].driven) continue;
+    size_t a = axleOf(i);
+    split[i] = total > 0 ? axleLoad[a] / total / static_cast<float>(axleWheels[a]) : 1.0f / static_cast<float>(driven);
+  }
 }
 
 float VehicleController::applySurfaces(float dt, float weightShare) {
@@ -762,6 +800,11 @@ int VehicleController::detachedWheels() const {
   int n = 0;
   for (const Wheel& w : wheelInfo_) n += w.lost ? 1 : 0;
   return n;
+}
+
+float VehicleController::driveShare(int i) const {
+  if (i < 0 || i >= static_cast<int>(driveSplit_.size())) return 0;
+  return driveSplit_[static_cast<size_t>(i)];
 }
 
 Vec3 VehicleController::wheelRestPosition(int i) const {

@@ -177,6 +177,9 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   // Where wheel i touches the ground (valid when it does).
   bool wheelContact(int i, Vec3& point, Vec3& normal) const;
   float suspensionLength(int i) const;
+  // Wheel i's share of the engine's force in the last step (0..1, the shares adding up to 1):
+  // each driven axle takes the share of the weight it carries, its wheels half each.
+  float driveShare(int i) const;
   // What wheel i drives on in the coming physics step. A surface set between two steps
   // (a trigger's stay after one, a fixedUpdate before the next) holds for the next step
   // only; a wheel nobody sets drives on plain ground. Out-of-range wheels are ignored.
@@ -273,6 +276,11 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   // Takes each wheel's surface for this step: grip, sinking, and the ground's drag on it.
   // Returns the lowest grip share of the wheels on the ground (1 on plain ground).
   float applySurfaces(float dt, float weightShare);
+  // Each wheel's share of the engine's force this step (see the .cpp).
+  void splitDrive(float weightShare);
+  std::vector<float> driveSplit_;  // by wheel
+  std::vector<float> axleLoad_;    // by the axle's first wheel
+  std::vector<int> axleWheels_;
   void holdOnSlope(float dt, float capacity, float grip);
   static void cannotTouch(btWheelInfo& info);
 };

@@ -301,18 +301,35 @@ def inclinometer(hud_path):
 
 # Each truck's tipping angle: the roll, in degrees, past which it falls over when let go on the
 # wheels of one side, measured in the physics by tests/game/cab/rollover_test.cpp (which fails,
-# printing the new table, when a truck's data changes how it tips). With the centre of mass as
-# low as the wheels' contact (the tuning's centerOfMass), every truck comes back from any roll
-# short of lying on its side: 90. A rollover is then a truck thrown over by its own speed (one
-# side up a ramp), which the warning sees coming from the spin.
-TIP_ANGLES = {t["index"]: 90.0 for t in TRUCKS}
+# printing the new table, when a truck's data changes how it tips). The centre of mass sits
+# over the frame rails (game.py's center_of_mass), so the angle is about the one whose tangent
+# is half the track over the mass's height above the ground: 46-50 for the pickups, flatbeds,
+# long bonnets and six-wheelers, about 40 for the tall cab-overs (5, 8, 13, 15). A side slope
+# of 0.42 (23 degrees) leaves the stock truck about 24 degrees; a turn uphill across it, a
+# kerb or a ramp under one side takes the rest, and the warning sees that coming from the spin.
+TIP_ANGLES = {0: 47.2, 1: 48.2, 2: 47.4, 3: 47.7, 4: 48.0, 5: 39.4, 6: 49.6, 7: 48.3, 8: 40.6, 9: 48.4, 10: 49.8,
+              11: 46.8, 12: 49.9, 13: 40.2, 14: 48.3, 15: 40.3, 16: 48.9, 17: 46.0, 18: 48.6, 19: 49.9}
+
+
+def roll_settle(t):
+    """How fast the truck's weight pulls a roll back, in degrees per second squared: the weight
+    on the half track turning the truck about the wheels of one side, against the truck's
+    inertia about them (the centre of mass as high as the tipping angle says, the body a box).
+    A bounce that sets the body swinging is slowed by this much, so only a swing that carries
+    on to the tipping angle warns; the big trucks swing back more slowly than the small."""
+    w, h, _ = t["body_size"]
+    d, ww = t["wheel_size"]
+    half_track = w / 2 - ww / 2 + 0.05
+    height = half_track / math.tan(math.radians(TIP_ANGLES[t["index"]]))
+    gyration = (w * w + (1.2 * h) ** 2) / 12
+    return round(math.degrees(9.81 * half_track / (height * height + half_track * half_track + gyration)), 0)
 
 
 def rollover_warning(t, hud_path):
     """Turns the gauges amber, then red, and sounds them when the truck is about to roll over."""
     base = hud_path + "/TiltGauges"
-    return comp("RolloverWarning", tipAngle=TIP_ANGLES[t["index"]], rims=[base + "/Roll", base + "/Pitch"],
-                faces=[base + "/Roll/Face", base + "/Pitch/Face"], alarm=base)
+    return comp("RolloverWarning", tipAngle=TIP_ANGLES[t["index"]], settle=roll_settle(t),
+                rims=[base + "/Roll", base + "/Pitch"], faces=[base + "/Roll/Face", base + "/Pitch/Face"], alarm=base)
 
 
 def checkpoint_flash(hud_path):

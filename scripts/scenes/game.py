@@ -631,6 +631,32 @@ def flotation(t, mass):
     return round(min(f, 0.8), 3)
 
 
+# Where the mass sits in each body style, above the frame rails (the bottom of the body box,
+# 0.25 m over the hubs), as a share of the body box's height: engine, axles and frame keep it
+# low; a cab-over carries its cab and engine high over the front axle, a pickup and a long
+# bonnet a little above the rails, a flatbed and the heavy six-wheelers' frames down on them.
+MASS_HEIGHT = {"pickup": 0.14, "longnose": 0.1, "flatbed": 0.08, "cabover": 0.4, "sixwheel": 0.06}
+SPRING_STIFFNESS = 30.0  # per unit of the truck's mass on each wheel (the vehicle's suspensionStiffness)
+# The share of the tyres' sideways force that turns the body about its centre of mass. The
+# tyres hold at 1.6 times the load on them (wheelFriction), twice what a real tyre holds on
+# dirt; at half its lever a tyre at its limit tips the body as a real one would at 0.8 g. The
+# stock truck then comes back from a full-lock turn at its top speed, while a tall cab-over
+# goes over in one, and a truck turned hard uphill across a steep side slope, or thrown up
+# by a kerb or a ramp under one side, rolls.
+ROLL_INFLUENCE = 0.5
+
+
+def center_of_mass(t):
+    """The truck's centre of mass in its own axes (the hubs at y = 0 as the scene hangs them):
+    over the frame rails by its style's share of the body, a little ahead of the middle. The
+    springs settle the body onto the wheels by the weight each carries, so the hubs ride that
+    much higher in the truck's axes and the mass is put up as much: its height over the ground
+    then comes from the body, not from how soft the springs are."""
+    _, h, _ = t["body_size"]
+    sag = 9.81 / (SPRING_STIFFNESS * wheel_count(t))
+    return [0, round(0.25 + 0.6 * h * MASS_HEIGHT[t["style"]] + sag, 3), 0.1]
+
+
 def tuning(t):
     """Driving data of a truck: the mass from its size, the engine, top speed, tyres, springs
     and gearbox from its row of trucks.DRIVE."""
@@ -638,8 +664,9 @@ def tuning(t):
     d, _ = t["wheel_size"]
     mass = round(1400 + 260 * w * length * 0.5, 0)
     return dict(mass=mass, engineForce=round(mass * t["power"], 0), topSpeedKmh=t["top_speed"],
-                brakeForce=round(mass * 9.0, 0), wheelRadius=d / 2, centerOfMass=[0, -0.4, 0.1],
-                suspensionRestLength=0.4, suspensionTravel=t["travel"], suspensionStiffness=30.0,
+                brakeForce=round(mass * 9.0, 0), wheelRadius=d / 2, centerOfMass=center_of_mass(t),
+                suspensionRestLength=0.4, suspensionTravel=t["travel"], suspensionStiffness=SPRING_STIFFNESS,
+                rollInfluence=ROLL_INFLUENCE,
                 wheelFriction=TYRE_GRIP[t["tyres"]], flotation=flotation(t, mass), gears=t["gears"])
 
 

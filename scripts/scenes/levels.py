@@ -120,7 +120,7 @@ LEVELS = [
            countdown=(0, 40), seed=24, winch=True, bends=[(40, 0), (85, -12), (135, 10)],
            logs=[110], anchors=[(0, -5.0, 15.5)]),
     _level("Twin Steps", 70, 0.0, 40, 0.0, 0.03, steps=[(1, 9, 7.0), (28, 9, 7.0)],
-           stumps=[(-4.0, 16, 0.9, 3.5), (4.0, 43, 0.9, 3.5)], countdown=(1, 15), seed=25, winch=True,
+           stumps=[(-4.0, 16, 0.9, 3.5), (4.0, 43, 0.9, 3.5)], countdown=(0, 40), seed=25, winch=True,
            anchors=[(0, -4.0, 16), (25, 4.0, 43)]),
     _level("Stump Hop", 130, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(6.0, 19, 1.0, 3.8)],
            countdown=(0, 40), seed=26, winch=True, bends=[(40, 0), (85, -14)], rocks=[(1.5, 105, 0.8)],
@@ -233,7 +233,7 @@ def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=
             fz = z0 + 6.0
             # The far bank stands higher than the near one, so a truck that rushes the
             # trench does not carry up it.
-            steps += [(fz, 7.0, -3.5), (fz + 16.0, FACE_RUN, FACE_RISE + 1.5)]
+            steps += [(fz, 7.0, -3.5), (fz + 16.0, FACE_RUN, FACE_RISE + 2.5)]
             top = fz + 16.0 + FACE_RUN
             stop = fz + 9.5
         else:

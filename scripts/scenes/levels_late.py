@@ -24,12 +24,14 @@ FACE = (10, 8.0)  # run and rise of a face the engines cannot climb (near 50 deg
 
 def _late(name, seed, length, hills=2.5, wave=28, climb=0.0, roughness=0.15, swing=15, things=("logs",),
           grade=0.4, opening=0.0, steps=(), stumps=(), rocks=(), winch=False, timed=False, weather=None,
-          pairs=False, surfaces=()):
+          pairs=False, surfaces=(), pools=()):
     """A level: `opening` metres straight from the start line holding `steps`, `stumps` and
     `rocks` (x, z, diameter) as given, then country winding out to `length`. `grade` is the
     hillsides' lean (its sign alternates); with `pairs` a pool has a twin across the route.
     A timed level's countdown is set by _clock from its solution's drive. `surfaces` are
-    levels.py's: stretches of mud, snow or ice across the whole ground."""
+    levels.py's: stretches of mud, snow or ice across the whole ground; `pools` more pools as
+    levels.py's rows give them (side, z, length, kind), after those of the holds."""
+    extra_pools = list(pools)
     rnd = random.Random(seed)
     bends, holds = [], []
     z, x, side = max(25.0, opening + 15.0), 0.0, 1 if rnd.random() < 0.5 else -1
@@ -59,6 +61,7 @@ def _late(name, seed, length, hills=2.5, wave=28, climb=0.0, roughness=0.15, swi
                            round(0.7 + rnd.random() * 0.3, 2)),
                           (round((rnd.random() - 0.5) * 3.0, 1), round(z1 - 6 - rnd.random() * 4, 1),
                            round(0.7 + rnd.random() * 0.3, 2))]
+    pools += extra_pools
     # Each stump of a winch level is a winch use: the truck stops a metre before the foot of the
     # face that leads up to it (at the line of a face right after the start).
     faces = [z for z, run, rise in steps if rise / run >= 0.7]
@@ -132,8 +135,11 @@ _ROWS = [
           surfaces=[(120, 60, "snow", 0.1)], weather="fog"),
     _late("Midnight Ledge", 904, 300, opening=35, steps=[_face(1)], stumps=[(4.0, 17, 0.9, 3.5)], winch=True,
           things=("logs", "mud", "hill"), grade=0.35, weather="night", timed=True),
+    # The last swing ends on the finish: a pool inside it, so a truck driven straight from the
+    # start line does not cut across to the gate.
     _late("Lamplight Run", 905, 380, hills=3.0, climb=10.0, things=("logs", "water", "hill", "rocks", "mud"),
-          grade=0.38, surfaces=[(200, 50, "mud", 0.25)], weather="night", timed=True),
+          grade=0.38, surfaces=[(200, 50, "mud", 0.25)], weather="night", timed=True,
+          pools=[(-1, 344.0, 26.0, "water")]),
     _late("Blind Step", 906, 300, opening=50, steps=[(10, 7, -3.0), (22, 9, 7.0)], stumps=[(3.5, 38, 0.9, 3.5)],
           winch=True, things=("hill", "water", "logs"), grade=0.4, surfaces=[(140, 40, "ice", 0.0)], weather="fog"),
     _late("Mist Causeway", 917, 360, hills=2.8, things=("water", "mud", "water", "mud"), pairs=True,

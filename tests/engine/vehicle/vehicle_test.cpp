@@ -313,5 +313,45 @@ TEST(JointTest, ReconnectedFromADummyToATruckItDragsTheCarAndBackTheCarStays) {
   EXPECT_NEAR(car.transform().position().z, carAfter, 0.5f) << "released, the car stays";
 }
 
+TEST(VehicleTest, TheEnginesForceGoesToEachAxleByTheWeightOnIt) {
+  // The mass well over the frame: nose-up on a steep slope the rear axle carries most of the
+  // weight and takes most of the drive; the two wheels of an axle always share alike; a
+  // truck driven by its rear axle alone gives the front nothing. (Six wheels standing: the
+  // front axle, furthest from the tandem, carries 0.40 of the weight, not a third.)
+  struct Row {
+    const char* name;
+    int wheels;
+    float slope;
+    bool allWheels;
+    float frontMin, frontMax;  // the front axle's share, both wheels together
+  };
+  for (const Row& r : std::vector<Row>{{"level ground", 4, 0, true, 0.47f, 0.53f},
+                                       {"climbing 25 degrees", 4, 25, true, 0.1f, 0.4f},
+                                       {"six wheels on level ground", 6, 0, true, 0.38f, 0.42f},
+                                       {"rear drive", 4, 0, false, 0, 0}}) {
+    auto e = makeVehicleEngine();
+    Heightfield& g = addSlope(*e, r.slope, 0);
+    VehicleController& vc = addTruck(*e, "Truck", {0, g.heightAt(0, 60) + 1.2f, 60}, r.wheels);
+    vc.centerOfMass = {0, 0.6f, 0};
+    vc.allWheelDrive = r.allWheels;
+    vc.awake();
+    // Standing on level ground (no weight shifted by pulling away); climbing the slope (the
+    // handbrake would hold the truck there by a force at its centre of mass).
+    vc.setScriptInput(r.slope > 0 ? "throttle" : "handbrake", 1);
+    steps(*e, 90);
+    float front = 0, total = 0;
+    for (int i = 0; i < vc.wheelCount(); ++i) {
+      total += vc.driveShare(i);
+      if (vc.wheelRestPosition(i).z > 1) front += vc.driveShare(i);
+      if (i % 2 == 1) {
+        EXPECT_FLOAT_EQ(vc.driveShare(i), vc.driveShare(i - 1)) << r.name << ", axle of wheel " << i;
+      }
+    }
+    EXPECT_NEAR(total, 1, 1e-5) << r.name;
+    EXPECT_GE(front, r.frontMin) << r.name;
+    EXPECT_LE(front, r.frontMax) << r.name;
+  }
+}
+
 }  // namespace
 }  // namespace mh::test

@@ -18,6 +18,8 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/cab/RolloverWarning.h"
+#include "game/garage/TruckTuning.h"
+#include "game/shell/progress.h"
 
 namespace {
 
@@ -51,7 +53,10 @@ struct Rig {
   RolloverWarning* warning = nullptr;
   mh::GameObject* floor = nullptr;
 
-  explicit Rig(int index) {
+  // rideHeight: the player's ride-height choice for the truck (-1..1), stored before the scene
+  // loads, as the tuning screen leaves it.
+  explicit Rig(int index, float rideHeight = 0) {
+    if (rideHeight != 0) game::Progress(w.engine).set(game::keys::tuneRideHeight(index), rideHeight);
     std::string error;
     if (!mh::loadSceneText(w.engine, "Game", gameScene(), &error)) {
       ADD_FAILURE() << error;
@@ -178,15 +183,38 @@ TEST(RolloverWarning, EachTrucksTippingAngleIsTheMeasuredOne) {
   if (off) ADD_FAILURE() << "measured tipping angles: {" << table.str() << "}";
 }
 
-TEST(RolloverWarning, TheTiltTestFindsATopHeavyTrucksTippingAngle) {
-  // The shipped trucks come back from any roll short of their side; with the centre of mass
-  // raised 1.2 m over the wheels' contact the same test must find it tipping near the angle
-  // whose tangent is half the track over that height.
-  Rig r(0);
-  ASSERT_NE(r.truck, nullptr);
-  r.body->centerOfMass.y += 1.2f;
-  float expected = std::atan(0.775f / 1.2f) * mh::kRad2Deg;
-  EXPECT_NEAR(measuredTipAngle(r, 0), expected, 5.0f);
+TEST(RolloverWarning, ARaisedCentreOfMassTipsSooner) {
+  // Half the track over the mass's height is the tangent of the tipping angle, so the stock
+  // angle tells the height, and the same test must find the angle for a mass put higher.
+  Rig stock(0);
+  ASSERT_NE(stock.truck, nullptr);
+  float base = measuredTipAngle(stock, 0);
+  EXPECT_GT(base, 38.0f);
+  EXPECT_LT(base, 52.0f);
+  float halfTrack = std::fabs(stock.vc->wheelRestPosition(0).x);
+  float height = halfTrack / std::tan(base / mh::kRad2Deg);
+  Rig raised(0);
+  raised.body->centerOfMass.y += 0.8f;
+  float expected = std::atan(halfTrack / (height + 0.8f)) * mh::kRad2Deg;
+  EXPECT_NEAR(measuredTipAngle(raised, 0), expected, 3.0f);
+}
+
+TEST(RolloverWarning, TheRideHeightSliderMovesTheMassWithTheBody) {
+  // The tuned spring hangs the wheels lower and the body, with its load, rides higher: the
+  // ends of the slider move the mass 0.12 m up or down, and the truck tips at the angle that
+  // height gives (the stock angle telling how high the mass sits to begin with).
+  for (int truck : {0, 5, 19}) {
+    Rig stock(truck);
+    ASSERT_NE(stock.truck, nullptr);
+    float base = measuredTipAngle(stock, truck);
+    float halfTrack = std::fabs(stock.vc->wheelRestPosition(0).x);
+    float height = halfTrack / std::tan(base / mh::kRad2Deg);
+    for (float ride : {-1.0f, 1.0f}) {
+      Rig r(truck, ride);
+      float expected = std::atan(halfTrack / (height + ride * game::TruckTuning::kRideHeightSpan)) * mh::kRad2Deg;
+      EXPECT_NEAR(measuredTipAngle(r, truck), expected, 2.0f) << "truck " << truck << ", ride " << ride;
+    }
+  }
 }
 
 // ---- rollovers ----
@@ -251,7 +279,7 @@ TEST(RolloverWarning, WarnsAtLeastAThirdOfASecondBeforeEveryRollover) {
       {"light pickup, ramp across a side slope", 0, 11, 28, 5, 8},
       {"cab-over, ramp across a side slope", 5, 11, 22, 8, 10},
       {"long-nose, ramp up the side slope's high side", 10, 11, 28, 5, -8},
-      {"heavy truck, kerb across a side slope", 12, 14, 40, 1.8f, 10},
+      {"heavy truck, kerb across a side slope", 12, 16, 40, 1.8f, 10},
       {"six-wheeler, ramp across a side slope", 16, 14, 22, 8, 12},
       {"biggest six-wheeler, ramp across a side slope", 19, 11, 34, 5, 8},
   };
@@ -262,6 +290,62 @@ TEST(RolloverWarning, WarnsAtLeastAThirdOfASecondBeforeEveryRollover) {
     EXPECT_GE(o.warnAt, 0) << c.name << ": rolled over at " << o.rollAt << " s with no warning";
     EXPECT_GE(o.rollAt - o.warnAt, 0.3f) << c.name << ": warned at " << o.warnAt << " s, on its side at " << o.rollAt
                                          << " s";
+  }
+}
+
+// ---- side slopes ----
+
+// Across a side slope falling to the truck's right at `slope` degrees, at `speed` m/s with the
+// throttle held, turned by `steer` (negative: left, uphill) for a second from the first.
+struct Crossing {
+  const char* name;
+  int truck;
+  float slope, speed, steer;
+  bool rolls;
+};
+
+// The most the truck leaned over five seconds, or 90 once it went over.
+float crossSlope(const Crossing& c) {
+  Rig r(c.truck);
+  if (!r.truck) return 0;
+  mh::Quat side = mh::Quat::angleAxis(c.slope, mh::Vec3::forward());
+  if ((side * mh::Vec3::right()).y > 0) side = side.inverse();
+  r.floor->transform().setPosition(kRig + side * mh::Vec3{0, -1, 0});
+  r.floor->transform().setRotation(side);
+  r.place(kRig + side * mh::Vec3{0, 1.0f, 0}, side, side * mh::Vec3{0, 0, c.speed});
+  r.vc->setScriptInput("throttle", 0.5f);
+  float most = 0;
+  for (int step = 0; step < 60 * 5; ++step) {
+    float t = static_cast<float>(step) / 60;
+    r.vc->setScriptInput("steer", t >= 1 && t < 2 ? c.steer : 0);
+    r.steps(1);
+    most = std::max(most, tilt(*r.truck));
+    if (most > 85) return 90;
+  }
+  return most;
+}
+
+TEST(RolloverWarning, ASideSlopeTakenCarefullyIsCrossedAndAHardTurnAcrossItRolls) {
+  // The steepest side slope of the shipped levels is 0.42 (22.8 degrees). Turning uphill
+  // across it throws the mass down the slope; a tall cab-over goes over at speed, the stock
+  // truck leans and comes back, and both cross it at a walk with the wheel eased.
+  const std::vector<Crossing> cases{
+      {"stock truck, eased uphill across the steepest slope", 0, 22.8f, 8, -0.3f, false},
+      {"stock truck, full lock uphill across it at its top speed", 0, 22.8f, 11, -1, false},
+      {"cab-over, eased uphill across it slowly", 5, 22.8f, 6, -0.3f, false},
+      {"cab-over, full lock uphill across it at speed", 5, 22.8f, 11, -1, true},
+      {"stock truck, full lock on level ground at its top speed", 0, 0, 11.5f, 1, false},
+      {"tall cab-over, full lock on level ground at speed", 13, 0, 12, 1, true},
+      {"biggest six-wheeler, full lock uphill across the slope at speed", 19, 22.8f, 14, -1, false},
+  };
+  for (const Crossing& c : cases) {
+    float most = crossSlope(c);
+    if (c.rolls) {
+      EXPECT_EQ(most, 90) << c.name << ": stayed up, leaning " << most << " degrees at most";
+    } else {
+      Rig r(c.truck);
+      EXPECT_LT(most, r.warning->tipAngle - 5) << c.name;
+    }
   }
 }
 
