@@ -754,13 +754,15 @@ struct GlRenderer::Impl {
     return prog;
   }
   GpuMesh prims[static_cast<int>(PrimitiveKind::Count)];
-  GpuMesh farPrims[static_cast<int>(PrimitiveKind::Count)];     // coarse ones, where they differ
-  GpuMesh shadowPrims[static_cast<int>(PrimitiveKind::Count)];  // what stands for each in the sun's map
+  GpuMesh farPrims[static_cast<int>(PrimitiveKind::Count)];       // coarse ones, where they differ
+  GpuMesh farthestPrims[static_cast<int>(PrimitiveKind::Count)];  // coarser still, where they differ
+  GpuMesh shadowPrims[static_cast<int>(PrimitiveKind::Count)];    // what stands for each in the sun's map
   // The primitive to draw at a distance (metres from the eye to its nearest side) and a size
   // on screen (pixels across its middle axis): far off or small, round shapes lose three
   // quarters of their vertices for a pixel or two of outline.
   const GpuMesh* primitive(PrimitiveKind kind, float distance, float pixels = 1e9f) const {
     auto k = static_cast<int>(kind);
+    if (farthestPrims[k].vao && (distance > 70 || pixels < 10)) return &farthestPrims[k];
     float far = kind == PrimitiveKind::Rock ? 25.0f : kind == PrimitiveKind::Tree ? 45.0f : 30.0f;
     return farPrims[k].vao && (distance > far || pixels < 24) ? &farPrims[k] : &prims[k];
   }
@@ -877,6 +879,7 @@ GlRenderer::~GlRenderer() {
   Impl& d = *impl_;
   for (auto& p : d.prims) p.release();
   for (auto& p : d.farPrims) p.release();
+  for (auto& p : d.farthestPrims) p.release();
   for (auto& p : d.shadowPrims) p.release();
   for (auto& [k, g] : d.grounds) {
     g.mesh.release();
@@ -935,6 +938,7 @@ bool GlRenderer::init(std::string* error) {
     d.prims[k].upload(buildPrimitive(static_cast<PrimitiveKind>(k)));
   for (PrimitiveKind k : {PrimitiveKind::Sphere, PrimitiveKind::Capsule, PrimitiveKind::Rock, PrimitiveKind::Tree})
     d.farPrims[static_cast<int>(k)].upload(buildFarPrimitive(k));
+  d.farthestPrims[static_cast<int>(PrimitiveKind::Rock)].upload(buildFarthestPrimitive(PrimitiveKind::Rock));
   for (int k = 0; k < static_cast<int>(PrimitiveKind::Count); ++k) {
     auto kind = static_cast<PrimitiveKind>(k);
     if (kind != PrimitiveKind::Tree && kind != PrimitiveKind::Rock) d.shadowPrims[k].upload(buildShadowPrimitive(kind));
@@ -1232,7 +1236,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
       c.tufts.clear();
       if (gr.decorated) {
         GroundDecor decor = buildGroundDecor(grid, gr.style);
-        c.horizon.upload(decor.horizon, GL_STATIC_DRAW, decor.horizonPart);
+        c.horizon.upload(decor.horizon, GL_STATIC_DRAW, decor.horizonRuns);
         c.trees = std::move(decor.trees);
         c.rocks = std::move(decor.rocks);
         c.tufts = std::move(decor.tufts);
@@ -1289,7 +1293,8 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     }
     for (const Mat4& m : c.rocks) {
       Mat4 world = gr.model * m;
-      const GpuMesh* mesh = d.primitive(PrimitiveKind::Rock, distanceOf(world));
+      float dist = distanceOf(world);
+      const GpuMesh* mesh = d.primitive(PrimitiveKind::Rock, dist, pixelsOf(world, dist));
       add(batchFor(mesh, true, false, false, false, 0, kLit), world, tint(0.85f, 1.1f), {});
     }
     Batch& tufts = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Tuft)], false, false, true, false, 0, kLit);

@@ -399,6 +399,10 @@ MeshData buildPrimitive(PrimitiveKind kind) {
   }
 }
 
+MeshData buildFarthestPrimitive(PrimitiveKind kind) {
+  return kind == PrimitiveKind::Rock ? rock(0) : buildFarPrimitive(kind);
+}
+
 MeshData buildFarPrimitive(PrimitiveKind kind) {
   switch (kind) {
     case PrimitiveKind::Sphere:

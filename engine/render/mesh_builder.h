@@ -46,6 +46,8 @@ MeshData buildPrimitive(PrimitiveKind kind);
 // for far off where the difference is a pixel or two (sphere, capsule, rock and tree; the
 // others as they are).
 MeshData buildFarPrimitive(PrimitiveKind kind);
+// Farther still, a quarter of that again (a rock: twenty facets); the others as far.
+MeshData buildFarthestPrimitive(PrimitiveKind kind);
 // What stands for a primitive in the sun's shadow map, never outside it (or it would shade
 // its own lit side): a coarse sphere or capsule, a tyre as a closed drum (no tread), nothing
 // for what hugs a tyre (chains, caked mud); the rest as they are (a far tree or rock casts

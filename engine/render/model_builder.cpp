@@ -193,6 +193,7 @@ Outline outlineOf(const GroundGrid& g) {
 // Rings out from the edge (metres): a bank falling away, a valley floor, then hills.
 constexpr float kRings[] = {0, 2.5f, 7, 16, 32, 60, 110, 200, 340, 560};
 constexpr int kRingCount = sizeof kRings / sizeof kRings[0];
+constexpr int kCoarseRing = 3;  // the first ring with half the outline's points
 
 float countryHeight(float edgeH, float base, float dist, float x, float z, int seed) {
   float toValley = clamp01(dist / 14);
@@ -286,16 +287,38 @@ GroundDecor buildGroundDecor(const GroundGrid& g, const GroundStyle& style) {
         v.v = 0;
       }
     // Sector by sector round the ground, all rings of one before the next, so each sector's
-    // triangles are one run the renderer can leave out when it is behind the camera.
-    const int sector = 24;
-    for (int i0 = 0; i0 < n; i0 += sector)
-      for (int r = 0; r + 1 < kRingCount; ++r)
-        for (int i = i0; i < std::min(n, i0 + sector); ++i) {
-          auto a = static_cast<uint32_t>(r * n + i), b = static_cast<uint32_t>(r * n + (i + 1) % n);
-          auto c = a + static_cast<uint32_t>(n), e = b + static_cast<uint32_t>(n);
-          m.indices.insert(m.indices.end(), {a, b, c, b, e, c});
+    // triangles are one run the renderer can leave out when it is behind the camera. From
+    // kCoarseRing out, rings use every other point of the outline (spread evenly round, they
+    // are metres apart there even so); the ring before is zipped to its halved neighbour.
+    const int sector = 24;  // even, so the points every other one are the same in each sector
+    auto id = [n](int r, int i) { return static_cast<uint32_t>(r * n + i % n); };
+    for (int i0 = 0; i0 < n; i0 += sector) {
+      const int i1 = std::min(n, i0 + sector);
+      IndexRun run{m.indices.size(), 0};
+      for (int r = 0; r + 1 < kRingCount; ++r) {
+        // The points of ring r in this sector (outline indices, the last one shared with the next).
+        auto pointsOf = [&](int ring) {
+          std::vector<int> pts;
+          int step = ring >= kCoarseRing ? 2 : 1;
+          for (int i = i0; i < i1; i += step) pts.push_back(i);
+          pts.push_back(i1);
+          return pts;
+        };
+        std::vector<int> in = pointsOf(r), out = pointsOf(r + 1);
+        size_t a = 0, b = 0;
+        while (a + 1 < in.size() || b + 1 < out.size()) {
+          if (b + 1 >= out.size() || (a + 1 < in.size() && in[a + 1] <= out[b + 1])) {
+            m.indices.insert(m.indices.end(), {id(r, in[a]), id(r, in[a + 1]), id(r + 1, out[b])});
+            ++a;
+          } else {
+            m.indices.insert(m.indices.end(), {id(r, in[a]), id(r + 1, out[b + 1]), id(r + 1, out[b])});
+            ++b;
+          }
         }
-    d.horizonPart = static_cast<size_t>(sector) * (kRingCount - 1) * 2;
+      }
+      run.count = m.indices.size() - run.first;
+      d.horizonRuns.push_back(run);
+    }
     // Face up, as the ground's triangles do, whichever way the outline runs.
     if (m.indices.size() >= 3) {
       const Vertex &a = m.vertices[m.indices[0]], &b = m.vertices[m.indices[1]], &c = m.vertices[m.indices[2]];

@@ -35,8 +35,8 @@ struct GroundStyle {
 float routeCentre(const GroundStyle& style, float z, float originZ, float length);
 
 struct GroundDecor {
-  MeshData horizon;        // world-aligned, in the grid's axes like the ground mesh
-  size_t horizonPart = 0;  // its triangles come in sectors of this many, each a piece of the view
+  MeshData horizon;                   // world-aligned, in the grid's axes like the ground mesh
+  std::vector<IndexRun> horizonRuns;  // its triangles in sectors round the ground, each a piece of the view
   std::vector<Mat4> trees, rocks, tufts;
 };
 

@@ -87,6 +87,13 @@ TEST(MeshBuilder, FarRoundShapesKeepTheirBoundsWithFewerTriangles) {
     // Swapping one for the other at a distance must not make the thing jump in size.
     EXPECT_LT((nlo - flo).length() + (nhi - fhi).length(), k.tolerance);
     EXPECT_NEAR(nhi.y - nlo.y, fhi.y - flo.y, 1e-4f);  // as tall: no jump at the switch
+    // And farther still, where there is a coarser one yet.
+    MeshData farthest = buildFarthestPrimitive(k.kind);
+    if (farthest.indices.size() == farMesh.indices.size()) continue;
+    EXPECT_LE(static_cast<float>(farthest.indices.size()), static_cast<float>(farMesh.indices.size()) * k.share);
+    auto [tlo, thi] = bounds(farthest);
+    EXPECT_LT((flo - tlo).length() + (fhi - thi).length(), k.tolerance * 2);
+    EXPECT_NEAR(fhi.y - flo.y, thi.y - tlo.y, 1e-4f);
   }
 }
 

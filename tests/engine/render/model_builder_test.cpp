@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace mh {
 namespace {
@@ -55,8 +57,39 @@ TEST(GroundDecor, TheCountryMeetsTheGroundsEdgeAndFacesUp) {
   }
   EXPECT_EQ(down, 0);
   EXPECT_GT(reach, 350);
-  // The triangles come in runs the renderer can cull apart.
-  EXPECT_GT(d.horizonPart, 0u);
+  // The triangles come in runs the renderer can cull apart, together all of them.
+  ASSERT_GT(d.horizonRuns.size(), 1u);
+  size_t next = 0;
+  for (const IndexRun& r : d.horizonRuns) {
+    EXPECT_EQ(r.first, next);
+    next = r.first + r.count;
+  }
+  EXPECT_EQ(next, d.horizon.indices.size());
+  // No holes, also where the rings go over to half the points: every edge is shared by two
+  // triangles but those round the inner rim (the ground's outline) and the outer one.
+  std::map<std::pair<uint32_t, uint32_t>, int> edges;
+  for (size_t i = 0; i < d.horizon.indices.size(); i += 3)
+    for (int k = 0; k < 3; ++k) {
+      uint32_t a = d.horizon.indices[i + static_cast<size_t>(k)],
+               b = d.horizon.indices[i + static_cast<size_t>((k + 1) % 3)];
+      ++edges[{std::min(a, b), std::max(a, b)}];
+    }
+  auto rim = [&](uint32_t v) {
+    const Vertex& p = d.horizon.vertices[v];
+    bool outline = std::fabs(p.px) < 1e-4f || std::fabs(p.pz) < 1e-4f ||
+                   std::fabs(p.px - static_cast<float>(g.cols - 1) * g.spacingX) < 1e-4f ||
+                   std::fabs(p.pz - static_cast<float>(g.rows - 1) * g.spacingZ) < 1e-4f;
+    float cx = static_cast<float>(g.cols - 1) * g.spacingX * 0.5f,
+          cz = static_cast<float>(g.rows - 1) * g.spacingZ * 0.5f;
+    return outline || std::hypot(p.px - cx, p.pz - cz) > 450;
+  };
+  int open = 0, shared = 0;
+  for (const auto& [e, uses] : edges) {
+    if (uses == 2) ++shared;
+    if (uses != 2 && !(rim(e.first) && rim(e.second))) ++open;
+  }
+  EXPECT_EQ(open, 0);
+  EXPECT_GT(shared, 1000);
 }
 
 TEST(GroundDecor, TreesAndRocksKeepOffTheRouteAndTuftsOutOfTheRuts) {
