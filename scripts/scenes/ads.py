@@ -68,16 +68,23 @@ def cross_promotion(garage):
     a close button and one that opens the developer's store page (the garage's moregames)."""
     def cp_call(op):
         return [call(CROSS_PROMO, "crosspromoScript." + op)]
-    image = panel("Image", color=(0.1, 0.2, 0.35, 1), active=False, size=(720, 420), children=[
-        label("Kicker", "FROM THE MAKERS OF MUDHAUL", pos=(0, 160), size=(680, 40), font=26, color=YELLOW, bold=True),
-        label("Name", "SNOWHAUL", pos=(0, 90), size=(680, 100), font=84, bold=True, color=(0.92, 0.96, 1.0, 1)),
-        label("Line", "Chains on, winch out: the mountain pass is open.", pos=(0, 10), size=(680, 40), font=26),
+    # The garage dimmed behind the card and out of reach of a stray tap while it is up. Held
+    # upright the canvas turns with the screen, so its text keeps its size on a narrower card.
+    card = portrait(panel("Card", color=(0.1, 0.2, 0.35, 1), size=(720, 420), children=[
+        portrait(label("Kicker", "FROM THE MAKERS OF MUDHAUL", pos=(0, 160), size=(680, 40), font=26, color=YELLOW,
+                       bold=True), size=(600, 40)),
+        portrait(label("Name", "SNOWHAUL", pos=(0, 90), size=(680, 100), font=84, bold=True,
+                       color=(0.92, 0.96, 1.0, 1)), size=(600, 100)),
+        portrait(label("Line", "Chains on, winch out: the mountain pass is open.", pos=(0, 10), size=(680, 40),
+                       font=26), size=(620, 40)),
         button("GetButton", "SEE MORE GAMES", [call(garage, "Manager_Main.moregames")], pos=(0, -110),
                size=(320, 80), color=GREEN),
-        button("CloseButton", "X", cp_call("disablecp"), pos=(320, 170), size=(56, 56), color=GREY),
-    ])
+        portrait(button("CloseButton", "X", cp_call("disablecp"), pos=(320, 170), size=(56, 56), color=GREY),
+                 pos=(290, 170)),
+    ]), size=(660, 420))
+    image = panel("Image", color=(0, 0, 0, 0.6), active=False, children=[card])
     return obj("CrossPromo", [comp("Canvas", referenceWidth=1280.0, referenceHeight=720.0, matchWidthOrHeight=0.5,
-                                   screenMatchMode="expand", sortOrder=15),
+                                   screenMatchMode="orient", sortOrder=15),
                               comp("crosspromoScript", crosspromoimage=CROSS_PROMO + "/Image")], [image])
 
 
