@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 
+#include "engine/core/twin_maker.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "tests/game/level/level_run.h"
@@ -29,10 +32,12 @@ std::string poseBits(const mh::Transform& t) {
 
 struct GhostRun : LevelRun {
   game::Ghost* ghost = nullptr;
-  GhostRun(int level, const StoredRun& best, int ghostSwitch = 1, int truckNow = 0)
-      : LevelRun(level, std::to_string(best.steps), best.tape, [&](mh::PrefStore& s) {
-          s.setInt(game::keys::ghost.text, ghostSwitch);
-          s.setInt(game::keys::currentcarid.text, truckNow);
+  GhostRun(int level, const StoredRun& best, int ghostSwitch = 1, int truckNow = 0,
+           const std::function<void(mh::HeadlessDriver&)>& before = {})
+      : LevelRun(level, std::to_string(best.steps), best.tape, [&](mh::HeadlessDriver& d) {
+          d.prefs().setInt(game::keys::ghost.text, ghostSwitch);
+          d.prefs().setInt(game::keys::currentcarid.text, truckNow);
+          if (before) before(d);
         }) {
     d.frames(1);  // the ghost starts in the level's first frame
     ghost = d.engine().findObjectOfType<game::Ghost>();
@@ -136,26 +141,39 @@ TEST(Ghost, ARewindTakesTheGhostBackToTheSameStepExactly) {
   }
 }
 
-TEST(Ghost, ATapeItCannotUseGivesNoGhostAndTheLevelPlaysOn) {
+// A tape it cannot use, or a twin whose level does not load (here: a host whose twins have no
+// scenes), gives no ghost, a log line, and a level that plays on.
+TEST(Ghost, NoGhostWhenItsTapeOrItsLevelCannotBeUsedAndTheLevelPlaysOn) {
   StoredRun best = solutionRun(1);
+  auto sceneless = [](mh::HeadlessDriver& d) {
+    d.engine().addSystem<mh::TwinMaker>([](mh::Engine&, std::string&) { return std::make_unique<mh::Engine>(); });
+  };
   struct Case {
     const char* what;
     StoredRun stored;
-    bool logged;
+    std::function<void(mh::HeadlessDriver&)> before;
+    const char* logged;  // the start of the log line, or null for none
   };
-  for (const Case& c : {Case{"damaged", {best.steps, best.tape.substr(0, best.tape.find('|') / 2)}, true},
-                        Case{"another length", {best.steps + 1, best.tape}, true}, Case{"none yet", {0, ""}, false}}) {
+  const char* unreadable = "Ghost: the best run of level 1 cannot be read; no ghost";
+  for (const Case& c : {Case{"damaged", {best.steps, best.tape.substr(0, best.tape.find('|') / 2)}, {}, unreadable},
+                        Case{"another length", {best.steps + 1, best.tape}, {}, unreadable},
+                        Case{"no level for the twin", best, sceneless, "Ghost: the ghost's level did not load ("},
+                        Case{"none yet", {0, ""}, {}, nullptr}}) {
     SCOPED_TRACE(c.what);
-    GhostRun run(1, c.stored);
+    GhostRun run(1, c.stored, 1, 0, c.before);
     ASSERT_TRUE(run.ghost);
     for (int i = 0; i < 120; ++i) run.step(weave(i));
     EXPECT_FALSE(run.ghost->running);
     EXPECT_EQ(run.ghost->model(), nullptr);
     EXPECT_GT(run.truck->speedKmh(), 5.0f) << "the level did not play on";
+    int ghostLines = 0;
     bool logged = false;
-    for (const auto& line : run.d.log().lines())
-      if (line.text == "Ghost: the best run of level 1 cannot be read; no ghost") logged = true;
-    EXPECT_EQ(logged, c.logged);
+    for (const auto& line : run.d.log().lines()) {
+      if (line.text.rfind("Ghost:", 0) == 0) ++ghostLines;
+      if (c.logged && line.text.rfind(c.logged, 0) == 0) logged = true;
+    }
+    EXPECT_EQ(ghostLines, c.logged ? 1 : 0);
+    EXPECT_EQ(logged, c.logged != nullptr);
   }
 }
 

@@ -24,14 +24,14 @@ struct LevelRun {
   mh::VehicleController* truck = nullptr;
 
   LevelRun(int level, const std::string& storedSteps = "", const std::string& storedTape = "",
-           const std::function<void(mh::PrefStore&)>& before = {}) {
+           const std::function<void(mh::HeadlessDriver&)>& before = {}) {
     d.prefs().setInt(game::keys::CurLev.text, level);
     d.prefs().setInt(game::keys::HighLev.text, level);
     if (!storedSteps.empty()) {
       d.prefs().setInt(game::keys::bestSteps(level).text, std::stoi(storedSteps));
       d.prefs().setString(game::keys::bestRun(level).text, storedTape);
     }
-    if (before) before(d.prefs());
+    if (before) before(d);
     std::string error;
     EXPECT_TRUE(d.load("Game", &error)) << error;
     rewind = d.engine().findObjectOfType<game::Rewind>();
