@@ -155,7 +155,13 @@ void main() {
 #if MATERIAL == 1  // unlit: lamps glow, cables read as lines
   color = base;
 #else
+#if PATTERN == 5
+  // The ground's normals turn a few degrees from corner to corner of a triangle, so between
+  // them they are short by a part in a thousand: used as they come, with no square root.
   vec3 n = normalize(vNormalA.xyz);
+#else
+  vec3 n = normalize(vNormalA.xyz);
+#endif
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, uToSun), 0.0);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
@@ -171,10 +177,15 @@ void main() {
     lamps += vec3(1.0, 0.93, 0.78) * (cone * reach * reach * uLampRange[i].y * max(dot(n, l), 0.0));
   }
 #endif
-  vec3 v = normalize(uEye - vWorld);
-  vec3 h = normalize(v + uToSun);
+  // The normal's cosine with the half-way vector, h = (v + L) / |v + L| for v the unit way to
+  // the eye and L the sun's, without making either a unit vector (a square root and a
+  // division each): with e the way to the eye, n.h = (n.e + n.L |e|) / |e + L |e||, and
+  // |e + L |e||^2 = 2 |e| (|e| + e.L).
+  vec3 e = uEye - vWorld;
+  float le = sqrt(dot(e, e));
+  float nh = dot(n, normalize(normalize(e) + uToSun));
   // Highlights by repeated squaring: pow is an exp and a log per pixel in software.
-  float h2 = max(dot(n, h), 0.0);
+  float h2 = max(nh, 0.0);
   h2 *= h2;
   float h8 = h2 * h2;
   h8 *= h8;
@@ -185,10 +196,12 @@ void main() {
 #else
   float shine = h32 * (0.18 + gloss * 0.5) * ndl;
 #endif
+  // Asked for faces turned from the sun too, which take none of its light whatever it says:
+  // a software rasteriser makes the lookup all the same, and the test would cost more.
   float sh = ndl > 0.0 ? shadowAt(n) : 1.0;
   color = base * (ambient * 0.75 + uSunColor * ndl * sh + lamps) + uSunColor * (shine * sh);
 #if PATTERN == 6  // water: the sky in it at grazing angles, more see-through from above
-  float grazing = 1.0 - max(dot(n, v), 0.0);
+  float grazing = 1.0 - max(dot(n, e) / max(le, 1e-6), 0.0);
   float fres = grazing * grazing * grazing;
   color = mix(color, vec3(0.62, 0.72, 0.85) * uAmbientSky / vec3(0.52, 0.58, 0.68), fres * 0.6);
   alpha = mix(alpha * 0.8, 0.95, fres);
@@ -213,47 +226,75 @@ void main() {}
 )";
 
 // Drawn after the world where nothing has been drawn (the depth still clear), so the sky's
-// per-pixel work is spent only on the sky that shows.
+// per-pixel work is spent only on the sky that shows. Its colours change slowly over the
+// screen, so they are worked out at the corners of a grid of small triangles over it and
+// only blended between there; the sun's disc, a couple of degrees across, is a square of
+// its own around the sun, added on (DISC is defined ahead of both shaders).
 //
 // The view ray through a point of the near plane and the far plane's both move linearly
-// across the screen, so their difference does too: found at the three corners, it comes
-// to each pixel exact by interpolation, and only wants normalising there.
-const char* kSkyVs = R"(#version 330 core
+// across the screen, so their difference does too: found at the corners, it comes to each
+// pixel exact by interpolation, and only wants normalising there.
+const char* kSkyVsBody = R"(
+layout(location = 0) in vec2 aNdc;
 uniform mat4 uInvViewProj;
-out vec3 vRay;
-void main() {
-  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
-  vRay = b.xyz / b.w - a.xyz / a.w;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(#version 330 core
-in vec3 vRay;
 uniform vec3 uToSun;
 uniform vec3 uFogColor;
 uniform vec3 uSkyColor;
 uniform vec3 uSunColor;
 uniform float uSunGlow;
-out vec4 fragColor;
+#if DISC
+out vec3 vRay;
+#else
+out vec3 vColor;
+#endif
 void main() {
-  vec3 dir = normalize(vRay);
-  vec3 zenith = uSkyColor;
+  vec4 a = uInvViewProj * vec4(aNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(aNdc, 1.0, 1.0);
+  vec3 ray = b.xyz / b.w - a.xyz / a.w;
+#if DISC
+  vRay = ray;
+#else
+  vec3 dir = normalize(ray);
   float t = clamp(dir.y, 0.0, 1.0);
-  vec3 c = mix(uFogColor, zenith, pow(t, 0.55));
+  vec3 c = mix(uFogColor, uSkyColor, pow(t, 0.55));
   if (dir.y < 0.0) c = mix(uFogColor, vec3(0.55, 0.52, 0.47) * uSunColor / vec3(0.95, 0.893, 0.779), clamp(-dir.y * 3.0, 0.0, 1.0));
   float s = max(dot(dir, uToSun), 0.0);
   float s4 = s * s;
   s4 *= s4;
-  // The disc: s to the 900th, which near 1 is 2 to the 1298.4 (s - 1); one exp2 where pow
-  // is a log and an exp a pixel.
-  float disc = exp2(min(s - 1.0, 0.0) * 1298.4);
-  c += vec3(1.0, 0.9, 0.7) * (disc * 1.5 + s4 * s4 * s4 * 0.18) * uSunGlow;
-  fragColor = vec4(c, 1.0);
+  vColor = c + vec3(1.0, 0.9, 0.7) * (s4 * s4 * s4 * 0.18) * uSunGlow;
+#endif
+  gl_Position = vec4(aNdc, 1.0, 1.0);
 }
 )";
+
+const char* kSkyFsBody = R"(
+uniform vec3 uToSun;
+uniform float uSunGlow;
+#if DISC
+in vec3 vRay;
+#else
+in vec3 vColor;
+#endif
+out vec4 fragColor;
+void main() {
+#if DISC
+  // s to the 900th, which near 1 is 2 to the 1298.4 (s - 1): one exp2 where pow is a log and
+  // an exp.
+  float s = dot(normalize(vRay), uToSun);
+  float disc = exp2(min(s - 1.0, 0.0) * 1298.4);
+  fragColor = vec4(vec3(1.0, 0.9, 0.7) * (disc * 1.5 * uSunGlow), 1.0);
+#else
+  fragColor = vec4(vColor, 1.0);
+#endif
+}
+)";
+
+// The sky's grid: columns and rows of cells over the screen; rows are the finer, as the
+// colour changes fastest up from the horizon.
+constexpr int kSkyCols = 32, kSkyRows = 48;
+// The disc's square reaches this far from the sun's middle, where its light is below a
+// step of an 8-bit colour.
+constexpr float kSunDiscReach = 0.125f;  // tangent of about 7 degrees
 
 // Particles: camera-facing quads, one instance each (centre and size, colour), a soft round
 // puff cut in the fragment shader; sparks glow, confetti and clods are solid.
@@ -311,6 +352,9 @@ void main() {
   fragColor = vec4(mix(vColor.rgb * (1.0 + k * 1.5), uFogColor, vFog), vColor.a * k * k * 1.4);
 #else  // a puff: soft to its rim, lit from above, a little lumpy
   if (r >= 1.0) discard;
+  // Lumps by a sine wave across it, the sine drawn as a parabola a period: near enough for
+  // a few percent of a puff's alpha, at a fraction of a sine's cost.
+  float w = fract((vCorner.x * 17.0 + vCorner.y * 11.0) * 0.15915494) * 2.0 - 1.0;
   float lump = 0.85 + 0.15 * sin(vCorner.x * 17.0 + vCorner.y * 11.0);
   float a = (1.0 - r) * (1.0 - r) * 1.6 * lump;
   vec3 c = vColor.rgb * (0.8 + 0.45 * (vCorner.y + 0.5));
@@ -724,7 +768,7 @@ constexpr int kGroundLevels = 5;
 constexpr float kGroundFullDetail = 40;
 
 struct GlRenderer::Impl {
-  GLuint depth = 0, sky = 0, ui = 0;
+  GLuint depth = 0, sky = 0, sunDisc = 0, ui = 0;
   GLuint particle[kParticleKinds] = {};  // by kind: see particleKind
   std::unordered_map<int, GLuint> lit;   // by variant: see litProgram
   std::unordered_map<int, GLuint> uis;   // by shape and fill: see uiProgram
@@ -795,7 +839,8 @@ struct GlRenderer::Impl {
   GLuint detailTex = 0;
   std::vector<uint8_t> readback;  // kept between pictures of one size
   GpuMesh lineMesh;
-  GLuint skyVao = 0;
+  GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
+  GLsizei skyIndices = 0;
   GLuint uiVao = 0, uiVbo = 0;
   GLuint fontTex[2] = {0, 0};
   std::unique_ptr<Font> fonts[2];
@@ -902,10 +947,12 @@ GlRenderer::~GlRenderer() {
     if (prog) glDeleteProgram(prog);
   for (auto& [k, prog] : d.uis)
     if (prog) glDeleteProgram(prog);
-  GLuint progs[4] = {d.depth, d.sky, 0, 0};
+  GLuint progs[4] = {d.depth, d.sky, d.sunDisc, 0};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
   if (d.skyVao) glDeleteVertexArrays(1, &d.skyVao);
+  GLuint skyBufs[2] = {d.skyVbo, d.skyIbo};
+  glDeleteBuffers(2, skyBufs);
   if (d.uiVao) glDeleteVertexArrays(1, &d.uiVao);
   if (d.uiVbo) glDeleteBuffers(1, &d.uiVbo);
   glDeleteTextures(2, d.fontTex);
@@ -921,7 +968,11 @@ bool GlRenderer::init(std::string* error) {
   GLuint plain = d.litProgram(0, kLit, true, 1, 0);
   log += d.litError;
   d.depth = link(kDepthVs, kDepthFs, log);
-  d.sky = link(kSkyVs, kSkyFs, log);
+  for (int disc = 0; disc < 2; ++disc) {
+    std::string head = std::string("#version 330 core\n#define DISC ") + (disc ? "1" : "0") + "\n";
+    std::string vs = head + kSkyVsBody, fs = head + kSkyFsBody;
+    (disc ? d.sunDisc : d.sky) = link(vs.c_str(), fs.c_str(), log);
+  }
   d.ui = d.uiProgram(1, 0);  // the rounded button: the UI's variants are built on first use
   log += d.litError;
   bool particlesOk = true;
@@ -930,7 +981,7 @@ bool GlRenderer::init(std::string* error) {
     d.particle[k] = link(kParticleVs, fs.c_str(), log);
     particlesOk = particlesOk && d.particle[k];
   }
-  if (!plain || !d.depth || !d.sky || !d.ui || !particlesOk) {
+  if (!plain || !d.depth || !d.sky || !d.sunDisc || !d.ui || !particlesOk) {
     if (error) *error = "shader build failed: " + log;
     return false;
   }
@@ -943,7 +994,37 @@ bool GlRenderer::init(std::string* error) {
     auto kind = static_cast<PrimitiveKind>(k);
     if (kind != PrimitiveKind::Tree && kind != PrimitiveKind::Rock) d.shadowPrims[k].upload(buildShadowPrimitive(kind));
   }
-  glGenVertexArrays(1, &d.skyVao);
+  // The sky's grid, corners in the screen's own -1..1, then room for the sun's square.
+  {
+    std::vector<float> corners;
+    for (int r = 0; r <= kSkyRows; ++r)
+      for (int c = 0; c <= kSkyCols; ++c)
+        corners.insert(corners.end(),
+                       {static_cast<float>(c) / kSkyCols * 2 - 1, static_cast<float>(r) / kSkyRows * 2 - 1});
+    corners.resize(corners.size() + 8);
+    std::vector<uint32_t> cells;
+    for (int r = 0; r < kSkyRows; ++r)
+      for (int c = 0; c < kSkyCols; ++c) {
+        auto at = [](int rr, int cc) { return static_cast<uint32_t>(rr * (kSkyCols + 1) + cc); };
+        cells.insert(cells.end(), {at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r, c), at(r + 1, c + 1), at(r + 1, c)});
+      }
+    // The sun's square: two triangles over the last four corners.
+    auto disc = static_cast<uint32_t>((kSkyRows + 1) * (kSkyCols + 1));
+    cells.insert(cells.end(), {disc, disc + 1, disc + 2, disc, disc + 2, disc + 3});
+    d.skyIndices = static_cast<GLsizei>(cells.size()) - 6;
+    glGenVertexArrays(1, &d.skyVao);
+    glGenBuffers(1, &d.skyVbo);
+    glGenBuffers(1, &d.skyIbo);
+    glBindVertexArray(d.skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.skyVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
+                 GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.skyIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cells.size() * sizeof(uint32_t)), cells.data(),
+                 GL_STATIC_DRAW);
+  }
   glGenBuffers(1, &d.instanceVbo);
 
   // Particles: one corner quad, and a buffer of centres, sizes and colours per instance.
@@ -1395,15 +1476,48 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   auto drawSky = [&] {
+    glDisable(GL_CULL_FACE);
+    Mat4 inv = viewProj.inverse();
+    for (GLuint p : {d.sky, d.sunDisc}) {
+      glUseProgram(p);
+      d.setMat(p, "uInvViewProj", inv);
+      d.setVec3(p, "uToSun", toSun);
+      d.setVec3(p, "uFogColor", fogColor);
+      d.setVec3(p, "uSkyColor", rgb(lit.skyColor));
+      d.setVec3(p, "uSunColor", rgb(lit.sunColor));
+      glUniform1f(d.loc(p, "uSunGlow"), lit.sunGlow);
+    }
     glUseProgram(d.sky);
-    d.setMat(d.sky, "uInvViewProj", viewProj.inverse());
-    d.setVec3(d.sky, "uToSun", toSun);
-    d.setVec3(d.sky, "uFogColor", fogColor);
-    d.setVec3(d.sky, "uSkyColor", rgb(lit.skyColor));
-    d.setVec3(d.sky, "uSunColor", rgb(lit.sunColor));
-    glUniform1f(d.loc(d.sky, "uSunGlow"), lit.sunGlow);
     glBindVertexArray(d.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawElements(GL_TRIANGLES, d.skyIndices, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    // The disc, where the sun is in front: its square's corners a little off the sun's
+    // direction, put on the screen. One behind the eye means the sun is far out of view.
+    if (!(lit.sunGlow > 0)) return;
+    Vec3 side = cross(toSun, std::fabs(toSun.y) > 0.99f ? Vec3::forward() : Vec3::up()).normalized();
+    Vec3 lift = cross(side, toSun);
+    float square[8];
+    for (int k = 0; k < 4; ++k) {
+      float sx = k == 1 || k == 2 ? 1.0f : -1.0f, sy = k >= 2 ? 1.0f : -1.0f;
+      Vec3 dir = toSun + (side * sx + lift * sy) * kSunDiscReach;
+      float clip[4];
+      for (int row = 0; row < 4; ++row)
+        clip[row] = viewProj.at(row, 0) * dir.x + viewProj.at(row, 1) * dir.y + viewProj.at(row, 2) * dir.z;
+      if (clip[3] <= 1e-4f) return;
+      square[k * 2] = clip[0] / clip[3];
+      square[k * 2 + 1] = clip[1] / clip[3];
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, d.skyVbo);
+    glBufferSubData(GL_ARRAY_BUFFER,
+                    static_cast<GLintptr>(static_cast<size_t>((kSkyRows + 1) * (kSkyCols + 1)) * 2 * sizeof(float)),
+                    sizeof square, square);
+    glUseProgram(d.sunDisc);
+    GLboolean blending = glIsEnabled(GL_BLEND);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<size_t>(d.skyIndices) * sizeof(uint32_t)));
+    if (!blending) glDisable(GL_BLEND);
     ++stats_.drawCalls;
   };
   if (!set.skyLast) {

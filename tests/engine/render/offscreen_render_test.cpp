@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "engine/render/lighting.h"
 #include "engine/render/looks.h"
 #include "engine/render/particles.h"
@@ -147,6 +148,29 @@ TEST(OffscreenRender, HeadLampsLightTheWallAheadAtNight) {
       for (int x = 0; x < 320; ++x) brighter += lit.at(x, y).r > dark.at(x, y).r + 0.1f ? 1 : 0;
     EXPECT_GT(brighter, 1500);
   }
+}
+
+// The sky is shaded at the corners of a grid and the sun's disc is a square of its own put
+// where the sun is: looking straight at the sun (high in the south-west, as the renderer
+// lights the world) shows a white disc in the middle of the picture that fades out within
+// a few degrees, and none when the scene's lighting turns the sun's glow off.
+TEST(OffscreenRender, TheSunsDiscShowsWhereTheSunIs) {
+  auto picture = [](float glow) {
+    RenderWorld w;
+    w.engine.createObject("Light").addComponent<SceneLighting>()->sunGlow = glow;
+    GameObject& cam = w.engine.createObject("Camera");
+    cam.addComponent<Camera>()->isMain = true;
+    cam.transform().setRotation(Quat::lookRotation(Vec3{-0.45f, 0.82f, -0.36f}.normalized()));
+    return w.shot();
+  };
+  RgbaImage sun = picture(1), none = picture(0);
+  auto white = [](Color c) { return c.r > 0.97f && c.g > 0.95f && c.b > 0.9f; };
+  EXPECT_TRUE(white(sun.at(160, 90)));
+  EXPECT_FALSE(white(none.at(160, 90)));
+  // A disc, round and small: white near the middle all round, no longer at a tenth of the
+  // picture's width out (the glow around it goes on further).
+  for (auto [dx, dy] : {std::pair{3, 0}, {-3, 0}, {0, 3}, {0, -3}}) EXPECT_TRUE(white(sun.at(160 + dx, 90 + dy)));
+  for (auto [dx, dy] : {std::pair{32, 0}, {-32, 0}, {0, 32}, {0, -32}}) EXPECT_FALSE(white(sun.at(160 + dx, 90 + dy)));
 }
 
 TEST(OffscreenRender, HiddenObjectsDrawNothing) {
