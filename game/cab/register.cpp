@@ -1,6 +1,7 @@
 #include "game/cab/AnimFalse.h"
 #include "game/cab/Audioenable.h"
 #include "game/cab/CameraRotate.h"
+#include "game/cab/ChaseCamera.h"
 #include "game/cab/DriverController.h"
 #include "game/cab/InclinometerScript.h"
 #include "game/cab/MouseLook.h"
@@ -26,6 +27,7 @@ void registerCab(mh::Registry& r) {
   r.add<blowoffsoundscirpt>("blowoffsoundscirpt");
   r.add<ThrottleLift>("ThrottleLift");
   r.add<CameraRotate>("CameraRotate");
+  r.add<ChaseCamera>("ChaseCamera");
   r.add<ShowroomFraming>("ShowroomFraming");
   r.add<Springy>("Springy");
   r.add<Offset_>("Offset_");

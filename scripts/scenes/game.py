@@ -735,7 +735,8 @@ def truck(t):
         # The hitch: the finish effects and the tow hitch know the truck by this collider's name.
         obj("COLL", [comp("BoxCollider", size=[0.5, 0.4, 0.5], center=[0, 0, 0])],
             position=(0, body_y - body_h / 2, -length / 2 - 0.2)),
-        obj("ChaseCam", [comp("Camera", isMain=True, fieldOfView=60.0, minAspect=0.9)], position=(0, 4.5, -10),
+        obj("ChaseCam", [comp("Camera", isMain=True, fieldOfView=60.0, minAspect=0.9), comp("ChaseCamera")],
+            position=(0, 4.5, -10),
             rotation=(15, 0, 0)),
         winch_child(t),
         driver(t),
