@@ -158,7 +158,7 @@ void main() {
 #if PATTERN == 5
   // The ground's normals turn a few degrees from corner to corner of a triangle, so between
   // them they are short by a part in a thousand: used as they come, with no square root.
-  vec3 n = normalize(vNormalA.xyz);
+  vec3 n = vNormalA.xyz;
 #else
   vec3 n = normalize(vNormalA.xyz);
 #endif
@@ -183,7 +183,7 @@ void main() {
   // |e + L |e||^2 = 2 |e| (|e| + e.L).
   vec3 e = uEye - vWorld;
   float le = sqrt(dot(e, e));
-  float nh = dot(n, normalize(normalize(e) + uToSun));
+  float nh = (dot(n, e) + dot(n, uToSun) * le) * inversesqrt(max(2.0 * le * (le + dot(e, uToSun)), 1e-12));
   // Highlights by repeated squaring: pow is an exp and a log per pixel in software.
   float h2 = max(nh, 0.0);
   h2 *= h2;
@@ -198,7 +198,7 @@ void main() {
 #endif
   // Asked for faces turned from the sun too, which take none of its light whatever it says:
   // a software rasteriser makes the lookup all the same, and the test would cost more.
-  float sh = ndl > 0.0 ? shadowAt(n) : 1.0;
+  float sh = shadowAt(n);
   color = base * (ambient * 0.75 + uSunColor * ndl * sh + lamps) + uSunColor * (shine * sh);
 #if PATTERN == 6  // water: the sky in it at grazing angles, more see-through from above
   float grazing = 1.0 - max(dot(n, e) / max(le, 1e-6), 0.0);
@@ -355,7 +355,7 @@ void main() {
   // Lumps by a sine wave across it, the sine drawn as a parabola a period: near enough for
   // a few percent of a puff's alpha, at a fraction of a sine's cost.
   float w = fract((vCorner.x * 17.0 + vCorner.y * 11.0) * 0.15915494) * 2.0 - 1.0;
-  float lump = 0.85 + 0.15 * sin(vCorner.x * 17.0 + vCorner.y * 11.0);
+  float lump = 0.85 - 0.6 * w * (1.0 - abs(w));
   float a = (1.0 - r) * (1.0 - r) * 1.6 * lump;
   vec3 c = vColor.rgb * (0.8 + 0.45 * (vCorner.y + 0.5));
   fragColor = vec4(mix(c, uFogColor, vFog), clamp(vColor.a * a, 0.0, 1.0));
