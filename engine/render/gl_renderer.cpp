@@ -845,7 +845,9 @@ struct GlRenderer::Impl {
   GLuint fontTex[2] = {0, 0};
   std::unique_ptr<Font> fonts[2];
   GLuint shadowFbo = 0, shadowTex = 0;
-  int shadowSize = 1024;  // 7 cm a texel over the 72 m it covers; 2048 cost a quarter of the frame
+  // 8 cm a texel over the 60 m it covers. The driver's threads draw it before any lit pixel
+  // can be shaded, while the frame waits: its texels are time (1024 cost 3 to 4 ms more).
+  int shadowSize = 768;
   // Offscreen target.
   GLuint msFbo = 0, msColor = 0, msDepth = 0, outFbo = 0, outColor = 0, outDepth = 0;
   int offW = 0, offH = 0, offSamples = 0;
@@ -1397,8 +1399,10 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   Mat4 lightViewProj;
   if (anyCaster) {
     float reach = std::min(v.farZ, 60.0f);
-    Vec3 focus = v.eye + v.forward() * (reach * 0.35f);
-    float radius = reach * 0.6f;
+    // From a few metres behind the eye to the reach ahead: the map's texels go where the
+    // view looks rather than behind it.
+    Vec3 focus = v.eye + v.forward() * (reach * 0.42f);
+    float radius = reach * 0.5f;
     Mat4 lightView =
         Mat4::lookAt(focus + toSun * 150, focus, std::fabs(toSun.y) > 0.99f ? Vec3::forward() : Vec3::up());
     lightViewProj = ortho(-radius, radius, -radius, radius, 1, 300) * lightView;
