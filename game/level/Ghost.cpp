@@ -259,6 +259,12 @@ void Ghost::goBack(int step) {
     stopTwin();
     ++restarts;
     if (!startTwin()) return;
+    // The model stays; what it follows is the new twin's.
+    auto* v = twinTruck_->getComponent<mh::VehicleController>();
+    for (size_t i = 0; i < wheels_.size(); ++i)
+      wheels_[i].source = v && i < v->wheels.size() ? v->wheels[i].get() : nullptr;
+    mh::GameObject* w = twinTruck_->transform().find("winch");
+    twinWinch_ = w ? w->getComponent<Winch>() : nullptr;
   }
   finished_ = false;
   finishStep = 0;

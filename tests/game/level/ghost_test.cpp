@@ -30,6 +30,13 @@ std::string poseBits(const mh::Transform& t) {
   return std::string(reinterpret_cast<const char*>(f), sizeof f);
 }
 
+// The ghost model's pose and its wheels'.
+std::string modelBits(const mh::GameObject& model) {
+  std::string bits = poseBits(model.transform());
+  for (int i = 0; i < model.transform().childCount(); ++i) bits += poseBits(model.transform().child(i).transform());
+  return bits;
+}
+
 struct GhostRun : LevelRun {
   game::Ghost* ghost = nullptr;
   GhostRun(int level, const StoredRun& best, int ghostSwitch = 1, int truckNow = 0,
@@ -123,7 +130,7 @@ TEST(Ghost, ARewindTakesTheGhostBackToTheSameStepExactly) {
     std::map<int, std::string> seen;
     while (run.rewind->levelSteps < c.rewindAt) {
       run.step({0, 0, 0, 0});
-      seen[run.rewind->levelSteps] = poseBits(run.ghost->model()->transform());
+      seen[run.rewind->levelSteps] = modelBits(*run.ghost->model());
     }
     run.rewind->rewindNow();
     int back = run.rewind->levelSteps;
@@ -133,7 +140,7 @@ TEST(Ghost, ARewindTakesTheGhostBackToTheSameStepExactly) {
       run.step({0, 0, 0, 0});
       int s = run.rewind->levelSteps;
       ASSERT_EQ(run.ghost->steps, s);
-      ASSERT_EQ(poseBits(run.ghost->model()->transform()), seen[s]) << "step " << s;
+      ASSERT_EQ(modelBits(*run.ghost->model()), seen[s]) << "step " << s;
       ++compared;
     }
     EXPECT_GT(compared, 60);
