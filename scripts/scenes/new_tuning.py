@@ -113,10 +113,11 @@ def hitch_zone():
             comp("ToeEnable", TargetCar=YARD + "/TowCar", hologram=YARD + "/Hologram", emptyobject=YARD + "/TowDummy"),
         ], position=(0, 1.0, ZONE_Z)),
         obj("HitchPoint", position=(0, 0.6, ZONE_Z)),
-        # The parking marker: a glowing frame on the ground where the truck's back must stop.
-        obj("Hologram", [shape("box", (2.8, 0.04, 3.0), (0.2, 0.8, 1.0, 0.35))], position=(0, 0.03, ZONE_Z), children=[
-            obj("Bar", [shape("box", (2.8, 0.06, 0.12), (0.2, 0.9, 1.0, 0.9))], position=(0, 0.02, 0)),
-            obj("Arrow", [shape("box", (0.2, 1.6, 0.2), (0.2, 0.9, 1.0, 0.8))], position=(0, 1.8, 0)),
+        # The parking marker: a glowing frame on the ground where the truck's back must stop. It is
+        # plainly blue, as the prompts call it, so it is not taken for the green drop-off ahead.
+        obj("Hologram", [shape("box", (2.8, 0.04, 3.0), (0.1, 0.35, 1.0, 0.55))], position=(0, 0.03, ZONE_Z), children=[
+            obj("Bar", [shape("box", (2.8, 0.06, 0.12), (0.15, 0.45, 1.0, 0.95))], position=(0, 0.02, 0)),
+            obj("Arrow", [shape("box", (0.2, 1.6, 0.2), (0.15, 0.45, 1.0, 0.85))], position=(0, 1.8, 0)),
         ]),
         obj("TowDummy", [comp("Rigidbody", isKinematic=True)], position=(0, -6, CAR_Z)),
     ]
@@ -263,7 +264,7 @@ def hud():
             message("TowNow", "TOW NOW - press TOW", GO),
             message("TowFinish", "TOW FINISHED - well parked!", GO),
             message("TakeReverse", "TOWING - pull it to the green zone"),
-            message("ReachTime", "Back onto the blue marker before time runs out"),
+            message("ReachTime", "Back onto the blue marker behind you before time runs out"),
             message("LostWheel", "YOU LOST A WHEEL!", STOP),
             message("NoWinch", "This truck has no winch", STOP),
         ]),
