@@ -1,8 +1,11 @@
 // The ghost of the best run on the shipped "Game" (level 12: the best run is its solution, up the
 // cliff face on the winch): a headless level frame with the ghost on against the same frame with
 // it off, the player's truck driving circles meanwhile, and what starting the level costs with
-// and without the ghost's second load of the level.
+// and without the ghost's second load of the level (time, and the memory in use after it).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "app/scenario.h"
 #include "bench/bench_play.h"
@@ -13,6 +16,15 @@
 namespace {
 
 constexpr int kLevel = 12;
+
+double residentMb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 struct BestRun {
   int steps = 0;
@@ -93,6 +105,9 @@ void BM_GhostLevelStart(benchmark::State& state) {
       break;
     }
   }
+  // The memory in use with the level loaded (arg 1: its twin too); the ghost's share is the
+  // difference between the two, run in this order in one process.
+  state.counters["rss_mb"] = residentMb();
 }
 BENCHMARK(BM_GhostLevelStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
