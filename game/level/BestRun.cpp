@@ -102,7 +102,7 @@ bool decodeInputs(const std::string& text, size_t at, size_t end, std::vector<mh
     unsigned v[4];
     int used = 0;
     if (std::sscanf(item.c_str(), "%lu:%8x,%8x,%8x,%8x%n", &count, &v[0], &v[1], &v[2], &v[3], &used) != 5 ||
-        used != static_cast<int>(item.size()) || count == 0 || out.size() + count > kMaxSteps)
+        used != static_cast<int>(item.size()) || count == 0 || count > kMaxSteps - out.size())
       return false;
     mh::VehicleInputs in{floatOf(v[0]), floatOf(v[1]), floatOf(v[2]), floatOf(v[3])};
     for (float f : {in.throttle, in.brake, in.steer, in.handbrake})

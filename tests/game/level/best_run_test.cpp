@@ -167,18 +167,21 @@ TEST(BestRun, TapeTextsRoundTripAndDamagedOnesReplayNothing) {
   EXPECT_TRUE(back.events.empty());
 
   const std::string run = "1:00000000,00000000,00000000,00000000;";
-  for (const std::string& bad : std::vector<std::string>{
-           "", "3;" + run + "|", "1;1:00000000,00000000,00000000;", "1;0:" + run.substr(2),
-           "1;1:7fc00000,00000000,00000000,00000000;", "1;1:00000000,00000000,00000000,00000000",
-           "1;99999999:00000000,00000000,00000000,00000000;", "1;" + run.substr(0, run.size() - 1) + "x;",
-           "2;" + run,                        // no event list
-           "2;" + run + "|w2;",               // after the last step
-           "2;" + run + run + "|w2;w1;",      // out of order
-           "2;" + run + "|w0;",               // before the first step
-           "2;" + run + "|x1;",               // no such event
-           "2;" + run + "|w1",                // cut short
-           "2;" + run + "|a1:7f800000,0,0;",  // a stake at infinity
-           "2;" + run + "|a1:00000000,00000000;", "2;" + run + "|w1x;"}) {
+  for (const std::string& bad :
+       std::vector<std::string>{"", "3;" + run + "|", "1;1:00000000,00000000,00000000;", "1;0:" + run.substr(2),
+                                "1;1:7fc00000,00000000,00000000,00000000;", "1;1:00000000,00000000,00000000,00000000",
+                                "1;99999999:00000000,00000000,00000000,00000000;",
+                                // a count that wraps the step total round to a small one
+                                "1;" + run + "18446744073709551615:00000000,00000000,00000000,00000000;",
+                                "1;" + run.substr(0, run.size() - 1) + "x;",
+                                "2;" + run,                        // no event list
+                                "2;" + run + "|w2;",               // after the last step
+                                "2;" + run + run + "|w2;w1;",      // out of order
+                                "2;" + run + "|w0;",               // before the first step
+                                "2;" + run + "|x1;",               // no such event
+                                "2;" + run + "|w1",                // cut short
+                                "2;" + run + "|a1:7f800000,0,0;",  // a stake at infinity
+                                "2;" + run + "|a1:00000000,00000000;", "2;" + run + "|w1x;"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(game::BestRun::decode(bad, back));
     EXPECT_TRUE(back.inputs.empty() && back.events.empty());
