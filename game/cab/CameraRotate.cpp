@@ -9,6 +9,7 @@ namespace game {
 void CameraRotate::describe(mh::TypeBuilder<CameraRotate>& t) {
   t.field("targetObject", &CameraRotate::targetObject).optional();
   t.field("targetOffset", &CameraRotate::targetOffset);
+  t.field("viewOffset", &CameraRotate::viewOffset);
   t.field("averageDistance", &CameraRotate::averageDistance);
   t.field("maxDistance", &CameraRotate::maxDistance);
   t.field("minDistance", &CameraRotate::minDistance);
@@ -55,7 +56,13 @@ void CameraRotate::Init() {
   };
   xDeg = angleBetween(mh::Vec3::right(), cam.right());
   yDeg = angleBetween(mh::Vec3::up(), cam.up());
-  position = targetObject->transform().position() - (rotation * mh::Vec3::forward() * currentDistance + targetOffset);
+  position = orbitPosition();
+}
+
+mh::Vec3 CameraRotate::orbitPosition() const {
+  mh::Vec3 shift{viewOffset.x, viewOffset.y, 0};
+  return targetObject->transform().position() -
+         (rotation * (mh::Vec3::forward() * currentDistance + shift) + targetOffset);
 }
 
 void CameraRotate::applyAngles(float blend) {
@@ -125,7 +132,7 @@ void CameraRotate::lateUpdate() {
   desiredDistance = mh::clamp(desiredDistance, minDistance, maxDistance);
   currentDistance = mh::lerp(currentDistance, desiredDistance, zoomDampening * kStep);
   if (!targetObject) return;
-  position = targetObject->transform().position() - (rotation * mh::Vec3::forward() * currentDistance + targetOffset);
+  position = orbitPosition();
   transform().setPosition(position);
 }
 

@@ -12,6 +12,9 @@ class CameraRotate : public mh::Component {
  public:
   mh::Handle<mh::GameObject> targetObject;
   mh::Vec3 targetOffset;
+  // Where the target shows off the screen's middle, in metres along the camera's own right and
+  // up at the target: the camera slides, it does not turn, so the view keeps its angle.
+  mh::Vec3 viewOffset;
   float averageDistance = 5.0f;
   float maxDistance = 20.0f;
   float minDistance = 0.6f;
@@ -44,6 +47,8 @@ class CameraRotate : public mh::Component {
   void start() override;
   void lateUpdate() override;
   void Init();
+  // Where the camera stands for its rotation and distance this frame.
+  mh::Vec3 orbitPosition() const;
 
  private:
   float pinchDistance_ = 0;  // between two fingers last frame; 0 when there was no pinch

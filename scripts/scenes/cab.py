@@ -466,6 +466,7 @@ def orbit_camera(target):
                 zoomSpeed=20, rotateOnOff=1.0)
 
 
-def showroom_framing(truck_parents, stand):
-    """Frames the garage camera by the size of the truck on show."""
-    return comp("ShowroomFraming", trucks=list(truck_parents), stand=stand)
+def showroom_framing(truck_parents, stand, **fields):
+    """Frames the garage camera by the size of the truck on show (and, upright, into the band
+    the fields name)."""
+    return comp("ShowroomFraming", trucks=list(truck_parents), stand=stand, **fields)

@@ -31,7 +31,7 @@ def name_plate(t):
     truck's own, so it shows exactly while that truck is on show."""
     return obj("NameCanvas", [canvas_component(1)], [
         portrait(label("Name", t["name"].upper(), pos=(0, -130), anchor=(0.5, 1), size=(380, 60), font=40, bold=True,
-                       color=TITLE), pos=(0, -400)),
+                       color=TITLE), pos=(0, -300)),
     ])
 
 
@@ -52,8 +52,11 @@ def garage_display(trucks, menu="/Menu"):
         obj("Stand", position=(0, 0.9, 0)),
         obj("GarageCam", [comp("Camera", isMain=True, fieldOfView=50.0, minAspect=0.85),
                           orbit_camera(menu + "/Garage/Stand"),
+                          # Upright, the truck stands between its name (up to 950 px of 1280)
+                          # and the panels' top (550 px).
                           showroom_framing([menu + "/Garage/Trucks", menu + "/Garage/ChainedTrucks"],
-                                           menu + "/Garage/Stand")],
+                                           menu + "/Garage/Stand", portraitBottom=0.445, portraitTop=0.735,
+                                           portraitFill=1.0)],
             position=(-7.5, 3.2, 7.5), rotation=(14, 135, 0)),
     ])
 

@@ -136,9 +136,9 @@ def car_selection_screen(extra_children):
             for k, text in enumerate(TIPS)]
     browse = ui("CarSelectUI", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
         portrait(button("PrevButton", "", garage_call("PrevCar"), pos=(-250, 230), size=(80, 80), sprite="arrow_left"),
-                 pos=(-270, 240)),
+                 pos=(-270, 340)),
         portrait(button("NextButton", "", garage_call("NextCar"), pos=(250, 230), size=(80, 80), sprite="arrow_right"),
-                 pos=(270, 240)),
+                 pos=(270, 340)),
     ])
     # BACK sits under the top bar's left end and FREE ROAM above the version line's corner; in
     # portrait FREE ROAM goes across from BACK, in the sky over the truck, since the panels and

@@ -1,6 +1,7 @@
 // The garage's camera frames the truck on show by its size, as the menu scene's file holds it:
 // the smallest and the biggest trucks both show whole on the screen however the camera has
-// drifted round them, and both fill a good part of it.
+// drifted round them, and both fill a good part of it; held upright, they stand clear of the
+// panels and the name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/looks.h"
 #include "engine/scene/scene_loader.h"
+#include "game/cab/CameraRotate.h"
 #include "game/cab/ShowroomFraming.h"
 
 namespace {
@@ -45,36 +47,98 @@ Span onScreen(const mh::Camera& cam, const mh::GameObject& truck, mh::Vec2 scree
   return s;
 }
 
+const mh::GameObject* shownTruck(mh::Engine& engine) {
+  const mh::GameObject* shown = nullptr;
+  engine.forEachObject(
+      [&](mh::GameObject& o) {
+        if (!shown && o.getComponent<mh::TruckLook>() && o.transform().parent() &&
+            o.transform().parent()->name == "Trucks")
+          shown = &o;
+      },
+      true);
+  return shown;
+}
+
+// The part of the screen the truck must stand in (pixels, bottom-left origin): in landscape the
+// whole screen; upright, between the top of the stats panels (550 px) and the name (950 px).
+struct Screen {
+  mh::Vec2 size;
+  float y0, y1;
+};
+const Screen kLandscape{{1280, 720}, 0, 720};
+const Screen kPortrait{{720, 1280}, 550, 950};
+
+void expectFramed(cabtest::World& w, const Screen& screen, float minWidth, float maxWidth) {
+  mh::Camera* cam = mh::Camera::main(w.engine);
+  ASSERT_NE(cam, nullptr);
+  const mh::GameObject* shown = shownTruck(w.engine);
+  ASSERT_NE(shown, nullptr);
+  Span s = onScreen(*cam, *shown, screen.size);
+  EXPECT_FALSE(s.behind);
+  EXPECT_GE(s.x0, 0);
+  EXPECT_LE(s.x1, screen.size.x);
+  EXPECT_GE(s.y0, screen.y0);
+  EXPECT_LE(s.y1, screen.y1);
+  EXPECT_GE(s.x1 - s.x0, minWidth * screen.size.x);  // not a small truck lost in the middle, even end on
+  EXPECT_LE(s.x1 - s.x0, maxWidth * screen.size.x);  // nor a big one spread under the panels
+  // Slid down to lift the truck on an upright screen, the camera still stays over the floor.
+  EXPECT_GT(cam->transform().position().y, 0.3f);
+}
+
 TEST(ShowroomFraming, SmallAndBigTrucksShowWholeAndFillTheStand) {
-  for (int truck : {0, 10, 19}) {
+  struct Case {
+    const Screen* screen;
+    float minWidth, maxWidth;
+  };
+  for (Case c : {Case{&kLandscape, 0.25f, 0.6f}, Case{&kPortrait, 0.35f, 0.95f}})
+    for (int truck : {0, 10, 19}) {
+      cabtest::World w;
+      w.store().setInt("currentcarid", truck);
+      w.input().setScreenSize(c.screen->size);
+      std::string error;
+      ASSERT_TRUE(mh::loadSceneText(w.engine, "Main", mainScene(), &error)) << error;
+      for (int frames : {90, 300, 600}) {  // framed, then drifting round
+        w.frames(frames == 90 ? 90 : frames - 90);
+        SCOPED_TRACE("truck " + std::to_string(truck) + " on " + std::to_string(int(c.screen->size.x)) + "x" +
+                     std::to_string(int(c.screen->size.y)) + " after " + std::to_string(frames) + " frames");
+        expectFramed(w, *c.screen, c.minWidth, c.maxWidth);
+      }
+    }
+}
+
+// Turning the phone reframes the truck on show for the new shape, and turning it back restores
+// the landscape view, pitch limit included.
+TEST(ShowroomFraming, ReframesWhenTheScreenTurns) {
+  for (int truck : {0, 19}) {
+    SCOPED_TRACE("truck " + std::to_string(truck));
     cabtest::World w;
     w.store().setInt("currentcarid", truck);
     std::string error;
     ASSERT_TRUE(mh::loadSceneText(w.engine, "Main", mainScene(), &error)) << error;
-    const mh::Vec2 screen{1280, 720};
-    for (int frames : {90, 300, 600}) {  // framed, then drifting round
-      w.frames(frames == 90 ? 90 : frames - 90);
-      mh::Camera* cam = mh::Camera::main(w.engine);
-      ASSERT_NE(cam, nullptr);
-      const mh::GameObject* shown = nullptr;
-      w.engine.forEachObject(
-          [&](mh::GameObject& o) {
-            if (!shown && o.getComponent<mh::TruckLook>() && o.transform().parent() &&
-                o.transform().parent()->name == "Trucks")
-              shown = &o;
-          },
-          true);
-      ASSERT_NE(shown, nullptr) << "truck " << truck;
-      Span s = onScreen(*cam, *shown, screen);
-      SCOPED_TRACE("truck " + std::to_string(truck) + " after " + std::to_string(frames) + " frames");
-      EXPECT_FALSE(s.behind);
-      EXPECT_GE(s.x0, 0);
-      EXPECT_LE(s.x1, screen.x);
-      EXPECT_GE(s.y0, 0);
-      EXPECT_LE(s.y1, screen.y);
-      EXPECT_GE(s.x1 - s.x0, 0.25f * screen.x);  // not a small truck lost in the middle, even end on
-      EXPECT_LE(s.x1 - s.x0, 0.6f * screen.x);   // nor a big one spread under the panels
+    w.frames(90);
+    mh::Camera* cam = mh::Camera::main(w.engine);
+    ASSERT_NE(cam, nullptr);
+    auto* orbit = cam->gameObject().getComponent<game::CameraRotate>();
+    ASSERT_NE(orbit, nullptr);
+    const float landscapeDistance = orbit->desiredDistance;
+    const int landscapeMinPitch = orbit->yMinLimit;
+    w.input().setScreenSize(kPortrait.size);
+    w.frames(120);
+    {
+      SCOPED_TRACE("turned upright");
+      expectFramed(w, kPortrait, 0.35f, 0.95f);
     }
+    // Dragged as low as it goes, the slid-down camera still keeps over the floor.
+    orbit->yDeg = -90;
+    w.frames(200);
+    EXPECT_GE(cam->transform().position().y, 0.45f);
+    w.input().setScreenSize(kLandscape.size);
+    w.frames(120);
+    SCOPED_TRACE("turned back");
+    expectFramed(w, kLandscape, 0.25f, 0.6f);
+    EXPECT_FLOAT_EQ(orbit->desiredDistance, landscapeDistance);
+    EXPECT_EQ(orbit->yMinLimit, landscapeMinPitch);
+    EXPECT_EQ(orbit->viewOffset.y, 0);
   }
 }
 
