@@ -54,6 +54,7 @@ shot garage_orbit.png --scenario "$out/garage_orbit.scn"
 shot touch_layout.png --scenario "$out/touch_layout.scn"
 shot touch_layout_level.png --scenario "$out/touch_layout_level.scn"
 shot tuning.png --scenario "$out/tuning.scn"
+shot tuning_portrait.png --scenario "$out/tuning.scn" --size 720x1280
 shot stumps.png --scenario "$out/stumps.scn"
 shot dead_tree.png --scenario "$out/dead_tree.scn"
 shot chase_camera_face.png --scenario "$out/chase_camera_face.scn"

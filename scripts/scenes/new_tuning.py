@@ -318,37 +318,45 @@ def tuning_stand():
     ])
 
 
-def tuning_slider(name, text, y):
+def tuning_slider(name, text, y, py):
+    # py: the slider's line upright, where the rows stand closer to leave the truck in view.
     return [
-        label(name + "Label", text, pos=(0, y + 22), size=(390, 34), font=22, align="left", bold=True),
-        ui(name, pos=(0, y - 14), size=(380, 30), components=[
+        portrait(label(name + "Label", text, pos=(0, y + 22), size=(390, 34), font=22, align="left", bold=True),
+                 pos=(0, py + 22)),
+        portrait(ui(name, pos=(0, y - 14), size=(380, 30), components=[
             comp("Image", color=[0.32, 0.35, 0.41, 1], sprite="rounded"),
-            comp("Slider", minValue=-1.0, maxValue=1.0, value=0.0)]),
+            comp("Slider", minValue=-1.0, maxValue=1.0, value=0.0)]), pos=(0, py - 14)),
     ]
 
 
-def tuning_bar(name, text, y):
+def tuning_bar(name, text, y, py):
     return [
-        label(name + "Label", text, pos=(-95, y), size=(150, 34), font=20, align="left", bold=True, color=TEXT_DIM),
-        ui(name + "Track", pos=(75, y), size=(180, 22), components=[
+        portrait(label(name + "Label", text, pos=(-95, y), size=(150, 34), font=20, align="left", bold=True,
+                       color=TEXT_DIM), pos=(-95, py)),
+        portrait(ui(name + "Track", pos=(75, y), size=(180, 22), components=[
             comp("Image", color=[0.25, 0.27, 0.32, 1], sprite="rounded", raycastTarget=False)], children=[
             ui("Fill", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), components=[
                 comp("Image", color=list(GOLD), fillMethod="horizontal", fillAmount=0.5, raycastTarget=False)]),
-        ]),
+        ]), pos=(75, py)),
     ]
 
 
 def tuning_screen():
     modify = []
+    # Held upright the screen is too short for the truck between the cards as they stand in
+    # landscape: the rows close up, the stats card goes under the title and the sliders to the
+    # bottom edge, and the truck shows whole between them.
     for k, (name, text) in enumerate(SLIDERS):
-        modify += tuning_slider(name, text, 185 - 90 * k)
-    modify.append(label("PaintName", "PAINT: STOCK", pos=(0, -150), size=(390, 34), font=22, align="left", bold=True))
+        modify += tuning_slider(name, text, 185 - 90 * k, 170 - 82 * k)
+    modify.append(portrait(label("PaintName", "PAINT: STOCK", pos=(0, -150), size=(390, 34), font=22, align="left",
+                                 bold=True), pos=(0, -130)))
     for k, (pname, color) in enumerate(PAINTS):
-        modify.append(button("Paint_%d" % k, "", [call(TUNE, "TuningScreen.choosePaint", int=k)],
-                             pos=(-165 + 55 * k, -200), size=(46, 46), color=color, sprite="panel"))
+        modify.append(portrait(button("Paint_%d" % k, "", [call(TUNE, "TuningScreen.choosePaint", int=k)],
+                                      pos=(-165 + 55 * k, -200), size=(46, 46), color=color, sprite="panel"),
+                               pos=(-165 + 55 * k, -175)))
     stats = []
     for k, (name, text) in enumerate(BARS):
-        stats += tuning_bar(name, text, 120 - 60 * k)
+        stats += tuning_bar(name, text, 120 - 60 * k, 80 - 40 * k)
     screen = canvas("TuningUI", [
         panel("Back", color=(0.12, 0.13, 0.17, 0.25), touch=False),
         label("Title", "TUNING", pos=(0, -60), anchor=(0.5, 1), size=(600, 80), font=52, color=TITLE, bold=True),
@@ -358,9 +366,9 @@ def tuning_screen():
         button("HomeButton", "HOME", ctl("HomeButton"), pos=(-120, -60), anchor=(1, 1), size=(180, 70),
                color=NEUTRAL),
         portrait(card("Modify", pos=(235, -30), anchor=(0, 0.5), size=(430, 500), children=modify),
-                 pos=(0, 300), anchor=(0.5, 0), size=(680, 500)),
+                 pos=(0, 246), anchor=(0.5, 0), size=(680, 450)),
         portrait(card("Stats", pos=(-200, -30), anchor=(1, 0.5), size=(360, 340), children=stats),
-                 pos=(0, -350), anchor=(0.5, 1), size=(680, 340)),
+                 pos=(0, -300), anchor=(0.5, 1), size=(680, 220)),
         portrait(button("Stock", "STOCK", [call(TUNE, "TuningScreen.stockTuning")], pos=(-200, 80), anchor=(1, 0),
                         size=(220, 70), color=NEUTRAL, font=26), pos=(-120, -150), anchor=(1, 1), size=(180, 60)),
     ], sort=4)
