@@ -172,7 +172,8 @@ enum Variant {
   kTiny,
   kNoShadows,
   kNoUi,
-  kOneFlush
+  kOneFlush,
+  kCountFragments
 };
 
 // The level the shipped-level benchmark draws: the one whose frame the survey below found
@@ -207,6 +208,7 @@ void shippedLevel(benchmark::State& state) {
   set.shadows = variant != kNoShadows;
   set.ui = variant != kNoUi;
   set.overlap = variant != kOneFlush;
+  set.countFragments = variant == kCountFragments;
   std::string err;
   if (!driveInto(driver, kBusiestLevel, &err)) {
     state.SkipWithError(err.c_str());
@@ -243,6 +245,8 @@ void shippedLevel(benchmark::State& state) {
   state.counters["ui_draws"] = renderer.lastStats().uiDraws;
   state.counters["main_triangles"] = static_cast<double>(renderer.lastStats().mainTriangles);
   state.counters["shadow_triangles"] = static_cast<double>(renderer.lastStats().shadowTriangles);
+  if (variant == kCountFragments)
+    state.counters["fragments_per_pixel"] = static_cast<double>(renderer.lastStats().fragments) / (1280.0 * 720.0);
 }
 
 void BM_ShippedLevelFrame1280x720(benchmark::State& state) { shippedLevel(state); }
@@ -250,9 +254,10 @@ void BM_ShippedLevelFrame1280x720(benchmark::State& state) { shippedLevel(state)
 // Arguments: 0 as shipped, 1 a 3 by 3 shadow filter, 2 the sky drawn first, 3 no culling,
 // 4 no trees, rocks, tufts or horizon, 5 no particles, 6 as shipped and read back, 7 as shipped
 // at 160x90 (what does not grow with the pixels), 8 no shadows, 9 no UI, 10 the frame handed
-// to the driver in one piece at the end.
+// to the driver in one piece at the end, 11 as shipped with the fragments shaded counted (how
+// many times over a pixel is shaded; the count waits for the frame).
 BENCHMARK(BM_ShippedLevelFrame1280x720)
-    ->DenseRange(0, 10)
+    ->DenseRange(0, 11)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

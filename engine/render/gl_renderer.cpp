@@ -155,13 +155,9 @@ void main() {
 #if MATERIAL == 1  // unlit: lamps glow, cables read as lines
   color = base;
 #else
-#if PATTERN == 5
-  // The ground's normals turn a few degrees from corner to corner of a triangle, so between
-  // them they are short by a part in a thousand: used as they come, with no square root.
-  vec3 n = vNormalA.xyz;
-#else
+  // Normalised for every pattern: the vertex shader's normal is one over the scale long, and
+  // the ground pattern is also put on scaled shapes.
   vec3 n = normalize(vNormalA.xyz);
-#endif
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, uToSun), 0.0);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
@@ -845,6 +841,7 @@ struct GlRenderer::Impl {
   GLuint fontTex[2] = {0, 0};
   std::unique_ptr<Font> fonts[2];
   GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint fragmentQuery = 0;
   // 8 cm a texel over the 60 m it covers. The driver's threads draw it before any lit pixel
   // can be shaded, while the frame waits: its texels are time (1024 cost 3 to 4 ms more).
   int shadowSize = 768;
@@ -960,6 +957,7 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(2, d.fontTex);
   if (d.shadowTex) glDeleteTextures(1, &d.shadowTex);
   if (d.shadowFbo) glDeleteFramebuffers(1, &d.shadowFbo);
+  if (d.fragmentQuery) glDeleteQueries(1, &d.fragmentQuery);
   d.releaseOffscreen();
 }
 
@@ -1531,6 +1529,11 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     drawSky();
   }
 
+  if (set.countFragments) {
+    if (!d.fragmentQuery) glGenQueries(1, &d.fragmentQuery);
+    glBeginQuery(GL_SAMPLES_PASSED, d.fragmentQuery);
+  }
+
   // ---- the world
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -1728,6 +1731,12 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     glEnable(GL_CULL_FACE);
   }
   glDepthMask(GL_TRUE);
+  if (set.countFragments) {
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 shaded = 0;
+    glGetQueryObjectui64v(d.fragmentQuery, GL_QUERY_RESULT, &shaded);
+    stats_.fragments = static_cast<long>(shaded);
+  }
   if (!set.ui) {
     glDisable(GL_BLEND);
     glBindVertexArray(0);

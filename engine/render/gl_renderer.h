@@ -27,6 +27,7 @@ struct GlStats {
   int groundBuilds = 0;      // ground meshes built (cache misses) this frame
   long mainTriangles = 0;    // triangles sent to the main pass (the driver transforms each one's corners)
   long shadowTriangles = 0;  // and to the shadow map
+  long fragments = 0;        // with countFragments: shaded in the world, the sky, the see-through meshes and particles
 };
 
 // Switches for measuring what each part of a frame costs; the defaults are what ships.
@@ -39,6 +40,9 @@ struct GlSettings {
   bool particles = true;
   bool ui = true;
   bool overlap = true;  // flush after each stage, so the driver draws one while the next is sent
+  // Count the fragments shaded (those that pass the depth test) into GlStats::fragments: how
+  // many times over each pixel is shaded. An occlusion query the frame then waits for.
+  bool countFragments = false;
 };
 
 class GlRenderer {

@@ -60,6 +60,21 @@ TEST(OffscreenRender, EveryTexturePatternDraws) {
   }
 }
 
+// The ground pattern on a shape scaled unevenly is lit as any other: its face towards the
+// view neither glares white (a normal two long, from a thin box) nor goes dark.
+TEST(OffscreenRender, ScaledShapesWithTheGroundPatternAreLitAsOthers) {
+  auto middle = [](const char* texture) {
+    RenderWorld w;
+    w.box("Slab", {0, 1, 0}, {4, 4, 0.5f}, {0.9f, 0.05f, 0.05f}).getComponent<Shape>()->texture = texture;
+    return w.shot().at(160, 90);
+  };
+  Color plain = middle(""), ground = middle("ground");
+  EXPECT_TRUE(reddish(ground));
+  // The ground's grain makes it up to about a third lighter or darker than the plain box.
+  EXPECT_GT(ground.r, plain.r * 0.6f);
+  EXPECT_LT(ground.r, plain.r * 1.4f);
+}
+
 // Each kind of particle is drawn by a shader of its own, in a draw of its own: each must
 // show in its place, colour and shape. The square is 19 pixels across: 4 pixels from the
 // middle a puff or a spark still shows (they fade to their rims), 7 pixels out is outside a
@@ -171,6 +186,26 @@ TEST(OffscreenRender, TheSunsDiscShowsWhereTheSunIs) {
   // picture's width out (the glow around it goes on further).
   for (auto [dx, dy] : {std::pair{3, 0}, {-3, 0}, {0, 3}, {0, -3}}) EXPECT_TRUE(white(sun.at(160 + dx, 90 + dy)));
   for (auto [dx, dy] : {std::pair{32, 0}, {-32, 0}, {0, 32}, {0, -32}}) EXPECT_FALSE(white(sun.at(160 + dx, 90 + dy)));
+}
+
+// With nothing see-through, each pixel is shaded once: a box before a wall is drawn first,
+// so the wall behind it fails the depth test before shading, and the sky fills only what
+// neither covers. Both boxes are in one draw, nearest first whatever order the scene has
+// (by the nearest point of a sphere around each: the wall is kept small enough that its
+// sphere does not reach in front of the box).
+TEST(OffscreenRender, NearThingsFirstShadeEachPixelOnce) {
+  for (bool wallFirst : {true, false}) {
+    SCOPED_TRACE(wallFirst);
+    RenderWorld w;
+    Vec3 wall{0, 1, 6}, box{0, 1, -2};
+    w.box(wallFirst ? "Wall" : "Box", wallFirst ? wall : box, wallFirst ? Vec3{6, 4, 0.2f} : Vec3{2, 2, 2},
+          {0.2f, 0.5f, 0.2f});
+    w.box(wallFirst ? "Box" : "Wall", wallFirst ? box : wall, wallFirst ? Vec3{2, 2, 2} : Vec3{6, 4, 0.2f},
+          {0.2f, 0.5f, 0.2f});
+    w.renderer->settings().countFragments = true;
+    w.shot();
+    EXPECT_EQ(w.renderer->lastStats().fragments, 320 * 180);
+  }
 }
 
 TEST(OffscreenRender, HiddenObjectsDrawNothing) {
