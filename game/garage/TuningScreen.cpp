@@ -5,6 +5,7 @@
 
 #include "engine/render/looks.h"
 #include "engine/ui/ui.h"
+#include "game/cab/ShowroomFraming.h"
 #include "game/shell/progress.h"
 
 namespace game {
@@ -14,6 +15,8 @@ void TuningScreen::describe(mh::TypeBuilder<TuningScreen>& t) {
   t.field("trucks", &TuningScreen::trucks);
   t.field("stand", &TuningScreen::stand);
   t.field("turntable", &TuningScreen::turntable);
+  t.field("camera", &TuningScreen::camera).optional();
+  t.field("framedSize", &TuningScreen::framedSize);
   t.field("turnSpeed", &TuningScreen::turnSpeed);
   t.field("rideHeight", &TuningScreen::rideHeight);
   t.field("stiffness", &TuningScreen::stiffness);
@@ -108,12 +111,32 @@ void TuningScreen::show(int k) {
   setSliders();
   if (truckName && k < static_cast<int>(carnames.size())) truckName->text = carnames[static_cast<size_t>(k)];
   dress();
+  frameCamera();
   // The bars start from the truck as it is and settle as the sliders move.
   float v[5];
   mh::VehicleTuning t = *trucks[static_cast<size_t>(k)]->getComponent<mh::VehicleController>();
   TruckTuning::apply(choices, t);
   barValues(t, v);
   for (int b = 0; b < 5; ++b) bar(b)->fillAmount = v[b];
+}
+
+void TuningScreen::frameCamera() {
+  if (!camera || !(framedSize > 0)) return;
+  mh::Transform& cam = camera->transform();
+  if (!cameraKnown_) {
+    // The view's crossing with the turntable's upright axis, from the camera as placed.
+    mh::Vec3 p = cam.position(), f = cam.forward();
+    mh::Vec3 axis = turntable->transform().position();
+    float across = std::sqrt(f.x * f.x + f.z * f.z);
+    float dx = axis.x - p.x, dz = axis.z - p.z;
+    cameraDistance_ = across > 1e-4f ? std::sqrt(dx * dx + dz * dz) / across : 0;
+    cameraAim_ = p + f * cameraDistance_;
+    cameraKnown_ = cameraDistance_ > 0;
+    if (!cameraKnown_) return;
+  }
+  float size = ShowroomFraming::halfDiagonal(*shown_);
+  float d = cameraDistance_ * std::max(1.0f, size / framedSize);
+  cam.setPosition(cameraAim_ - cam.forward() * d);
 }
 
 void TuningScreen::setSliders() {

@@ -40,6 +40,11 @@ class TuningScreen : public mh::Component {
   mh::Handle<mh::Text> paintName;  // may be absent
   std::vector<std::string> carnames;
   std::vector<mh::Handle<mh::GameObject>> covers;  // screens of driving mode the stand would sit under: hidden
+  // The stand's camera (may be absent): placed in the scene for a truck of framedSize (half
+  // its box's diagonal, metres), it stands back along its view from a bigger one in proportion,
+  // so a long six-wheeler shows whole instead of its cab filling the screen.
+  mh::Handle<mh::GameObject> camera;
+  float framedSize = 2.7f;
 
   int car = -1;  // the truck on show, from "currentcarid" when the screen opens
   TuningChoices choices;
@@ -63,6 +68,10 @@ class TuningScreen : public mh::Component {
   float baseY_ = 0, baseHub_ = 0;
   std::vector<float> wheelY_;
   mh::GameObject* shown_ = nullptr;
+  bool cameraKnown_ = false;
+  mh::Vec3 cameraAim_;        // where the camera's view crosses the stand's upright axis
+  float cameraDistance_ = 0;  // from there, as the scene placed it
+  void frameCamera();
   void show(int k);
   void dress();
   void readSliders();

@@ -376,7 +376,7 @@ def tuning_screen():
         "TuningScreen",
         displays=[STAND + "/Turntable/Trucks/Truck_%02d" % t["index"] for t in TRUCKS],
         trucks=["/Trucks/Truck_%02d" % t["index"] for t in TRUCKS],
-        stand=STAND, turntable=STAND + "/Turntable",
+        stand=STAND, turntable=STAND + "/Turntable", camera=STAND + "/StandCam",
         rideHeight=TUNE + "/Modify/RideHeight", stiffness=TUNE + "/Modify/Stiffness",
         tyrePressure=TUNE + "/Modify/TyrePressure", gearing=TUNE + "/Modify/Gearing",
         pullBar=TUNE + "/Stats/PullTrack/Fill", speedBar=TUNE + "/Stats/SpeedTrack/Fill",

@@ -17,6 +17,13 @@
 
 namespace {
 
+std::string sceneFile(const std::string& name) {
+  std::ifstream in(std::string(MH_TEST_DATA_DIR) + "/../assets/scenes/" + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 std::string mainScene() {
   std::ifstream in(std::string(MH_TEST_DATA_DIR) + "/../assets/scenes/main.json");
   std::stringstream s;
@@ -140,6 +147,48 @@ TEST(ShowroomFraming, ReframesWhenTheScreenTurns) {
     EXPECT_EQ(orbit->yMinLimit, landscapeMinPitch);
     EXPECT_EQ(orbit->viewOffset.y, 0);
   }
+}
+
+// The tuning stand's fixed camera stands back from a big truck, so the biggest shows whole as
+// it turns, and frames the truck it was placed for as placed.
+TEST(TuningScreen, TheStandCameraShowsTheBiggestTruckWhole) {
+  mh::Vec3 placedFor;
+  for (int truck : {2, 19}) {
+    for (mh::Vec2 screen : {mh::Vec2{1280, 720}, mh::Vec2{720, 1280}}) {
+      cabtest::World w;
+      w.store().setInt("currentcarid", truck);
+      w.store().setInt("Tuning", 1);
+      w.input().setScreenSize(screen);
+      std::string error;
+      ASSERT_TRUE(mh::loadSceneText(w.engine, "New Tuning", sceneFile("new_tuning.json"), &error)) << error;
+      mh::Camera* cam = mh::Camera::main(w.engine);
+      ASSERT_NE(cam, nullptr);
+      for (int frames : {10, 200, 400}) {  // the turntable turns the truck round
+        w.frames(frames == 10 ? 10 : 200);
+        const mh::GameObject* shown = nullptr;
+        w.engine.forEachObject(
+            [&](mh::GameObject& o) {
+              if (!shown && o.activeInHierarchy() && o.getComponent<mh::TruckLook>() && o.transform().parent() &&
+                  o.transform().parent()->name == "Trucks" && o.transform().parent()->transform().parent() &&
+                  o.transform().parent()->transform().parent()->name == "Turntable")
+                shown = &o;
+            },
+            false);
+        ASSERT_NE(shown, nullptr);
+        SCOPED_TRACE("truck " + std::to_string(truck) + " on " + std::to_string(int(screen.x)) + " wide after " +
+                     std::to_string(frames) + " frames");
+        Span s = onScreen(*cam, *shown, screen);
+        EXPECT_FALSE(s.behind);
+        EXPECT_GE(s.x0, 0);
+        EXPECT_LE(s.x1, screen.x);
+        EXPECT_GE(s.y0, 0);
+        EXPECT_LE(s.y1, screen.y);
+      }
+      if (truck == 2) placedFor = cam->transform().position();
+    }
+  }
+  // The truck the camera was placed for keeps the scene's view.
+  EXPECT_NEAR(placedFor.z, 10.5f, 0.01f);
 }
 
 }  // namespace
