@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/headless_driver.h"
+#include "bench/bench_play.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/game_options.h"
 #include "game/level/Rewind.h"
@@ -40,10 +41,7 @@ void BM_RewindTakeKeyframe(benchmark::State& state) {
   mh::HeadlessDriver d(game::appOptions());
   std::string error;
   game::Rewind* r = windingLevel(d, true, error);
-  if (!r) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!bench::orSkip(state, r != nullptr, error)) return;
   for (auto _ : state) r->takeKeyframeNow();
   state.counters["ring_bytes"] = static_cast<double>(r->bytes());
   state.counters["bytes_per_s"] = static_cast<double>(r->bytes()) / 10.0;
@@ -55,10 +53,7 @@ void BM_RewindRestore(benchmark::State& state) {
   mh::HeadlessDriver d(game::appOptions());
   std::string error;
   game::Rewind* r = windingLevel(d, true, error);
-  if (!r) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!bench::orSkip(state, r != nullptr, error)) return;
   for (auto _ : state) {
     r->takeKeyframeNow();  // the newest is always there to go back to
     r->backSeconds = 0.01f;
@@ -71,10 +66,7 @@ BENCHMARK(BM_RewindRestore)->Unit(benchmark::kMicrosecond);
 void BM_RewindLevelFrame(benchmark::State& state) {
   mh::HeadlessDriver d(game::appOptions());
   std::string error;
-  if (!windingLevel(d, state.range(0) != 0, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!bench::orSkip(state, windingLevel(d, state.range(0) != 0, error) != nullptr, error)) return;
   for (auto _ : state) d.frames(1);
 }
 BENCHMARK(BM_RewindLevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -297,3 +297,18 @@ def pedal_plate(name, x):
         comp("Image", color=[0.80, 0.82, 0.86, 1], sprite="pedal", raycastTarget=False),
         comp("Animator", poseOffset=[0, -10.0, 0]),
     ], position=(x, 128, 0))
+
+
+def drive_controls(ctl):
+    """GAS and BRAKE at the bottom right, the steering arrows at the bottom left, and the two
+    pedal plates: what the level and the training ground lay out alike."""
+    return [
+        ui("Controls", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
+            pedal_button(ctl, "Gas", "GAS", -100, "accel_down", GREEN),
+            pedal_button(ctl, "Brake", "BRAKE", -270, "brake_down", RED),
+            steer_button(ctl, "Left", "arrow_left", 100, "Left_down"),
+            steer_button(ctl, "Right", "arrow_right", 270, "Right_down"),
+        ]),
+        pedal_plate("AccelPedal", -100),
+        pedal_plate("BrakePedal", -270),
+    ]

@@ -11,7 +11,7 @@ import math
 from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, coin_counter,
                      portrait, shape, particles, truck_look, truck_wheel_positions, exhaust_top,
                      ORANGE, GREEN, GREY, BLUE, RED, TITLE, PANEL_SOLID,
-                     pedal_button, steer_button, pedal_plate)
+                     drive_controls)
 from .cab import (antenna, blowoff, checkpoint_flash, confetti, driver, inclinometer, mud_level, mud_zones,
                   rollover_warning, show_flash, tilt_gauges, tyre_mud)
 from .garage import chain_object, chained_tyre_gameplay
@@ -863,14 +863,7 @@ def hud():
     # button's name under it. Steering: arrow buttons. The top row: restart and home as icons,
     # the coins at the right.
     return canvas("HUD", [
-        ui("Controls", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
-            pedal_button(ctl, "Gas", "GAS", -100, "accel_down", GREEN),
-            pedal_button(ctl, "Brake", "BRAKE", -270, "brake_down", RED),
-            steer_button(ctl, "Left", "arrow_left", 100, "Left_down"),
-            steer_button(ctl, "Right", "arrow_right", 270, "Right_down"),
-        ]),
-        pedal_plate("AccelPedal", -100),
-        pedal_plate("BrakePedal", -270),
+        *drive_controls(ctl),
         tilt_gauges(HUD),
         checkpoint_flash(HUD),
         coin_counter("Coins", pos=(-120, -45), anchor=(1, 1), size=(200, 60), font=30,

@@ -14,7 +14,7 @@ import math
 
 from .common import (obj, comp, call, canvas, ui, panel, card, label, button, shape, truck_look, portrait,
                      PANEL, GO, STOP, NEUTRAL, ACCENT, TEXT, TEXT_DIM, TITLE, GOLD, GREEN, RED, GREY, BLUE,
-                     pedal_button, steer_button, pedal_plate)
+                     drive_controls)
 from .cab import tilt_gauges
 from .garage import car_list, display_truck
 from .game import truck, winch_templates
@@ -238,14 +238,7 @@ def hud():
     # name under it; arrow buttons to steer; restart and home as icons in the top row, and the
     # gauges beside the pedals.
     return canvas("HUD", [
-        ui("Controls", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
-            pedal_button(ctl, "Gas", "GAS", -100, "accel_down", GREEN),
-            pedal_button(ctl, "Brake", "BRAKE", -270, "brake_down", RED),
-            steer_button(ctl, "Left", "arrow_left", 100, "Left_down"),
-            steer_button(ctl, "Right", "arrow_right", 270, "Right_down"),
-        ]),
-        pedal_plate("AccelPedal", -100),
-        pedal_plate("BrakePedal", -270),
+        *drive_controls(ctl),
         tilt_gauges(HUD),
         button("TowButton", "TOW", ctl("towcar") + [call(YARD, "TowDrill.towpressed")], pos=(-185, 470),
                anchor=(1, 0), size=(200, 90), color=ACCENT, font=34),
