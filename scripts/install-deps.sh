@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, the fuzzers (clang and its libFuzzer
-# runtime) and the screenshots need (python3: the scene generators and their check).
+# runtime) and the screenshots need (python3: the scene generators and their check; optipng
+# and pngquant: pictures stored shrunk).
 # Idempotent: packages already present are skipped, so a second run does no network work.
 set -euo pipefail
 
@@ -17,6 +18,7 @@ packages=(
   clang-format
   clang libclang-rt-dev
   python3
+  optipng pngquant
 )
 
 missing=()

@@ -59,3 +59,6 @@ shot stumps.png --scenario "$out/stumps.scn"
 shot dead_tree.png --scenario "$out/dead_tree.scn"
 shot chase_camera_face.png --scenario "$out/chase_camera_face.scn"
 shot ghost.png --scenario "$out/ghost.scn"
+
+# Stored at their smallest: each retake stays in the repository's history.
+bash "$root/scripts/shrink-pictures.sh"

@@ -13,21 +13,35 @@ werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 
 bash "$root/scripts/build.sh" "$root/build" -DMH_WERROR=$werror
-# A test that fails is run once more before the run fails: the process tests (copies of the
-# game launched together, kills during repair) race real processes against a 1 s open wait,
-# and a machine loaded by the parallel run can stretch that. A real fault fails both times.
-retry=(--repeat until-pass:2)
-(cd "$root/build" && ctest --output-on-failure -j "$jobs" "${retry[@]}")
+# Runs every test of a build folder. Only the process tests (copies of the game launched
+# together, kills during repair and of the ad runs) may run a second time: they race real
+# processes against a 1 s open wait, which a machine loaded by the parallel run can stretch.
+# Any other failure, a bit-exact physics test above all, fails the run the first time.
+process_tests='PrefStoreLaunch\.|PrefStoreKill\.|stress/'
+run_tests() {
+  local dir="$1"
+  if (cd "$dir" && ctest --output-on-failure -j "$jobs"); then return 0; fi
+  local failed="$dir/Testing/Temporary/LastTestsFailed.log"
+  if [ ! -f "$failed" ] || grep -v -E "^[0-9]+:(${process_tests})" "$failed" | grep -q .; then
+    echo "test.sh: tests failed (not only process tests): no retry" >&2
+    return 1
+  fi
+  echo "test.sh: only process tests failed; running them once more" >&2
+  (cd "$dir" && ctest --output-on-failure --rerun-failed)
+}
+run_tests "$root/build"
 
 if [ "${CI:-}" = "true" ]; then
   bash "$root/scripts/check-format.sh"
   bash "$root/scripts/check-scenes.sh"
+  # Debug keeps the engine's asserts; -O1 runs the sanitized tests about four times faster
+  # than -O0 and still reports every fault the sanitizers see.
   bash "$root/scripts/build.sh" "$root/build-asan" -DMH_WERROR=ON -DMH_SANITIZE=ON -DMH_BUILD_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=Debug
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1"
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" "${retry[@]}")
+  run_tests "$root/build-asan"
   # Each fuzz target for a bounded time; a crash fails the run and keeps its input.
   FUZZ_SECONDS="${FUZZ_SECONDS:-30}" bash "$root/scripts/fuzz.sh"
 fi

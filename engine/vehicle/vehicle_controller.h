@@ -24,9 +24,9 @@
 //   the layer before); the rest are clamped to their ranges. lastInputs() gives what the
 //   truck drove with in its last step.
 // Reverse: there is no negative throttle. Holding the brake while the truck stands
-// (or already rolls backwards) drives it backwards, as the phone game's pedals do; the
-// throttle reads 0 meanwhile, so a winch that waits for the gas pedal does not take
-// reversing for it.
+// (or already rolls backwards) drives it backwards: the screen has two pedals and no gear
+// lever, so the brake pedal is reverse too; the throttle reads 0 meanwhile, so a winch that
+// waits for the gas pedal does not take reversing for it.
 #pragma once
 
 #include <memory>
