@@ -1,6 +1,6 @@
-// What the ad networks cost a frame: the main thread hands the frame's time to the networks'
-// worker and waits for its answer, every frame. Compared with an engine without the networks,
-// in one run, idle (nothing due) and while loads answer every few frames.
+// What the ad networks cost a frame: the main thread hands the frame's time to the simulated
+// networks, which run what is due (nothing, when no request is in flight). Compared with an engine without the
+// networks, in one run, idle (nothing due) and while loads answer every few frames.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"

@@ -56,7 +56,7 @@ AdNetworks::AdNetworks(Engine& engine, const std::string& assetDir) : engine_(en
 }
 
 AdNetworks::~AdNetworks() {
-  sim_.reset();  // the worker stops before anything it could post to goes
+  sim_.reset();  // before anything its answers could reach goes
 }
 
 FirstAdNetwork& AdNetworks::first() { return sim_->first(); }

@@ -3,11 +3,12 @@
 // The first network serves interstitials (one object per ad unit) and one shared rewarded
 // video; it answers loads and shows through events that handlers attach to. The second
 // network serves videos by placement name and answers each show through a result callback.
-// Both answer from a thread of their own, as phone SDKs do; AdNetworks brings every answer
-// onto the main thread (the engine's queue of outside events, drained early in the frame,
-// see docs/frame_order.md), so handlers may change the store and the scene like any
-// component. Operations of both networks are called on the main thread and may throw
-// AdNetworkError (not initialised, an unknown unit); callers decide what a failure means.
+// Phone SDKs answer from a thread of their own; AdNetworks brings every answer onto the main
+// thread (the engine's queue of outside events, drained early in the frame, see
+// docs/frame_order.md), so handlers may change the store and the scene like any component.
+// The simulated networks post through the same queue without a thread of their own. Operations of both networks are
+// called on the main thread and may throw AdNetworkError (not initialised, an unknown unit); callers decide what a
+// failure means.
 //
 // A show is on screen from the call to show() until the network closes it. AdNetworks keeps
 // what is on screen, so the game can draw the ad and pause itself, and it stands between a
@@ -181,8 +182,8 @@ class AdNetworks : public EngineSystem {
   // the game, and whatever that network still says about it is dropped.
   void abandonCurrent();
 
-  // Hands the frame's time to the networks' thread and waits until it has answered what is
-  // due; the answers run when the engine drains its queue of outside events, right after.
+  // Hands the frame's time to the networks, which post what is due by then; the answers run
+  // when the engine drains its queue of outside events, right after.
   void beginFrame() override;
 
   // ---- for the networks' implementations ----

@@ -197,8 +197,8 @@ class AdSimulation::FirstAd {
  private:
   AdSimulation& sim_;
   std::string unit_;  // of the last load
-  std::atomic<bool> loaded_{false};
-  std::atomic<bool> loading_{false};
+  bool loaded_ = false;
+  bool loading_ = false;
 };
 
 class AdSimulation::Interstitial : public InterstitialAd {
@@ -274,29 +274,23 @@ class AdSimulation::Second : public SecondAdNetwork {
     });
   }
   bool isInitialized() const override { return initialized_; }
-  bool isReady() const override {
-    std::lock_guard<std::mutex> lock(sim_.mutex_);
-    return readyLocked();
-  }
+  bool isReady() const override { return initialized_ && !sim_.neverReady_ && sim_.playing_.id == 0; }
   void show(const std::string& placement, const ShowOptions& options) override {
     if (!initialized_) throw AdNetworkError("second network: not initialised");
     auto cb = options.resultCallback;
     auto failed = [cb] {
       if (cb) cb(ShowResult::Failed);
     };
+    // A failure set for the next show is taken first, then readiness, then the fill drawn.
     std::string failure;
-    {
-      // A failure set for the next show is taken first, then readiness, then the fill drawn.
-      std::lock_guard<std::mutex> lock(sim_.mutex_);
-      if (sim_.failNextSet_) {
-        sim_.failNextSet_ = false;
-        failure = sim_.failNext_;
-      }
-      auto it = sim_.config_.placementFill.find(placement);
-      float fill = it != sim_.config_.placementFill.end() ? it->second : 1;
-      if (failure.empty() && !readyLocked()) failure = "not ready";
-      if (failure.empty() && !sim_.drawFill(fill)) failure = "no fill for " + placement;
+    if (sim_.failNextSet_) {
+      sim_.failNextSet_ = false;
+      failure = sim_.failNext_;
     }
+    auto it = sim_.config_.placementFill.find(placement);
+    float fill = it != sim_.config_.placementFill.end() ? it->second : 1;
+    if (failure.empty() && !isReady()) failure = "not ready";
+    if (failure.empty() && !sim_.drawFill(fill)) failure = "no fill for " + placement;
     if (!failure.empty()) {
       sim_.writeLedger("result - failed " + placement);
       sim_.schedule(0, [this, failed] { sim_.send(0, AdNetworks::Answer::Plain, failed); });
@@ -312,10 +306,8 @@ class AdSimulation::Second : public SecondAdNetwork {
 
  private:
   AdSimulation& sim_;
-  std::atomic<bool> initialized_{false};
-  std::atomic<bool> initializing_{false};
-  // With sim_.mutex_ held.
-  bool readyLocked() const { return initialized_ && !sim_.neverReady_ && sim_.playing_.id == 0; }
+  bool initialized_ = false;
+  bool initializing_ = false;
 };
 
 // ---- the simulation ----
@@ -324,16 +316,9 @@ AdSimulation::AdSimulation(AdNetworks& owner, AdSimulationConfig config)
     : owner_(owner), config_(std::move(config)), rng_(config_.seed) {
   first_ = std::make_unique<First>(*this);
   second_ = std::make_unique<Second>(*this);
-  worker_ = std::thread([this] { run(); });
 }
 
 AdSimulation::~AdSimulation() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    quit_ = true;
-  }
-  wake_.notify_all();
-  worker_.join();
   if (ledger_) std::fclose(ledger_);
 }
 
@@ -341,13 +326,11 @@ FirstAdNetwork& AdSimulation::first() { return *first_; }
 SecondAdNetwork& AdSimulation::second() { return *second_; }
 
 void AdSimulation::setSeed(uint64_t seed) {
-  std::lock_guard<std::mutex> lock(mutex_);
   config_.seed = seed;
   rng_.seed(seed);
 }
 
 void AdSimulation::setFill(const std::string& unitOrPlacement, float fill) {
-  std::lock_guard<std::mutex> lock(mutex_);
   fill = std::clamp(fill, 0.0f, 1.0f);
   if (unitOrPlacement == "*") {
     config_.defaultUnit.fill = fill;
@@ -366,7 +349,6 @@ void AdSimulation::setFill(const std::string& unitOrPlacement, float fill) {
 }
 
 void AdSimulation::failNextLoad(const std::string& message) {
-  std::lock_guard<std::mutex> lock(mutex_);
   failNext_ = message;
   failNextSet_ = true;
 }
@@ -377,22 +359,18 @@ bool AdSimulation::setLedgerFile(const std::string& path, std::string* error) {
     if (error) *error = "cannot open " + path;
     return false;
   }
-  std::lock_guard<std::mutex> lock(mutex_);
   if (ledger_) std::fclose(ledger_);
   ledger_ = f;
   return true;
 }
 
 void AdSimulation::writeLedger(const std::string& line) {
-  // Called with mutex_ held or from the main thread before any job: the file is written
-  // by one thread at a time either way, since the worker only runs inside advanceTo.
   if (!ledger_) return;
   std::fputs((line + "\n").c_str(), ledger_);
   std::fflush(ledger_);
 }
 
 bool AdSimulation::drawLoad(const std::string& unit, std::string& failure) {
-  std::lock_guard<std::mutex> lock(mutex_);
   if (failNextSet_) {
     failNextSet_ = false;
     failure = failNext_.empty() ? std::string("Internal error") : failNext_;
@@ -411,61 +389,24 @@ bool AdSimulation::drawFill(float fill) {
   return d(rng_) < fill;
 }
 
-double AdSimulation::now() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return now_;
-}
-
 void AdSimulation::schedule(double delay, std::function<void()> fn) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    schedule_locked(delay, std::move(fn));
-  }
-  wake_.notify_all();
-}
-
-void AdSimulation::schedule_locked(double delay, std::function<void()> fn) {
-  jobs_.push_back({now_ + std::max(0.0, delay), ++jobSeq_, std::move(fn)});
-}
-
-bool AdSimulation::dueJob() const {
-  for (const Job& j : jobs_)
-    if (j.due <= now_ + 1e-9) return true;
-  return false;
+  double due = now_ + std::max(0.0, delay);
+  if (jobs_.empty() || due < nextDue_) nextDue_ = due;
+  jobs_.push_back({due, ++jobSeq_, std::move(fn)});
 }
 
 void AdSimulation::advanceTo(double now) {
-  std::unique_lock<std::mutex> lock(mutex_);
   if (now > now_) now_ = now;
-  advancing_ = true;
-  wake_.notify_all();
-  idle_.wait(lock, [this] { return !busy_ && !dueJob(); });
-  advancing_ = false;
-}
-
-void AdSimulation::run() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (!quit_) {
-    // Only while the main thread waits in advanceTo: a job due at once that is scheduled in
-    // the middle of a frame waits for the next frame, as every other answer does.
-    if (!advancing_ || !dueJob()) {
-      idle_.notify_all();
-      wake_.wait(lock, [this] { return quit_ || (advancing_ && dueJob()); });
-      continue;
-    }
-    // The earliest due job, first scheduled first among equals.
-    auto it = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
-      return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
+  // A job scheduled while these run that is due by now runs in this call too; one scheduled
+  // between frames (a load the game asks for) waits for the next frame, as every answer does.
+  while (!jobs_.empty() && nextDue_ <= now_ + 1e-9) {
+    auto earliest = [](const Job& a, const Job& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; };
+    auto it = std::min_element(jobs_.begin(), jobs_.end(), earliest);
     std::function<void()> fn = std::move(it->fn);
     jobs_.erase(it);
-    busy_ = true;
-    lock.unlock();
+    nextDue_ = jobs_.empty() ? 0 : std::min_element(jobs_.begin(), jobs_.end(), earliest)->due;
     fn();
-    lock.lock();
-    busy_ = false;
   }
-  idle_.notify_all();
 }
 
 void AdSimulation::send(uint64_t showId, AdNetworks::Answer kind, std::function<void()> fn) {
@@ -491,64 +432,53 @@ void AdSimulation::startShow(Playing p, const std::string& network, const std::s
   p.startedAt = show.startedAt;
   InterstitialAd* inter = p.interstitial;
   bool firstNet = p.firstNetwork;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    playing_ = std::move(p);
-    writeLedger("open " + std::to_string(id) + " " + network + " " + unit);
-    if (firstNet) {
-      RewardBasedVideoAd* rv = inter ? nullptr : &first_->rewardBasedVideo();
-      schedule_locked(0, [this, id, inter, rv] {
-        if (inter)
-          send(id, AdNetworks::Answer::Plain, [inter] { inter->onOpening.call(inter, {}); });
-        else
-          send(id, AdNetworks::Answer::Plain, [rv] {
-            rv->onOpening.call(rv, {});
-            rv->onStarted.call(rv, {});
-          });
-      });
-    }
+  playing_ = std::move(p);
+  writeLedger("open " + std::to_string(id) + " " + network + " " + unit);
+  if (firstNet) {
+    RewardBasedVideoAd* rv = inter ? nullptr : &first_->rewardBasedVideo();
+    schedule(0, [this, id, inter, rv] {
+      if (inter)
+        send(id, AdNetworks::Answer::Plain, [inter] { inter->onOpening.call(inter, {}); });
+      else
+        send(id, AdNetworks::Answer::Plain, [rv] {
+          rv->onOpening.call(rv, {});
+          rv->onStarted.call(rv, {});
+        });
+    });
   }
   planEnding(config_.viewer);
 }
 
 bool AdSimulation::endCurrentShow(Viewer how) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (playing_.id == 0) return false;
-  }
+  if (playing_.id == 0) return false;
   planEnding(how);
   return true;
 }
 
 void AdSimulation::planEnding(Viewer how) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (playing_.id == 0) return;
-    uint64_t id = playing_.id;
-    uint64_t gen = ++playing_.generation;
-    double elapsed = now_ - playing_.startedAt;
-    const AdVideoSettings& v = playing_.video;
-    switch (how) {
-      case Viewer::Watch:
-        schedule_locked(v.length - elapsed, [this, id, gen] { finishShow(id, gen, ShowResult::Finished); });
-        break;
-      case Viewer::Skip:
-        schedule_locked(v.skipAfter >= 0 ? v.skipAfter - elapsed : 0,
-                        [this, id, gen] { finishShow(id, gen, ShowResult::Skipped); });
-        break;
-      case Viewer::Close:
-        schedule_locked(0, [this, id, gen] { finishShow(id, gen, ShowResult::Skipped); });
-        break;
-      case Viewer::Never:
-        writeLedger("never " + std::to_string(id));
-        break;
-    }
+  if (playing_.id == 0) return;
+  uint64_t id = playing_.id;
+  uint64_t gen = ++playing_.generation;
+  double elapsed = now_ - playing_.startedAt;
+  const AdVideoSettings& v = playing_.video;
+  switch (how) {
+    case Viewer::Watch:
+      schedule(v.length - elapsed, [this, id, gen] { finishShow(id, gen, ShowResult::Finished); });
+      break;
+    case Viewer::Skip:
+      schedule(v.skipAfter >= 0 ? v.skipAfter - elapsed : 0,
+               [this, id, gen] { finishShow(id, gen, ShowResult::Skipped); });
+      break;
+    case Viewer::Close:
+      schedule(0, [this, id, gen] { finishShow(id, gen, ShowResult::Skipped); });
+      break;
+    case Viewer::Never:
+      writeLedger("never " + std::to_string(id));
+      break;
   }
-  wake_.notify_all();
 }
 
 void AdSimulation::finishShow(uint64_t id, uint64_t generation, ShowResult how) {
-  std::unique_lock<std::mutex> lock(mutex_);
   if (playing_.id != id || playing_.generation != generation) return;  // ended otherwise
   Playing p = std::move(playing_);
   playing_ = Playing{};
@@ -557,7 +487,6 @@ void AdSimulation::finishShow(uint64_t id, uint64_t generation, ShowResult how) 
     writeLedger("result " + std::to_string(id) + " " + showResultName(how));
     if (how == ShowResult::Finished) ++rewardsSent_;
     auto cb = p.result;
-    lock.unlock();
     send(id, how == ShowResult::Finished ? AdNetworks::Answer::ResultPaid : AdNetworks::Answer::ResultUnpaid,
          [cb, how] {
            if (cb) cb(how);
@@ -566,9 +495,8 @@ void AdSimulation::finishShow(uint64_t id, uint64_t generation, ShowResult how) 
   }
   if (p.interstitial) {
     InterstitialAd* inter = p.interstitial;
-    schedule_locked(closeAfter, [this, id, inter] {
-      send(id, AdNetworks::Answer::Close, [inter] { inter->onClosed.call(inter, {}); });
-    });
+    schedule(closeAfter,
+             [this, id, inter] { send(id, AdNetworks::Answer::Close, [inter] { inter->onClosed.call(inter, {}); }); });
     return;
   }
   RewardBasedVideoAd* rv = &first_->rewardBasedVideo();
@@ -576,18 +504,14 @@ void AdSimulation::finishShow(uint64_t id, uint64_t generation, ShowResult how) 
     writeLedger("reward " + std::to_string(id));
     ++rewardsSent_;
     Reward r{config_.rewardType, config_.rewardAmount};
-    lock.unlock();
     send(id, AdNetworks::Answer::Reward, [rv, r] { rv->onRewarded.call(rv, r); });
-    lock.lock();
   } else {
     writeLedger("closed " + std::to_string(id) + " unpaid");
   }
-  schedule_locked(closeAfter,
-                  [this, id, rv] { send(id, AdNetworks::Answer::Close, [rv] { rv->onClosed.call(rv, {}); }); });
+  schedule(closeAfter, [this, id, rv] { send(id, AdNetworks::Answer::Close, [rv] { rv->onClosed.call(rv, {}); }); });
 }
 
 void AdSimulation::forgetCurrent() {
-  std::lock_guard<std::mutex> lock(mutex_);
   if (playing_.id) writeLedger("abandoned " + std::to_string(playing_.id));
   playing_ = Playing{};
 }

@@ -1,29 +1,27 @@
-// The simulated ad networks of the desktop build: both networks of ad_networks.h, answering
-// from a worker thread as phone SDKs do. Loads take a per-unit latency and fill at a per-unit
-// rate; a shown video lasts its length and ends the way the viewer chooses (watched to the
-// end, skipped once skipping is allowed, closed early, or never answered at all).
+// The simulated ad networks of the desktop and web builds: both networks of ad_networks.h.
+// Loads take a per-unit latency and fill at a per-unit rate; a shown video lasts its length
+// and ends the way the viewer chooses (watched to the end, skipped once skipping is allowed,
+// closed early, or never answered at all).
 //
-// Time is the engine's unscaled time, which the main thread hands over at the start of each
-// frame (AdNetworks::beginFrame) and then waits until the worker has answered everything due
-// by then. So the answers come from the worker, yet a run with the same seed and the same
-// frames gives the same answers in the same frames: scenarios and tests are deterministic.
+// The simulation runs on the main thread, with no thread of its own (the web build has none
+// to give it): at the start of each frame (AdNetworks::beginFrame) it is handed the engine's
+// unscaled time and runs every answer due by then, posting each to the engine's queue of
+// outside events as a phone SDK's thread would. A frame with nothing in flight costs a
+// comparison. A run with the same seed and the same frames gives the same answers in the
+// same frames: scenarios and tests are deterministic.
 //
 // Settings come from assets/config/ad_simulation.json; scenarios and tests change them on
 // the fly (fill per unit, fail the next load, never ready, how the next or the current show
 // ends, repeated answers as a faulty SDK sends them).
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/services/ad_networks.h"
@@ -94,7 +92,7 @@ class AdSimulation {
   FirstAdNetwork& first();
   SecondAdNetwork& second();
 
-  // ---- control (main thread) ----
+  // ---- control ----
   AdSimulationConfig& config() { return config_; }
   void setSeed(uint64_t seed);
   // Fill of one unit id or placement; "*" for every unit and placement.
@@ -113,10 +111,13 @@ class AdSimulation {
   // ...), flushed as written: what the network says it paid out, for the stress run.
   bool setLedgerFile(const std::string& path, std::string* error = nullptr);
 
-  // ---- the clock (main thread) ----
-  // Hands `now` to the worker and waits until it has answered everything due by then.
+  // ---- the clock ----
+  // Runs everything due by `now`, earliest first (first scheduled first among equals),
+  // including what those answers schedule that falls due by then.
   void advanceTo(double now);
-  double now() const;
+  double now() const { return now_; }
+  // Something is scheduled (a load, an initialisation, a show's ending or close).
+  bool inFlight() const { return !jobs_.empty(); }
 
   // Counts, for tests and the stress run.
   int rewardsSent() const { return rewardsSent_; }
@@ -155,43 +156,33 @@ class AdSimulation {
   std::unique_ptr<First> first_;
   std::unique_ptr<Second> second_;
 
-  // Worker state, under mutex_.
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
   std::vector<Job> jobs_;
   uint64_t jobSeq_ = 0;
   double now_ = 0;
-  bool busy_ = false;
-  bool advancing_ = false;  // the main thread waits in advanceTo: the worker may run jobs
-  bool quit_ = false;
+  double nextDue_ = 0;  // the earliest due time in jobs_ (meaningless when it is empty)
   std::mt19937_64 rng_;
   std::string failNext_;
   bool failNextSet_ = false;
   Playing playing_;
   std::FILE* ledger_ = nullptr;
-  std::thread worker_;
 
-  std::atomic<bool> neverReady_{false};
-  std::atomic<bool> repeat_{false};
-  std::atomic<int> rewardsSent_{0};
-  std::atomic<int> showsStarted_{0};
+  bool neverReady_ = false;
+  bool repeat_ = false;
+  int rewardsSent_ = 0;
+  int showsStarted_ = 0;
 
-  // Main thread or worker; `delay` after the worker's current time.
+  // `delay` after the simulation's current time.
   void schedule(double delay, std::function<void()> fn);
-  void schedule_locked(double delay, std::function<void()> fn);
-  void run();
-  bool dueJob() const;
-  // With mutex_ held: a draw of the random fill.
+  // A draw of the random fill.
   bool drawFill(float fill);
-  // Worker: the outcome of a load of `unit`; false with the network's message in `failure`.
+  // The outcome of a load of `unit`; false with the network's message in `failure`.
   bool drawLoad(const std::string& unit, std::string& failure);
   void writeLedger(const std::string& line);
-  // Main thread: puts a show on screen; its answers follow from the worker.
+  // Puts a show on screen; its answers follow as they fall due.
   void startShow(Playing p, const std::string& network, const std::string& unit);
   void planEnding(Viewer how);
   void finishShow(uint64_t id, uint64_t generation, ShowResult how);
-  // Worker: send one answer to the main thread (twice when repeating).
+  // Posts one answer to the engine's queue of outside events (twice when repeating).
   void send(uint64_t showId, AdNetworks::Answer kind, std::function<void()> fn);
 };
 

@@ -1,6 +1,7 @@
-// The simulated ad networks: answers made on the worker thread arrive on the main thread in
-// a later frame, after the unit's latency; fills, failures and the viewer's choices; and the
-// guard that lets one show pay out once, whatever a faulty network repeats.
+// The simulated ad networks: answers arrive on the main thread, through the engine's queue
+// of outside events, in a later frame after the unit's latency; fills, failures and the
+// viewer's choices; and the guard that lets one show pay out once, whatever a faulty network
+// repeats.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -45,10 +46,12 @@ TEST(AdNetworks, ALoadAnswersOnTheMainThreadAfterItsLatency) {
   f.seconds(0.45f);
   EXPECT_TRUE(seen.empty());
   EXPECT_FALSE(ad.isLoaded());
+  EXPECT_TRUE(f.sim.inFlight());
   f.seconds(0.1f);
   EXPECT_EQ(seen, std::vector<std::string>{"loaded"});
   EXPECT_EQ(handlerThread, std::this_thread::get_id());
   EXPECT_TRUE(ad.isLoaded());
+  EXPECT_FALSE(f.sim.inFlight());  // an answered load leaves nothing for later frames to run
 
   f.sim.failNextLoad("Network error");
   ad.loadAd({});
