@@ -1,6 +1,5 @@
 #include "game/level/finishScript.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/physics/colliders.h"
@@ -11,9 +10,7 @@
 
 namespace game {
 
-void finishScript::describe(mh::TypeBuilder<finishScript>& t) { t.field("Coins", &finishScript::Coins); }
-
-std::string finishScript::validate() const { return Coins < 0 ? "Coins must be 0 or more" : std::string(); }
+void finishScript::describe(mh::TypeBuilder<finishScript>&) {}
 
 void finishScript::onEnable() {
   // The level is about to be played: have the interstitials ready for when it ends.
@@ -32,11 +29,6 @@ void finishScript::arrived(mh::GameObject& other) {
     return;
   }
   if (im->_Levelcmpt) im->_Levelcmpt->setActive(true);
-  if (!paid_ && Coins > 0) {
-    // Once a play: driving back and forth through the gate pays nothing more.
-    paid_ = true;
-    store.set(keys::TotalCoinsGame, std::max(0, addCapped(store.get(keys::TotalCoinsGame), Coins)));
-  }
   engine().log().info("Level " + std::to_string(store.get(keys::CurLev)));
   if (store.get(keys::CurLev) == kRateLevel) im->rateenabled();
   if (vantaadsdisplay2* second = mh::findComponentOn<vantaadsdisplay2>(engine().findWithTag("vantaads")))

@@ -3,8 +3,7 @@
 // level is the highest unlocked one ("HighLev" never passes 100). The level goes on behind
 // the panel; every entry runs the sequence again. Each time it is switched on it has the ad
 // manager load the interstitials; each arrival asks the second network for a video.
-// The first arrival of each play of the level also pays the level's `Coins` into the
-// player's coins (an addition of ours: the dearer trucks are bought with what levels pay).
+// Nothing is paid here: the coins change only in the garage.
 #pragma once
 
 #include "engine/core/engine.h"
@@ -16,17 +15,11 @@ class finishScript : public mh::Component {
   static constexpr int kRateLevel = 2;
   static constexpr int kLastUnlock = 100;
 
-  int Coins = 0;  // paid at the first arrival of a play (the level's band sets it)
-
   static void describe(mh::TypeBuilder<finishScript>& t);
-  std::string validate() const override;
   void onEnable() override;
   void onTriggerEnter(mh::Collider& other) override;
   // The entry of `other`'s object, whatever collider it came through.
   void arrived(mh::GameObject& other);
-
- private:
-  bool paid_ = false;
 };
 
 }  // namespace game

@@ -16,7 +16,7 @@ from .cab import (antenna, blowoff, checkpoint_flash, confetti, driver, inclinom
                   rollover_warning, show_flash, tilt_gauges, tyre_mud)
 from .garage import chain_object, chained_tyre_gameplay
 from . import hillside
-from .levels import LEVELS, level_coins
+from .levels import LEVELS
 from .replay import failed_buttons, rewind_hud, rewind_keeper
 from .trucks import TRUCKS
 from . import touch
@@ -420,7 +420,7 @@ def finish(lv, path):
             obj("Banner", [shape("box", (10.3, 0.8, 0.1), (0.95, 0.95, 0.95, 1), texture="checker")], position=(0, 4, 0)),
         ], position=(x, y, z), **_yaw(lv, z)),
         obj("Finish", [comp("BoxCollider", isTrigger=True, size=[10.0, 5.0, 2.0]),
-                       comp("finishScript", Coins=level_coins(int(path.rsplit("_", 1)[1])))],
+                       comp("finishScript")],
             position=(x, y + 2.5, z), **_yaw(lv, z)),
         obj("FinishArea", [comp("BoxCollider", isTrigger=True, size=[14.0, 6.0, 10.0]),
                            comp("finishparticlescript", partical=[path + "/FinishArea/Sparks/Spark_%d" % k

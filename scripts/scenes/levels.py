@@ -54,20 +54,6 @@ Fields of a row:
 """
 import random
 
-# Finishing a level pays coins by its band of ten (level 100 is band 10): COINS_FIRST in the
-# first band and COINS_PER_BAND more in each band after. Finishing every level once pays 9650
-# coins against the 9500 of the last truck; after band b a player who bought nothing holds
-# 50 (b + 1) (10 + b) coins, enough for truck 1 after band 0, 2 after 1, 3 after 2, 5 after 3,
-# 7 after 4, 9 after 5, 11 after 6, 13 after 7, 16 after 8 and 19 after 9 (prices 500 x index).
-COINS_FIRST = 50
-COINS_PER_BAND = 10
-
-
-def level_coins(n):
-    """Coins that finishing level n pays."""
-    return COINS_FIRST + COINS_PER_BAND * (n // 10)
-
-
 
 def _level(name, length, hills, wave, climb, roughness, logs=(), rocks=(), ramps=(), pools=(), countdown=None,
            stopwatch=False, seed=1, tutorial=None, steps=(), stumps=(), winch=False, fords=(), bends=(), anchors=(),

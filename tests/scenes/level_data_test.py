@@ -51,8 +51,6 @@ class EveryLevel(unittest.TestCase):
                 for a, b in zip([[0, 0, 0]] + points, points):
                     pa, pb = a["position"] if isinstance(a, dict) else a, b["position"]
                     self.assertLessEqual(((pa[0] - pb[0]) ** 2 + (pa[2] - pb[2]) ** 2) ** 0.5, game.MARKER_EVERY * 1.6)
-                fin = next(c for c in child(built, "Finish")["components"] if c["type"] == "finishScript")
-                self.assertEqual(fin["fields"]["Coins"], 50 + 10 * (n // 10))
                 kinds = types_under(built)
                 self.assertEqual("Timer_Script" in kinds, bool(lv["countdown"]))
                 self.assertEqual("Timer_Script1" in kinds, bool(lv["stopwatch"]))

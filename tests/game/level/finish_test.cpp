@@ -1,6 +1,9 @@
 // Finish and failure: the unlock rule with its cap, the rate popup after level 2, the tags
-// the triggers answer to, the finish effects by the hitch collider's name, the coin label.
+// the triggers answer to, the finish effects by the hitch collider's name, the coin label,
+// and that a finish pays nothing.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_components.h"
@@ -162,33 +165,21 @@ TEST(FinishEffects, HiddenAtStartShownByTheHitchColliderName) {
   }
 }
 
-TEST(FinishCoins, TheFirstArrivalOfAPlayPaysTheLevelsCoinsOnce) {
-  struct Case {
-    const char* what;
-    int coins, held, after;
-  };
-  const Case cases[] = {
-      {"a first-band level on a fresh store", 50, 0, 50},
-      {"a later band, on top of what is held", 140, 1000, 1140},
-      {"a level that pays nothing", 0, 300, 300},
-      {"held coins near the store's limit stop at it", 100, 2147483600, 2147483647},
-      {"a damaged save's negative total comes back to no less than 0", 50, -500, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+TEST(FinishCoins, FinishingPaysNothing) {
+  // The coins change only in the garage: a finish leaves the total as it was, or absent.
+  for (int held : {-1, 0, 1000}) {
+    SCOPED_TRACE(held);
     FinishScene s;
-    s.finish->Coins = c.coins;
-    s.store().setInt("TotalCoinsGame", c.held);
+    s.store().setInt("CurLev", 23);
+    s.store().setInt("HighLev", 23);
+    if (held >= 0) s.store().setInt("TotalCoinsGame", held);
     s.finish->arrived(*s.truck);
-    EXPECT_EQ(s.store().getInt("TotalCoinsGame"), c.after);
-    s.finish->arrived(*s.truck);  // back through the gate: nothing more
-    EXPECT_EQ(s.store().getInt("TotalCoinsGame"), c.after);
+    s.finish->arrived(*s.truck);
+    EXPECT_TRUE(s.complete());
+    EXPECT_EQ(s.store().getInt("HighLev"), 24);
+    EXPECT_EQ(s.store().hasKey("TotalCoinsGame"), held >= 0);
+    EXPECT_EQ(s.store().getInt("TotalCoinsGame"), std::max(held, 0));
   }
-  FinishScene s;  // something else in the gate pays nothing
-  s.finish->Coins = 50;
-  s.truck->tag = "Untagged";
-  s.finish->arrived(*s.truck);
-  EXPECT_FALSE(s.store().hasKey("TotalCoinsGame"));
 }
 
 TEST(CoinLabel, ShowsTheStoredTotalEveryFrame) {
