@@ -48,6 +48,7 @@ struct AppOptions {
   std::string importSave;  // make the save (--prefs) hold this file's keys, and do nothing else
   long long frames = -1;   // -1: not given (each mode has its own default)
   bool headless = false, window = false, notifications = false, help = false;
+  bool gles = false;  // --gles: the window and pictures draw through OpenGL ES 3.0, as a phone does
   bool seedGiven = false;
   // --autopilot: after the --scenario file's lines, drive the truck along this route (REF) until
   // `autopilotUntil` is shown, and print the drive as scenario lines.

@@ -40,6 +40,8 @@ std::string commandLineHelp() {
          "  --window              play in a window (also with --scenario: watch it run)\n"
          "  --screenshot FILE     render offscreen to a PNG, after --scene / --scenario and --frames\n"
          "                        (default: one frame after the scene starts), no display needed\n"
+         "  --gles                draw through OpenGL ES 3.0, the dialect of a phone's GPU (default:\n"
+         "                        desktop OpenGL 3.3), in the window and in pictures\n"
          "  --size WxH            window, picture or scenario screen in pixels (default " +
          std::to_string(defaults.width) + "x" + std::to_string(defaults.height) +
          ")\n"
@@ -114,6 +116,8 @@ bool parseCommandLine(int argc, const char* const* argv, AppOptions& a, std::str
       a.notifications = true;
     else if (s == "--window")
       a.window = true;
+    else if (s == "--gles")
+      a.gles = true;
     else if (s == "--screenshot") {
       if (!value(a.screenshot)) return false;
     } else if (s == "--size") {
@@ -298,6 +302,7 @@ int appMain(int argc, char** argv, AppOptions o) {
   // A scenario and a picture play on a fresh save of their own unless --prefs names one; a
   // player's game on the player's save.
   if (o.prefsPath.empty() && o.scenario.empty() && o.screenshot.empty()) o.prefsPath = defaultPrefsPath();
+  applyGlDialect(o);
   if (!o.autopilotRoute.empty()) return runAutopilotCli(o);
   // A picture, an explicit window, or plain `mudhaul` where there is a display.
   bool plain = o.scenario.empty() && !o.headless;

@@ -111,6 +111,7 @@ int window(const AppOptions& o) {
   WindowOptions wo;
   wo.width = o.width;
   wo.height = o.height;
+  wo.dialect = o.gles ? GlDialect::Es : GlDialect::Desktop;
   auto win = GameWindow::open(wo, &err);
   if (!win) {
     std::fprintf(stderr, "mudhaul: no window: %s\n", err.c_str());
@@ -146,5 +147,13 @@ int window(const AppOptions& o) {
 }  // namespace
 
 int runWindowCli(const AppOptions& o) { return o.screenshot.empty() ? window(o) : picture(o); }
+
+void applyGlDialect(AppOptions& o) {
+  if (!o.gles) return;
+  o.onHostMade = [previous = o.onHostMade](GameHost& h) {
+    if (previous) previous(h);
+    h.engine().system<Renderer>().setDialect(GlDialect::Es);
+  };
+}
 
 }  // namespace mh

@@ -17,5 +17,8 @@ bool parseWindowSize(const std::string& text, int& width, int& height);
 // the picture, 1 after a scene or launch and 0 after a scenario unless given; in a window, a
 // limit (none unless given). An empty prefsPath is a fresh temporary store.
 int runWindowCli(const AppOptions& options);
+// With options.gles, makes every host's renderer draw its pictures through OpenGL ES 3.0 (the
+// window's context is made in the same dialect by runWindowCli).
+void applyGlDialect(AppOptions& options);
 
 }  // namespace mh

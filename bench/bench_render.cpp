@@ -265,6 +265,60 @@ BENCHMARK(BM_LevelFrame1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 BENCHMARK(BM_LevelFrame1280x720_Msaa4)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GatherDrawList)->Unit(benchmark::kMicrosecond);
 
+// The busiest level's frame at 1280x720 through desktop GL 3.3 and through OpenGL ES 3.0 (a
+// phone's dialect) in one run: two games driven alike, one drawing through each, their frames
+// taken in turn (which goes first alternates), so both see the same machine. Reports each
+// dialect's median frame and the ratio of the medians.
+void BM_BusiestLevelEsOverDesktop(benchmark::State& state) {
+  struct Side {
+    mh::HeadlessDriver driver{game::appOptions()};
+    Renderer* renderer = nullptr;
+    std::vector<double> ms;
+  };
+  Side sides[2];
+  std::string err;
+  for (int i = 0; i < 2; ++i) {
+    Side& s = sides[i];
+    s.driver.engine().system<Input>().setScreenSize({1280, 720});
+    s.renderer = &s.driver.engine().system<Renderer>();
+    s.renderer->setCaptureSamples(1);
+    s.renderer->setDialect(i == 0 ? GlDialect::Desktop : GlDialect::Es);
+    if (!driveInto(s.driver, kBusiestLevel, &err) || !s.renderer->drawOffscreen(1280, 720, &err)) {
+      state.SkipWithError(err.c_str());
+      return;
+    }
+  }
+  int turn = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      Side& s = sides[(turn + k) % 2];
+      auto t0 = std::chrono::steady_clock::now();
+      if (!s.renderer->drawOffscreen(1280, 720, &err)) {
+        state.SkipWithError(err.c_str());
+        return;
+      }
+      s.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    turn ^= 1;
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  double desktop = median(sides[0].ms), es = median(sides[1].ms);
+  state.counters["desktop_ms"] = desktop;
+  state.counters["es_ms"] = es;
+  state.counters["es_over_desktop"] = desktop > 0 ? es / desktop : 0;
+  // The same frame on both sides, or the ratio compares unlike work.
+  for (int i = 0; i < 2; ++i) {
+    const GlStats& st = sides[i].renderer->lastStats();
+    std::string side = i == 0 ? "desktop_" : "es_";
+    state.counters[side + "instances"] = st.meshes;
+    state.counters[side + "particles"] = st.particles;
+  }
+}
+BENCHMARK(BM_BusiestLevelEsOverDesktop)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 // Draws every level's frame as the shipped-level benchmark would and prints, level by level,
 // the median wall time of a few frames at 1280x720 and what went to the driver, dearest last.
 int surveyLevels(int first, int last) {

@@ -1,12 +1,12 @@
 #include "engine/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/render/camera.h"
+#include "engine/render/gl_api.h"
 #include "engine/ui/ui_system.h"
 
 namespace mh {
@@ -17,7 +17,7 @@ namespace {
 
 // Every lit draw is instanced: the model matrix, tint and material ride per instance, so
 // trees, rocks, tufts and the wheels of a truck go in one call each.
-const char* kLitVs = R"(#version 330 core
+const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
@@ -130,8 +130,9 @@ vec3 pattern(vec3 base, out float gloss) {
 float shadowAt(vec3 n) {
 #if SHADOWS
   vec3 p = vLightV.xyz * 0.5 + 0.5;
+  // Outside the map everything is lit (OpenGL ES 3.0 has no border colour to say so).
+  if (any(greaterThan(abs(p.xy - 0.5), vec2(0.5)))) return 1.0;
   float bias = 0.0015 + 0.003 * (1.0 - clamp(dot(n, uToSun), 0.0, 1.0));
-  // Outside the map the lookup clamps to its border, which is lit.
 #if TAPS <= 1
   // One lookup is already a 2 by 2 comparison blend (linear filtering of a depth texture).
   return texture(uShadowMap, vec3(p.xy, min(p.z - bias, 1.0)));
@@ -207,7 +208,7 @@ void main() {
 }
 )";
 
-const char* kDepthVs = R"(#version 330 core
+const char* kDepthVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 4) in vec4 iModel0;
 layout(location = 5) in vec4 iModel1;
@@ -217,7 +218,7 @@ uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0); }
 )";
 
-const char* kDepthFs = R"(#version 330 core
+const char* kDepthFs = R"(
 void main() {}
 )";
 
@@ -294,7 +295,7 @@ constexpr float kSunDiscReach = 0.125f;  // tangent of about 7 degrees
 
 // Particles: camera-facing quads, one instance each (centre and size, colour), a soft round
 // puff cut in the fragment shader; sparks glow, confetti and clods are solid.
-const char* kParticleVs = R"(#version 330 core
+const char* kParticleVs = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPosSize;
 layout(location = 2) in vec4 iColor;
@@ -359,7 +360,7 @@ void main() {
 }
 )";
 
-const char* kUiVs = R"(#version 330 core
+const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
@@ -536,8 +537,12 @@ GLuint compile(GLenum type, const char* src, std::string& log) {
   return s;
 }
 
-GLuint link(const char* vs, const char* fs, std::string& log) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, log), f = compile(GL_FRAGMENT_SHADER, fs, log);
+// A program from a vertex and a fragment shader's bodies, each after the dialect's preamble and
+// the defines that pick its variant.
+GLuint link(GlDialect dialect, const std::string& defines, const char* vsBody, const char* fsBody, std::string& log) {
+  const std::string head = shaderPreamble(dialect) + defines;
+  const std::string vs = head + vsBody, fs = head + fsBody;
+  GLuint v = compile(GL_VERTEX_SHADER, vs.c_str(), log), f = compile(GL_FRAGMENT_SHADER, fs.c_str(), log);
   if (!v || !f) return 0;
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
@@ -764,6 +769,7 @@ constexpr int kGroundLevels = 5;
 constexpr float kGroundFullDetail = 40;
 
 struct GlRenderer::Impl {
+  GlDialect dialect = GlDialect::Desktop;  // of the context it was made in
   GLuint depth = 0, sky = 0, sunDisc = 0, ui = 0;
   GLuint particle[kParticleKinds] = {};  // by kind: see particleKind
   std::unordered_map<int, GLuint> lit;   // by variant: see litProgram
@@ -773,9 +779,8 @@ struct GlRenderer::Impl {
     int key = shape * 4 + fill;
     auto it = uis.find(key);
     if (it != uis.end()) return it->second;
-    std::string fs = "#version 330 core\n#define SHAPE " + std::to_string(shape) + "\n#define FILL " +
-                     std::to_string(fill) + "\n" + kUiFsBody;
-    GLuint prog = link(kUiVs, fs.c_str(), litError);
+    std::string defines = "#define SHAPE " + std::to_string(shape) + "\n#define FILL " + std::to_string(fill) + "\n";
+    GLuint prog = link(dialect, defines, kUiVs, kUiFsBody, litError);
     uis[key] = prog;
     return prog;
   }
@@ -786,10 +791,10 @@ struct GlRenderer::Impl {
     int key = ((pattern * 10 + material) * 4 + (shadows ? 2 : 0) + (taps > 1 ? 1 : 0)) * (kMaxLamps + 1) + lamps;
     auto it = lit.find(key);
     if (it != lit.end()) return it->second;
-    std::string fs = "#version 330 core\n#define PATTERN " + std::to_string(pattern) + "\n#define MATERIAL " +
-                     std::to_string(material) + "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n#define TAPS " +
-                     std::to_string(taps) + "\n#define LAMPS " + std::to_string(lamps) + "\n" + kLitFsBody;
-    GLuint prog = link(kLitVs, fs.c_str(), litError);
+    std::string defines = "#define PATTERN " + std::to_string(pattern) + "\n#define MATERIAL " +
+                          std::to_string(material) + "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n#define TAPS " +
+                          std::to_string(taps) + "\n#define LAMPS " + std::to_string(lamps) + "\n";
+    GLuint prog = link(dialect, defines, kLitVs, kLitFsBody, litError);
     lit[key] = prog;
     return prog;
   }
@@ -964,21 +969,19 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(std::string* error) {
   Impl& d = *impl_;
   std::string log;
+  d.dialect = currentGlDialect();
   // The plain lit program now, so a broken shader shows at start-up; the others on first use.
   GLuint plain = d.litProgram(0, kLit, true, 1, 0);
   log += d.litError;
-  d.depth = link(kDepthVs, kDepthFs, log);
-  for (int disc = 0; disc < 2; ++disc) {
-    std::string head = std::string("#version 330 core\n#define DISC ") + (disc ? "1" : "0") + "\n";
-    std::string vs = head + kSkyVsBody, fs = head + kSkyFsBody;
-    (disc ? d.sunDisc : d.sky) = link(vs.c_str(), fs.c_str(), log);
-  }
+  d.depth = link(d.dialect, "", kDepthVs, kDepthFs, log);
+  for (int disc = 0; disc < 2; ++disc)
+    (disc ? d.sunDisc : d.sky) =
+        link(d.dialect, disc ? "#define DISC 1\n" : "#define DISC 0\n", kSkyVsBody, kSkyFsBody, log);
   d.ui = d.uiProgram(1, 0);  // the rounded button: the UI's variants are built on first use
   log += d.litError;
   bool particlesOk = true;
   for (int k = 0; k < kParticleKinds; ++k) {
-    std::string fs = "#version 330 core\n#define KIND " + std::to_string(k) + "\n" + kParticleFsBody;
-    d.particle[k] = link(kParticleVs, fs.c_str(), log);
+    d.particle[k] = link(d.dialect, "#define KIND " + std::to_string(k) + "\n", kParticleVs, kParticleFsBody, log);
     particlesOk = particlesOk && d.particle[k];
   }
   if (!plain || !d.depth || !d.sky || !d.sunDisc || !d.ui || !particlesOk) {
@@ -1082,21 +1085,20 @@ bool GlRenderer::init(std::string* error) {
 
   glGenTextures(1, &d.shadowTex);
   glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, d.shadowSize, d.shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, d.shadowSize, d.shadowSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  // Past the map's edge the border is the far plane: lit.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  const float border[4] = {1, 1, 1, 1};
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  // Past the map's edge the lit shader says lit itself.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &d.shadowFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTex, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum noColour = GL_NONE;
+  glDrawBuffers(1, &noColour);
   glReadBuffer(GL_NONE);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1184,6 +1186,18 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   float fogDensity = 1.6f / std::max(60.0f, std::min(v.farZ, 500.0f)) * std::max(lit.fogDensity, 0.01f);
 
   const GlSettings& set = settings_;
+  // With checkErrors, the first GL error of the frame and the pass it came in.
+  if (set.checkErrors)
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  auto checkpoint = [&](const char* pass) {
+    if (!set.checkErrors || !stats_.glError.empty()) return;
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+      char code[16];
+      std::snprintf(code, sizeof code, "0x%04x", e);
+      stats_.glError = std::string(pass) + ": GL error " + code;
+    }
+  };
 
   // ---- what is drawn this frame, as batches of instances of one mesh each
   struct Batch {
@@ -1471,6 +1485,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
+  checkpoint("shadow map");
 
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, width, height);
@@ -1527,12 +1542,19 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     drawSky();
+    checkpoint("sky");
   }
 
-  if (set.countFragments) {
+  // Only desktop GL counts samples (ES 3.0 tells only whether any passed).
+#ifdef __EMSCRIPTEN__
+  [[maybe_unused]] const bool countFragments = false;
+#else
+  const bool countFragments = set.countFragments && d.dialect == GlDialect::Desktop;
+  if (countFragments) {
     if (!d.fragmentQuery) glGenQueries(1, &d.fragmentQuery);
     glBeginQuery(GL_SAMPLES_PASSED, d.fragmentQuery);
   }
+#endif
 
   // ---- the world
   glEnable(GL_DEPTH_TEST);
@@ -1609,6 +1631,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   }
   glEnable(GL_CULL_FACE);
   handOver();
+  checkpoint("world");
 
   // ---- polylines: ribbons turned to face the camera, shaded across so a cable reads round
   if (!list.lines.empty()) {
@@ -1669,6 +1692,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
       ++stats_.drawCalls;
       glEnable(GL_CULL_FACE);
     }
+    checkpoint("lines");
   }
 
   if (set.skyLast) {
@@ -1679,6 +1703,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     drawSky();
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
+    checkpoint("sky");
   }
 
   // ---- see-through meshes last, over everything solid
@@ -1688,6 +1713,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   for (const Batch& b : batches)
     if (b.blend) drawBatch(b);
   glEnable(GL_CULL_FACE);
+  checkpoint("see-through");
 
   // ---- particles: soft puffs and sparks facing the camera, not writing depth; each kind in
   // a draw of its own, the solid ones first, in the order they came within a kind
@@ -1730,13 +1756,16 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     stats_.particles = static_cast<int>(sorted.size());
     glEnable(GL_CULL_FACE);
   }
+  checkpoint("particles");
   glDepthMask(GL_TRUE);
-  if (set.countFragments) {
+#ifndef __EMSCRIPTEN__
+  if (countFragments) {
     glEndQuery(GL_SAMPLES_PASSED);
     GLuint64 shaded = 0;
     glGetQueryObjectui64v(d.fragmentQuery, GL_QUERY_RESULT, &shaded);
     stats_.fragments = static_cast<long>(shaded);
   }
+#endif
   if (!set.ui) {
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -1878,6 +1907,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   glUseProgram(0);
+  checkpoint("ui");
 }
 
 }  // namespace mh

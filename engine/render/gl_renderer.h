@@ -1,7 +1,8 @@
 // The OpenGL side of drawing a DrawList: shaders, the unit primitive meshes, cached ground
 // meshes, the sun's shadow map, the sky, fogged distance, ribbons for polylines, and the
-// UI (panels, sprites, fills, sliders, scroll bars, text). Needs a current GL 3.3 context;
-// one per context. Draws into whatever framebuffer is bound.
+// UI (panels, sprites, fills, sliders, scroll bars, text). Needs a current OpenGL 3.3 core or
+// OpenGL ES 3.0 context, whose dialect it writes its shaders in; one per context. Draws into
+// whatever framebuffer is bound.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@ struct GlStats {
   long mainTriangles = 0;    // triangles sent to the main pass (the driver transforms each one's corners)
   long shadowTriangles = 0;  // and to the shadow map
   long fragments = 0;        // with countFragments: shaded in the world, the sky, the see-through meshes and particles
+  std::string glError;       // with checkErrors: the frame's first GL error and its pass ("sky: GL error 0x0502")
 };
 
 // Switches for measuring what each part of a frame costs; the defaults are what ships.
@@ -41,8 +43,11 @@ struct GlSettings {
   bool ui = true;
   bool overlap = true;  // flush after each stage, so the driver draws one while the next is sent
   // Count the fragments shaded (those that pass the depth test) into GlStats::fragments: how
-  // many times over each pixel is shaded. An occlusion query the frame then waits for.
+  // many times over each pixel is shaded. An occlusion query the frame then waits for; desktop
+  // GL only (OpenGL ES tells only whether any sample passed), elsewhere the count stays 0.
   bool countFragments = false;
+  // Asks the driver for errors after every pass (a round trip each), into GlStats::glError.
+  bool checkErrors = false;
 };
 
 class GlRenderer {

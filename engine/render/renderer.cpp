@@ -1,10 +1,9 @@
 #include "engine/render/renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <chrono>
 
 #include "engine/input/input.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 
@@ -60,6 +59,17 @@ void Renderer::attachWindow(GlContext* window) {
     windowGl_.reset();
   }
   window_ = window;
+}
+
+void Renderer::setDialect(GlDialect dialect) {
+  if (dialect == dialect_) return;
+  dialect_ = dialect;
+  if (!offscreen_) return;
+  if (lastUsed_ == offscreenGl_.get()) lastUsed_ = nullptr;
+  offscreen_->makeCurrent();
+  offscreenGl_.reset();
+  offscreen_.reset();
+  if (window_) window_->makeCurrent();
 }
 
 GlRenderer* Renderer::rendererFor(GlContext& ctx, std::unique_ptr<GlRenderer>& slot, std::string* error) {
@@ -133,7 +143,7 @@ bool Renderer::capture(int width, int height, RgbaImage& out, std::string* error
 GlRenderer* Renderer::offscreenRenderer(std::string* error) {
   if (window_) return rendererFor(*window_, windowGl_, error);
   if (!offscreen_) {
-    offscreen_ = GlContext::createOffscreen(error);
+    offscreen_ = GlContext::createOffscreen(dialect_, error);
     if (!offscreen_) return nullptr;
   }
   return rendererFor(*offscreen_, offscreenGl_, error);

@@ -12,6 +12,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/gl_dialect.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/particles.h"
 
@@ -46,6 +47,10 @@ class Renderer : public EngineSystem {
   void render() override;
   void objectDestroyed(GameObject& obj) override { particles_.objectDestroyed(obj); }
 
+  // The OpenGL its own offscreen context speaks (a window's context speaks its own): made on
+  // first use, and made again in the new dialect on the next picture after a change.
+  void setDialect(GlDialect dialect);
+  GlDialect dialect() const { return dialect_; }
   // Multisampling of offscreen pictures (1: none).
   void setCaptureSamples(int samples) { captureSamples_ = samples; }
   bool capture(int width, int height, RgbaImage& out, std::string* error);
@@ -65,6 +70,7 @@ class Renderer : public EngineSystem {
   std::unique_ptr<GlContext> offscreen_;
   std::unique_ptr<GlRenderer> offscreenGl_;
   int captureSamples_ = 4;
+  GlDialect dialect_ = GlDialect::Desktop;
   GlSettings settings_;
   ParticleSystem particles_;
   DrawList gather(Vec2 screen);

@@ -55,7 +55,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
   // A finger on a touch screen is a touch, not also a mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  w->context_ = GlContext::createWindow(o.title, o.width, o.height, error);
+  w->context_ = GlContext::createWindow(o.title, o.width, o.height, o.dialect, error);
   if (!w->context_) return nullptr;
   w->vsync_ = o.vsync && w->context_->setVsync(true);
   SDL_DisplayMode mode;

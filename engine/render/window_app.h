@@ -25,6 +25,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/gamepad.h"
+#include "engine/render/gl_dialect.h"
 
 union SDL_Event;
 
@@ -64,6 +65,7 @@ struct WindowOptions {
   int width = 1280, height = 720;
   std::string title = "mudhaul";
   bool vsync = true;
+  GlDialect dialect = GlDialect::Desktop;  // Es: draw through OpenGL ES 3.0, as a phone does
 };
 
 class GameWindow {

@@ -9,7 +9,11 @@
 #include <fstream>
 #include <vector>
 
+#include "app/headless_driver.h"
+#include "app/window_cli.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/renderer.h"
+#include "game/game_options.h"
 
 namespace {
 
@@ -113,6 +117,29 @@ TEST(CommandLine, ExportThenImportCarriesTheSave) {
   EXPECT_EQ(got.getInt("Coins"), 900);
   EXPECT_EQ(got.getString("Name"), "a \"quoted\"\nname");
   std::filesystem::remove_all(dir);
+}
+
+// --gles reaches every host's renderer (a scenario's restarts make new hosts), and without it
+// the renderer is left alone: the headless game gets no renderer it did not ask for.
+TEST(CommandLine, GlesDrawsEveryHostThroughOpenGlEs) {
+  for (bool gles : {true, false}) {
+    mh::AppOptions o = game::appOptions();
+    std::string err;
+    ASSERT_TRUE(parse(gles ? std::vector<std::string>{"--gles"} : std::vector<std::string>{}, o, err)) << err;
+    EXPECT_EQ(o.gles, gles);
+    mh::applyGlDialect(o);
+    mh::HeadlessDriver d(o);
+    for (int host = 0; host < 2; ++host) {
+      mh::Renderer* r = d.engine().findSystem<mh::Renderer>();
+      if (gles) {
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->dialect(), mh::GlDialect::Es);
+      } else {
+        EXPECT_EQ(r, nullptr);
+      }
+      ASSERT_TRUE(d.restart(&err)) << err;
+    }
+  }
 }
 
 }  // namespace

@@ -197,6 +197,7 @@ TEST(OffscreenRender, NearThingsFirstShadeEachPixelOnce) {
   for (bool wallFirst : {true, false}) {
     SCOPED_TRACE(wallFirst);
     RenderWorld w;
+    if (w.renderer->dialect() == GlDialect::Es) GTEST_SKIP() << "OpenGL ES counts no fragments";
     Vec3 wall{0, 1, 6}, box{0, 1, -2};
     w.box(wallFirst ? "Wall" : "Box", wallFirst ? wall : box, wallFirst ? Vec3{6, 4, 0.2f} : Vec3{2, 2, 2},
           {0.2f, 0.5f, 0.2f});

@@ -27,6 +27,9 @@ struct RenderWorld {
     input->setScreenSize(screen);
     renderer = &engine.addSystem<Renderer>(engine);
     renderer->setCaptureSamples(1);  // exact edges for pixel checks
+    // MUDHAUL_TEST_GL=es runs the picture tests through OpenGL ES 3.0.
+    if (const char* gl = std::getenv("MUDHAUL_TEST_GL"); gl && std::string(gl) == "es")
+      renderer->setDialect(GlDialect::Es);
   }
 
   GameObject& box(const std::string& name, Vec3 pos, Vec3 size3, Color c) {
