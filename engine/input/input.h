@@ -51,6 +51,14 @@ class Input : public EngineSystem {
   Vec2 screenSize() const { return screen_; }
   void setScreenSize(Vec2 s) { screen_ = s; }
 
+  // A card over the whole screen (a level's end, a list to pick from) takes the player's
+  // controls: while taken, no truck drives from what the player holds (pedal buttons, keys,
+  // sticks, a scenario's drive lines) and the game's pointer uses of the 3D view (winch taps)
+  // ignore the screen. The UI's own buttons, the card's among them, work as ever. Set by the
+  // game each frame from what is shown; it holds across frames until set again.
+  void takeControls(bool taken) { controlsTaken_ = taken; }
+  bool controlsTaken() const { return controlsTaken_; }
+
   // ---- what the window and the headless driver feed (applied next frame) ----
   void queueTouch(int fingerId, TouchPhase phase, Vec2 pos);
   void queuePointer(int button, bool down, Vec2 pos);
@@ -89,6 +97,7 @@ class Input : public EngineSystem {
   std::set<int> held_, down_, up_;
   Vec2 pointer_;
   Vec2 screen_{1280, 720};
+  bool controlsTaken_ = false;
   std::unordered_map<std::string, float> axes_;       // held values
   std::unordered_map<std::string, float> frameAxes_;  // this frame's deltas
   std::set<std::string> keys_, keysDown_, keysUp_;

@@ -298,7 +298,8 @@ class AdSimulation::Second : public SecondAdNetwork {
     }
     Playing p;
     p.firstNetwork = false;
-    p.rewarded = true;
+    // The plain "video" placement is an advertisement like an interstitial: it grants nothing.
+    p.rewarded = placement == "rewardedVideo";
     p.result = cb;
     p.video = sim_.config_.placement(placement);
     sim_.startShow(std::move(p), "second", placement);

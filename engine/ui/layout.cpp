@@ -185,4 +185,8 @@ Component* dragControlAt(const std::vector<UiElement>& elements, Vec2 point, UiR
   return nullptr;
 }
 
+bool onUi(const std::vector<UiElement>& elements, Vec2 point) { return topmostBlocker(elements, point) != nullptr; }
+
+bool onUi(const Engine& engine, Vec2 screen, Vec2 point) { return onUi(collectUi(engine, screen), point); }
+
 }  // namespace mh

@@ -55,5 +55,10 @@ bool blocksTouches(const GameObject& obj);
 Button* buttonAt(const std::vector<UiElement>& elements, Vec2 point);
 // The same for the topmost element when it belongs to a slider or a scroll bar.
 Component* dragControlAt(const std::vector<UiElement>& elements, Vec2 point, UiRect* rect);
+// Whether a touch at the point lands on the UI: some shown element there stops touches (a
+// button, a slider, an image marked as a raycast target), usable or not. Such a touch is not
+// a touch on the 3D view behind.
+bool onUi(const std::vector<UiElement>& elements, Vec2 point);
+bool onUi(const Engine& engine, Vec2 screen, Vec2 point);
 
 }  // namespace mh

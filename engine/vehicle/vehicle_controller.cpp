@@ -416,6 +416,8 @@ void VehicleController::settleModifiers() {
 
 VehicleInputs VehicleController::sampleControls() const {
   VehicleInputs v;
+  const Input* in = engine().findSystem<Input>();
+  if (in && in->controlsTaken()) return v;
   bool gas = gasHeld_ || (gasPedal && gasPedal->pressed());
   bool brk = brakeHeld_ || (brakePedal && brakePedal->pressed());
   bool left = leftHeld_ || (leftButton && leftButton->pressed());
@@ -423,7 +425,7 @@ VehicleInputs VehicleController::sampleControls() const {
   if (gas) v.throttle = 1;
   if (brk) v.brake = 1;
   v.steer = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
-  if (const Input* in = engine().findSystem<Input>()) {
+  if (in) {
     float a = in->axis("Vertical");
     if (isFinite(a)) {
       v.throttle = std::max(v.throttle, clamp(a, 0, 1));

@@ -20,6 +20,8 @@
 //         step.
 //      b. input modifiers (VehicleInputModifier: a mover, a tow), in ascending order, ties
 //         in the order they were added; each may override or limit any channel.
+//   While a card takes the player's controls (Input::controlsTaken) layers 1 and 2 read
+//   nothing held; layer 3 acts as ever (the game holds the handbrake under its cards).
 //   Non-finite values from any layer are refused (logged; the channel keeps its value from
 //   the layer before); the rest are clamped to their ranges. lastInputs() gives what the
 //   truck drove with in its last step.

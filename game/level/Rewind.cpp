@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/input/input.h"
 #include "engine/physics/physics_snapshot.h"
 #include "game/level/InputManager_.h"
 #include "game/level/Timer_Script.h"
@@ -252,6 +253,7 @@ void Rewind::restoreSlot(int pick) {
   head_ = ((head_ - pick) % cap + cap) % cap;
   count_ -= pick;
   sinceMark_ = 0;
+  heldAt_ = -1;
   ++rewinds;
   engine().log().info("Rewind: back to step " + std::to_string(levelSteps));
 }
@@ -259,8 +261,10 @@ void Rewind::restoreSlot(int pick) {
 void Rewind::restoreNow() {
   pending_ = false;
   if (count_ == 0) return;
-  // The newest keyframe at least backSeconds old, else the oldest there is.
-  int pick = newestAtOrBefore(levelSteps - static_cast<int>(backSeconds * 60.0f));
+  // The newest keyframe at least backSeconds older than the drive's end (now, or when a card
+  // took the controls), else the oldest there is.
+  int now = heldAt_ >= 0 ? heldAt_ : levelSteps;
+  int pick = newestAtOrBefore(now - static_cast<int>(backSeconds * 60.0f));
   restoreSlot(pick < 0 ? count_ - 1 : pick);
 }
 
@@ -282,6 +286,11 @@ void Rewind::stepBegin() {
   if (pending_) restoreNow();
   ++levelSteps;
   if (!on()) return;
+  if (engine().system<mh::Input>().controlsTaken()) {
+    if (heldAt_ < 0) heldAt_ = levelSteps - 1;
+    return;
+  }
+  heldAt_ = -1;
   ++sinceMark_;
   if (sinceMark_ < keyframeSteps) return;
   // Wait for a complete state, but never more than one more interval.

@@ -12,6 +12,11 @@
 // the truck on its wheel rays), at the first such step from each half-second mark; when the
 // truck keeps touching something for a whole second, one is taken anyway.
 //
+// While a card has taken the player's controls (a level's end) no keyframes are taken: the
+// world that runs on under the card is not the player's drive, and a rewind from the card goes
+// back from the moment it opened, so a run that timed out gets its clock back however long the
+// player looked at the card.
+//
 // Off when "mudhaul.rewind" is 0: no keyframes, and the buttons are hidden.
 #pragma once
 
@@ -71,6 +76,7 @@ class Rewind : public mh::Component, public mh::PhysicsParticipant {
   int head_ = 0;   // the next slot to write
   int count_ = 0;  // keyframes held
   int sinceMark_ = 0;
+  int heldAt_ = -1;  // the level step a card took the controls at, -1 while they are the player's
   bool pending_ = false;
   bool registered_ = false;
   bool found_ = false;

@@ -1,6 +1,7 @@
 #include "engine/input/gamepad.h"
 #include "game/register_game.h"
 #include "game/shell/AutoLoadMenuScene.h"
+#include "game/shell/CardsTakeControls.h"
 #include "game/shell/FeatureSwitch.h"
 #include "game/shell/GamepadSetting.h"
 #include "game/shell/LoadNext.h"
@@ -24,6 +25,7 @@ void registerShell(mh::Registry& r) {
   r.add<UIChecker>("UIChecker");
   r.add<NotificationExample>("NotificationExample");
   r.add<FeatureSwitch>("FeatureSwitch");
+  r.add<CardsTakeControls>("CardsTakeControls");
 }
 
 // The shell keeps no static fields.

@@ -95,7 +95,7 @@ bool CablePreview::heldFinger(mh::Vec2& at) const {
     if (!mh::isFinite(t.position.x) || !mh::isFinite(t.position.y) || t.position.x < 0 || t.position.y < 0 ||
         t.position.x > screen.x || t.position.y > screen.y)
       continue;
-    if (winch_ && winch_->onToggle(t.position)) continue;
+    if (winch_ && winch_->onControl(t.position)) continue;
     at = t.position;
     return true;
   }
@@ -159,7 +159,7 @@ bool CablePreview::preview(mh::Vec2 screenPoint, Trace& out) {
 void CablePreview::update() {
   Winch* w = winch();
   if (!w || !line_ || Progress(engine()).get(keys::cablePreview) == 0 || !WinchUI::wu || !WinchUI::wu->check ||
-      w->anchored()) {
+      w->anchored() || w->controlsTaken()) {
     hide();
     return;
   }

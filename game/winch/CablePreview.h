@@ -47,7 +47,7 @@ class CablePreview : public mh::Component {
   // The cable from the winch to the ground under a screen point (bottom-left origin); false
   // when there is nothing to show (no winch, no camera, a ray with no usable point).
   bool preview(mh::Vec2 screenPoint, Trace& out);
-  // The finger the winch would take a tap from, when one is held outside the winch button.
+  // The finger the winch would take a tap from, when one is held off the shown controls.
   bool heldFinger(mh::Vec2& at) const;
   const Trace& last() const { return trace_; }
 

@@ -1,5 +1,6 @@
 #include "game/winch/MoveTowardsObject.h"
 
+#include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "game/winch/winchSystem.h"
 
@@ -24,7 +25,8 @@ void MoveTowardsObject::modifyInputs(mh::VehicleInputs& inputs) {
 }
 
 void MoveTowardsObject::update() {
-  if (!target) return;
+  // Under a card that has taken the controls the pull waits where it is.
+  if (!target || engine().system<mh::Input>().controlsTaken()) return;
   mh::Vec3 here = transform().position();
   mh::Vec3 goal = target->transform().position();
   if (mh::distance(here, goal) > kArrival) {

@@ -152,6 +152,13 @@ bool Winch::onToggle(mh::Vec2 position) const {
   return left <= position.x && position.x < left + width && bottom <= position.y && position.y < bottom + height;
 }
 
+bool Winch::onControl(mh::Vec2 position) const {
+  if (onToggle(position)) return true;
+  return mh::onUi(engine(), engine().system<mh::Input>().screenSize(), position);
+}
+
+bool Winch::controlsTaken() const { return engine().system<mh::Input>().controlsTaken(); }
+
 void Winch::takeTouches() {
   auto& in = engine().system<mh::Input>();
   mh::Vec2 screen = in.screenSize();
@@ -163,7 +170,7 @@ void Winch::takeTouches() {
       engine().log().warning("Winch: a touch outside the screen is ignored");
       continue;
     }
-    if (onToggle(t.position) || t.fingerId != count - 1) continue;
+    if (t.fingerId != count - 1 || onControl(t.position)) continue;
     touchPosition = t.position;
     if (WinchUI::wu) WinchUI::wu->callonclick();
   }
@@ -212,7 +219,7 @@ void Winch::update() {
     if (mh::GameObject* a = engine().findWithTag("anchor")) setAnchor(a);
   }
   if (!WinchTglRect) WinchTglRect = engine().find("WinchTgl");
-  if (!WinchUI::wu || !WinchUI::wu->check) return;
+  if (!WinchUI::wu || !WinchUI::wu->check || controlsTaken()) return;
   takeTouches();
   if ((touchPosition.x == 0 && touchPosition.y == 0) || liveAnchor()) return;
   placeAnchor();
@@ -262,7 +269,8 @@ void Winch::pull() {
   mh::Rigidbody* body = parentRigidbody;
   if (!body) return;
   mh::Vec3 vel = body->velocity();
-  if (AccelerateWinch && vel.length() < static_cast<float>(liftSpeed)) {
+  // Under a card the motor stops reeling; the cable still holds the truck where it hangs.
+  if (AccelerateWinch && !controlsTaken() && vel.length() < static_cast<float>(liftSpeed)) {
     body->addForceAtPosition(force, winchPos);
     lastDistance = d;
     return;

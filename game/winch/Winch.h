@@ -78,6 +78,12 @@ class Winch : public mh::Component {
   // Whether a touch at a screen point (bottom-left origin) is on the toggle's rectangle, so
   // that it places no anchor.
   bool onToggle(mh::Vec2 position) const;
+  // Whether a touch that begins there is no tap on the ground: on the toggle's rectangle, or
+  // on any other shown control (a pedal, an arrow, a button, a gauge), so that a thumb that
+  // comes down on GAS with the winch armed drives and aims nothing.
+  bool onControl(mh::Vec2 position) const;
+  // While a card takes the player's controls the winch takes no taps and does not reel in.
+  bool controlsTaken() const;
 
  private:
   bool firstEnabled_ = false;

@@ -1,5 +1,6 @@
 #include "game/winch/WinchUI.h"
 
+#include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/shell/progress.h"
 #include "game/winch/Winch.h"
@@ -84,6 +85,8 @@ void WinchUI::show(const mh::Handle<mh::GameObject>& obj, bool on) {
 }
 
 void WinchUI::winchcheck() {
+  // A gamepad's A presses the button by name, also under a card that has taken the controls.
+  if (engine().system<mh::Input>().controlsTaken()) return;
   if (check) {
     check = false;
     stopwinch();

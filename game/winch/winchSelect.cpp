@@ -14,7 +14,7 @@ void winchSelect::describe(mh::TypeBuilder<winchSelect>& /*t*/) {}
 
 void winchSelect::update() {
   auto& in = engine().system<mh::Input>();
-  if (!in.mouseButtonDown(0)) return;
+  if (!in.mouseButtonDown(0) || in.controlsTaken()) return;
   mh::Camera* cam = mh::Camera::main(engine());
   if (!cam) return;
   mh::Ray ray = cam->screenPointToRay(in.mousePosition(), in.screenSize());

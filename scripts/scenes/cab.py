@@ -269,7 +269,8 @@ def _dial(name, title, x, pieces):
         ticks.append(_piece("Tick_%d" % k, (0, 62 if long else 65), (4 if long else 3, 14 if long else 8),
                             (1.0, 0.35, 0.25, 1) if abs(a) == 40 else GAUGE_MARK, angle=a))
     return ui(name, pos=(x, 120), anchor=(1, 0), size=(GAUGE_SIZE, GAUGE_SIZE),
-              components=[comp("Image", color=list(GAUGE_BEZEL), sprite="round", raycastTarget=False)],
+              # The bezel takes the touch: a thumb on a gauge is no tap on the ground behind it.
+              components=[comp("Image", color=list(GAUGE_BEZEL), sprite="round")],
               children=[
                   _piece("Face", (0, 0), (GAUGE_SIZE - 10, GAUGE_SIZE - 10), GAUGE_FACE, "round"),
                   _piece("Level", (0, 0), (120, 2), (0.6, 0.6, 0.6, 0.6)),

@@ -891,8 +891,9 @@ def end_panel(name, title, title_color, tint, main_buttons):
     ] + main_buttons + [
         portrait(button("RestartButton", "RESTART", ctl("Restart_"), pos=(-190, -140), size=(240, 80),
                         color=ORANGE, icon_sprite="restart"), pos=(-135, -150), size=(250, 80)),
-        portrait(button("HomeButton", "HOME", ctl("Home_"), pos=(190, -140), size=(240, 80), color=GREY,
-                        icon_sprite="home"), pos=(135, -150), size=(250, 80)),
+        portrait(button("HomeButton", "HOME", [call(LOADING_HOME, "GameObject.SetActive", bool=True)],
+                        pos=(190, -140), size=(240, 80), color=GREY, icon_sprite="home"),
+                 pos=(135, -150), size=(250, 80)),
     ])
 
 
@@ -970,16 +971,27 @@ def rate_popup():
     return popup
 
 
+LOADING_HOME = "/LoadingHome"
+END_CARDS = ["/Panels/LevelComplete", "/Panels/LevelFailed", "/Panels/RatePopup"]
+
+
 def overlays():
-    def overlay(name, text, load_next):
+    def overlay(name, text, to_menu=None):
         comps = [canvas_component(20)]
-        if load_next:
-            # Next, restart and home all leave through the menu, which reads "FromGame".
-            comps.append(comp("LoadNext", Tuning=True))
+        if to_menu is not None:
+            comps.append(comp("LoadNext", Tuning=to_menu))
         return obj(name, comps, [panel("Background", color=PANEL_SOLID),
                                  label("Label", text, size=(640, 80), font=48, bold=True, color=TITLE)],
                    active=False)
-    return [overlay("Loading", "LOADING...", True), overlay("LoadingNew", "RESTARTING...", False)]
+    # Next and restart go straight on to the next or the same level (the controller's overlay);
+    # home goes to the garage through its own.
+    return [overlay("Loading", "LOADING...", to_menu=False), overlay("LoadingHome", "LOADING...", to_menu=True),
+            overlay("LoadingNew", "RESTARTING...")]
+
+
+def end_cards():
+    """The cards that cover the level take the player's controls: the truck brakes to a stop."""
+    return obj("EndCards", [comp("CardsTakeControls", cards=END_CARDS)])
 
 
 def input_manager():
@@ -1011,6 +1023,7 @@ def build():
         rewind_keeper(HUD, "/Panels/LevelFailed"),
         winch_templates(),
         winch_controls(),
+        end_cards(),
         hud(),
         touch.game_layout(HUD),
         panels(),

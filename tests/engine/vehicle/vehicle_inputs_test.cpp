@@ -187,6 +187,30 @@ TEST(VehicleInputs, ControlsAreSampledOncePerStepWhenItBegins) {
   EXPECT_EQ(p->seen, (std::vector<float>{0.5f, 0.5f, 1}));
 }
 
+TEST(VehicleInputs, TakenControlsDriveNothingTheComponentsStillDo) {
+  auto e = makeVehicleEngine();
+  VehicleController& vc = flatTruck(*e);
+  auto* hold = vc.gameObject().addComponent<SetChannel>();
+  hold->channel = &VehicleInputs::handbrake;
+  hold->value = 0.5f;
+  vc.addInputModifier(hold);
+  steps(*e, 1);
+  // Every source the player has, at once.
+  vc.GasDown();
+  vc.RightDown();
+  e->system<Input>().setAxis("Vertical", 1);
+  e->system<Input>().setAxis("Horizontal", -0.4f);
+  vc.setScriptInput("brake", 0.8f);
+  e->system<Input>().takeControls(true);
+  steps(*e, 2);
+  EXPECT_EQ(vc.controls(), (VehicleInputs{0, 0, 0, 0}));
+  EXPECT_EQ(hold->seen, (VehicleInputs{0, 0, 0, 0}));
+  EXPECT_EQ(vc.lastInputs(), (VehicleInputs{0, 0, 0, 0.5f})) << "the modifier still acts";
+  e->system<Input>().takeControls(false);
+  steps(*e, 1);
+  EXPECT_EQ(vc.controls(), (VehicleInputs{1, 0.8f, 0.6f, 0})) << "held all along, they count again";
+}
+
 // Gives a non-finite value on the channel it is set to.
 class Broken : public Component, public VehicleInputModifier {
  public:
