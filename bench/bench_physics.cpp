@@ -1,9 +1,9 @@
 // What the physics layer costs over Bullet itself: one truck on a 257 x 257 heightfield with
 // 200 static rocks, stepped through the engine and as a bare Bullet world with the same
-// bodies driven the same way (all wheels on the engine curve up to top speed, rolling
-// resistance and air drag); one ray cast against that scene; and how the step grows with
-// the truck count. BM_MatchedMotion drives both from the same start and fails unless they
-// end within a centimetre of each other, so the ratio compares the same motion.
+// bodies driven the same way (all wheels on the engine curve up to top speed, split between
+// the axles by the weight on each, rolling resistance and air drag); one ray cast against that scene; and how the step
+// grows with the truck count. BM_MatchedMotion drives both from the same start and fails unless they end within a
+// centimetre of each other, so the ratio compares the same motion.
 //
 // A truck left to drive runs off the 256 m ground within a thousand steps and then falls
 // for the rest of the run, which measures nothing a player sees. So every kLap steps the
@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -230,8 +231,18 @@ struct BareScene {
     float vf = static_cast<float>(body->getLinearVelocity().dot(fwd));
     float top = tune.topSpeedKmh / 3.6f;
     float force = tune.engineForce * kThrottle * (vf >= top ? 0.0f : tune.curveAt(std::max(0.0f, vf) / top));
-    for (int w = 0; w < 4; ++w) vehicle->applyEngineForce(force / 4, w);
     float massNow = 1.0f / body->getInvMass();
+    // Each axle takes the share of the weight it carried in the last step (wheels 0 and 1
+    // the front, 2 and 3 the rear), its two wheels half each; no weight on either: even.
+    float axleLoad[2] = {0, 0}, total = 0;
+    for (int w = 0; w < 4; ++w) {
+      const btWheelInfo& info = vehicle->getWheelInfo(w);
+      if (!info.m_raycastInfo.m_isInContact) continue;
+      float load = std::clamp(static_cast<float>(info.m_wheelsSuspensionForce), 0.0f, 3 * massNow * 9.81f / 4);
+      axleLoad[w / 2] += load;
+      total += load;
+    }
+    for (int w = 0; w < 4; ++w) vehicle->applyEngineForce(force * (total > 0 ? axleLoad[w / 2] / total / 2 : 0.25f), w);
     float roll = wheelsDown > 0 ? tune.rollingResistance * massNow * 9.81f * clamp(vf / 0.5f, -1, 1) : 0;
     btVector3 v = body->getLinearVelocity();
     float drag = tune.airDrag * static_cast<float>(v.length());
@@ -256,7 +267,12 @@ void laps(benchmark::State& state, Scene& s, int trucks, Step step) {
       state.ResumeTiming();
     }
   }
-  if (done > 0) state.counters["wheels_down"] = static_cast<double>(down) / done / trucks;
+  down += s.lap();  // where the last, partial lap ended: a short run is checked too
+  ++done;
+  double wheelsDown = static_cast<double>(down) / done / trucks;
+  state.counters["wheels_down"] = wheelsDown;
+  // A truck off its wheels (rolled, or fallen off the ground) measures nothing a player sees.
+  if (wheelsDown < 3) state.SkipWithError("the trucks do not stay on their wheels");
 }
 
 void BM_EnginePhysicsStep(benchmark::State& state) {

@@ -245,8 +245,13 @@ void shippedLevel(benchmark::State& state) {
   state.counters["ui_draws"] = renderer.lastStats().uiDraws;
   state.counters["main_triangles"] = static_cast<double>(renderer.lastStats().mainTriangles);
   state.counters["shadow_triangles"] = static_cast<double>(renderer.lastStats().shadowTriangles);
-  if (variant == kCountFragments)
-    state.counters["fragments_per_pixel"] = static_cast<double>(renderer.lastStats().fragments) / (1280.0 * 720.0);
+  if (variant == kCountFragments) {
+    double perPixel = static_cast<double>(renderer.lastStats().fragments) / (1280.0 * 720.0);
+    state.counters["fragments_per_pixel"] = perPixel;
+    // Things drawn near first shade a pixel about once; twice over means the order or the
+    // depth test broke (none at all: the count itself did not work).
+    if (!(perPixel > 0 && perPixel < 2)) state.SkipWithError("fragments per pixel outside 0..2");
+  }
 }
 
 void BM_ShippedLevelFrame1280x720(benchmark::State& state) { shippedLevel(state); }

@@ -2,8 +2,9 @@
 # Installs what the build needs, builds and runs every test (unit tests and scenarios).
 # With CI=true it also builds with warnings as errors, checks the formatting, checks that the
 # committed scenes are what their generators write, and runs the tests again in an
-# AddressSanitizer + UndefinedBehaviorSanitizer build; last it runs each fuzz target for
-# FUZZ_SECONDS (30) seconds (docs/fuzzing.md).
+# AddressSanitizer + UndefinedBehaviorSanitizer build; it runs every benchmark once, briefly,
+# for its own checks (scripts/bench_check.py, about a minute); last it runs each fuzz target
+# for FUZZ_SECONDS (30) seconds (docs/fuzzing.md).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -34,6 +35,7 @@ run_tests "$root/build"
 if [ "${CI:-}" = "true" ]; then
   bash "$root/scripts/check-format.sh"
   bash "$root/scripts/check-scenes.sh"
+  python3 "$root/scripts/bench_check.py" "$root/build"
   # Debug keeps the engine's asserts; -O1 runs the sanitized tests about four times faster
   # than -O0 and still reports every fault the sanitizers see.
   bash "$root/scripts/build.sh" "$root/build-asan" -DMH_WERROR=ON -DMH_SANITIZE=ON -DMH_BUILD_BENCH=OFF \
