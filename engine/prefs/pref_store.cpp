@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/prefs/save_lock.h"
 
 namespace mh {
 
@@ -36,6 +38,9 @@ constexpr int kOpenBusyMs = 1000;
 // A read-only save tries to become writable again at each scene change: a short try, since a
 // scene change the player waits for must not stall on it.
 constexpr int kRetryBusyMs = 50;
+// Copies open the save one at a time (SaveLock); a repair of the largest save takes a fraction
+// of a second, so a copy still opening after this long has hung, and the others go ahead.
+constexpr int kOpeningWaitMs = 10000;
 
 // The type column is text so the file explains itself in the sqlite3 shell.
 constexpr const char* kCreateTable =
@@ -223,6 +228,20 @@ void PrefStore::openFile() {
     openMemory();
     return;
   }
+  lock_ = std::make_unique<SaveLock>(path_);
+  if (!lock_->lockOpening(kOpeningWaitMs))
+    warning("prefs: another copy of the game has been opening " + path_ + " for " +
+            std::to_string(kOpeningWaitMs / 1000) + " s; opening it anyway");
+  openFileLocked();
+  if (persistent_) rememberFile();
+  // Shared before the opening lock goes, so an import never finds this copy between the two.
+  if (!lock_->holdInUse(kOpenBusyMs))
+    warning("prefs: " + path_ + " is being replaced by an import; playing on without waiting for it");
+  lock_->unlockOpening();
+}
+
+void PrefStore::openFileLocked() {
+  std::string reason;
   errno = 0;
   if (!prepareFileMode(path_, reason)) {
     const int err = errno;
@@ -326,6 +345,7 @@ bool PrefStore::retryWrite() {
     readOnly_ = false;
     persistent_ = true;
     unsaved_.clear();
+    rememberFile();
     info("prefs: " + path_ + " can be written again; saving progress");
     commit();
     return true;
@@ -347,6 +367,7 @@ void PrefStore::repair(const std::string& reason) {
   salvageRows(db_, rows);
   closeDatabase();
 
+  removeStaleRepairs();
   const std::string temp = path_ + ".repair-" + std::to_string(::getpid());
   std::string movedTo, why;
   if (!writeSave(temp, rows, why)) {
@@ -393,6 +414,30 @@ void PrefStore::repair(const std::string& reason) {
     return;
   }
   persistent_ = true;
+}
+
+// A repair killed before its rename leaves its half-made file; nothing else would ever remove
+// it. One whose process is still alive may be repairing right now and is left alone.
+void PrefStore::removeStaleRepairs() {
+  const std::filesystem::path file(path_);
+  const std::string prefix = file.filename().string() + ".repair-";
+  std::error_code ec;
+  std::vector<std::filesystem::path> stale;
+  for (const auto& e : std::filesystem::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), ec)) {
+    const std::string name = e.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    std::string pid = name.substr(prefix.size());
+    for (const char* suffix : {"-wal", "-journal", "-shm"})
+      if (pid.ends_with(suffix)) pid.resize(pid.size() - std::strlen(suffix));
+    char* end = nullptr;
+    const long n = std::strtol(pid.c_str(), &end, 10);
+    if (pid.empty() || *end != '\0' || n <= 0) continue;
+    if (n != ::getpid() && ::kill(static_cast<pid_t>(n), 0) != 0 && errno == ESRCH) stale.push_back(e.path());
+  }
+  for (const auto& p : stale) {
+    std::filesystem::remove(p, ec);
+    info("prefs: removed " + p.string() + ", left by a repair that did not finish");
+  }
 }
 
 // Writes a complete save (table and rows, one transaction) into a new file.
@@ -443,7 +488,8 @@ void PrefStore::recoverMovedAside() {
   for (const auto& e : std::filesystem::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), ec)) {
     const std::string name = e.path().filename().string();
     if (name.rfind(prefix, 0) != 0 || !e.is_regular_file(ec)) continue;
-    if (name.ends_with("-wal") || name.ends_with("-journal") || name.ends_with("-shm")) continue;
+    if (name.ends_with("-wal") || name.ends_with("-journal") || name.ends_with("-shm") || name.ends_with(".lock"))
+      continue;
     const auto when = e.last_write_time(ec);
     if (ec) continue;
     if (newest.empty() || when > newestTime || (when == newestTime && e.path() > newest)) {
@@ -467,7 +513,8 @@ void PrefStore::recoverMovedAside() {
   warning("prefs: " + path_ + " was empty; recovered " + std::to_string(count) + " values from " + newest.string());
 }
 
-PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::string& reason, int busyMs) {
+PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::string& reason, int busyMs,
+                                              std::vector<Row>* loaded) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   int rc = sqlite3_open_v2(name, &db_, flags, nullptr);
   auto fail = [&](int code) {
@@ -518,7 +565,10 @@ PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::
   if (!prepareStatements(reason)) return OpenResult::Unavailable;
   sqlite3_busy_timeout(db_, kCommitBusyMs);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  adopt(rows, true);
+  if (loaded)
+    *loaded = std::move(rows);
+  else
+    adopt(rows, true);
   return OpenResult::Ok;
 }
 
@@ -861,6 +911,7 @@ void PrefStore::commit() {
     return;
   }
   if (readOnly_) return;  // kept in memory, dirty, until retryWrite() succeeds
+  if (persistent_ && fileReplaced() && !reopenReplaced()) return;
   int rc = SQLITE_OK;
   if (!writePending(rc)) {
     const std::string why = describe(db_, rc);
@@ -883,6 +934,65 @@ void PrefStore::commit() {
     info("prefs: saving progress to " + path_ + " works again");
     failing_ = false;
   }
+}
+
+void PrefStore::rememberFile() {
+  struct stat st;
+  if (::stat(path_.c_str(), &st) == 0) {
+    fileDev_ = st.st_dev;
+    fileIno_ = st.st_ino;
+  }
+}
+
+bool PrefStore::fileReplaced() const {
+  if (fileIno_ == 0) return false;
+  struct stat st;
+  if (::stat(path_.c_str(), &st) != 0) return errno == ENOENT;
+  return st.st_dev != fileDev_ || st.st_ino != fileIno_;
+}
+
+// Another copy of the game moved a new file into place (a repair it began before this copy
+// had the save open; the opening lock keeps copies launched together from it), or a person
+// deleted the save. Writing on into the old file would save into something nobody reads again:
+// this copy opens the new one and writes there what it knows. Keys it changed keep its value;
+// keys it did not change take the new file's value, or are written to it when it has none.
+bool PrefStore::reopenReplaced() {
+  warning("prefs: " + path_ + " was replaced since this copy opened it; saving to the new file");
+  // Closing must not checkpoint: that would delete the journal by its name, which may now be
+  // the new file's.
+  if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  closeDatabase();
+  std::string reason;
+  std::vector<Row> rows;
+  errno = 0;
+  if (!makeParentDirs(path_, reason) || !prepareFileMode(path_, reason) ||
+      openDatabase(path_.c_str(), true, reason, kRetryBusyMs, &rows) != OpenResult::Ok) {
+    closeDatabase();
+    // Played on in memory, as a save that cannot be written is; the next scene change tries again.
+    if (!failing_) error("prefs: cannot open the new " + path_ + " (" + reason + "); keeping progress in memory");
+    failing_ = true;
+    openMemory();
+    readOnly_ = true;
+    unsaved_ = "Progress will not be saved: the save file cannot be used.";
+    return false;
+  }
+  rememberFile();
+  std::unordered_set<std::string> inFile;
+  for (const Row& r : rows) inFile.insert(r.key);
+  for (Node& node : entries_) {
+    Entry& e = node.second;
+    if (std::holds_alternative<std::monostate>(e.value) || inFile.contains(node.first)) continue;
+    // The new file lacks it: written there with the next commit.
+    const bool wasChanged = !sameValue(e.value, e.saved);
+    e.saved = std::monostate{};
+    if (!wasChanged) ++changed_;
+    if (!e.queued) {
+      e.queued = true;
+      pending_.push_back(&node);
+    }
+  }
+  adopt(rows, true);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -908,6 +1018,17 @@ bool PrefStore::replaceAll(const std::vector<PrefRecord>& records, std::string& 
     err = unsaved_.empty() ? "the save cannot be written" : unsaved_;
     return false;
   }
+  // A copy playing on the save would write its own values over the imported ones.
+  if (lock_ && !lock_->beAlone()) {
+    err = "another copy of mudhaul is using this save; close it, then import again";
+    return false;
+  }
+  struct Share {
+    SaveLock* lock;
+    ~Share() {
+      if (lock) lock->shareAgain();
+    }
+  } share{lock_.get()};
   std::unordered_map<std::string, Entry> next;
   next.reserve(records.size());
   for (const PrefRecord& r : records) {

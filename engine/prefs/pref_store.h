@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@ struct sqlite3_stmt;
 namespace mh {
 
 class Log;
+class SaveLock;
 
 enum class PrefType { Int, Float, String };
 const char* prefTypeName(PrefType t);
@@ -59,7 +61,9 @@ class PrefStore {
   // unsavedReason() a sentence for the player. Never throws for a bad file.
   // Several stores (or copies of the game) may share one file: each reads it once at start and
   // from then on writes only the keys it changed; while another holds the write lock, commits
-  // fail and retry on later frames. Copies launched together on a new file all get to use it.
+  // fail and retry on later frames. Copies open the file one at a time (SaveLock), so copies
+  // launched together on a new or a damaged file all end up saving into the same one; a copy
+  // whose file was renamed over or deleted all the same saves into the file now at the path.
   explicit PrefStore(std::string path = {}, Log* log = nullptr);
   // Writes whatever the last frame left uncommitted: quitting must not lose a purchase made in
   // the final frame.
@@ -120,7 +124,8 @@ class PrefStore {
   // Makes the store hold exactly these keys (the import of a save from another machine): keys
   // not among them are deleted, and the file changes in one transaction, together with
   // whatever this store had not committed yet. False with the reason, and nothing changed, for
-  // a store that cannot save (read-only, unusable file), a key listed twice, or a failed write.
+  // a store that cannot save (read-only, unusable file), while another copy of the game has the
+  // file open, for a key listed twice, or a failed write.
   bool replaceAll(const std::vector<PrefRecord>& records, std::string& error);
 
  private:
@@ -146,11 +151,16 @@ class PrefStore {
 
   void openFile();
   void openMemory();
-  OpenResult openDatabase(const char* name, bool file, std::string& reason, int busyMs = 1000);
+  // Opens and checks the database; its rows go into the table (adopt(rows, true)), or into
+  // *loaded when given.
+  OpenResult openDatabase(const char* name, bool file, std::string& reason, int busyMs = 1000,
+                          std::vector<Row>* loaded = nullptr);
+  void openFileLocked();
   bool openReadOnly(const std::string& whyNotWritable, const char* forPlayer);
   OpenResult loadRows(std::vector<Row>& rows, std::string& reason);
   static void salvageRows(sqlite3* db, std::vector<Row>& rows);
   void repair(const std::string& reason);
+  void removeStaleRepairs();
   static bool writeSave(const std::string& file, const std::vector<Row>& rows, std::string& reason);
   void recoverMovedAside();
   bool moveAside(std::string& movedTo, std::string& reason, bool keepInPlace);
@@ -159,6 +169,11 @@ class PrefStore {
   void closeDatabase();
   void adopt(std::vector<Row>& rows, bool alreadySaved);
   bool writePending(int& rc);
+  // The file at path_ is no longer the one this store has open (another copy repaired it, or a
+  // person deleted it): commits must go to the new one.
+  bool fileReplaced() const;
+  void rememberFile();
+  bool reopenReplaced();
 
   // Against the key catalogue, if one is set; `type` is empty for hasKey, which any type may ask.
   void checkKey(const std::string& key, std::optional<PrefType> type) const;
@@ -187,6 +202,8 @@ class PrefStore {
   std::size_t changed_ = 0;                           // entries whose value differs from their saved value
   mutable std::unordered_set<std::string> reported_;  // keys the catalogue check warned about
   std::size_t commitCount_ = 0;
+  std::unique_ptr<SaveLock> lock_;
+  unsigned long long fileDev_ = 0, fileIno_ = 0;  // the file db_ has open
 };
 
 // Where the player's progress lives: $XDG_DATA_HOME/mudhaul/prefs.db, else

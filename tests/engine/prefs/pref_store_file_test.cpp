@@ -481,5 +481,45 @@ TEST(PrefStoreFile, SecondCopyOnTheSameSaveWritesOnlyItsOwnChanges) {
   EXPECT_EQ(after.getInt("TotalCoinsGame"), 900);
 }
 
+// A copy that had the save open when another renamed a new file over it (a repair), or when a
+// person deleted it, saves into the file now at the path, not into the one nobody reads again.
+TEST(PrefStoreFile, ACopyWhoseFileWasReplacedSavesIntoTheNewOne) {
+  for (bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "deleted" : "renamed over");
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    Log log;
+    PrefStore store(path, &log);
+    store.setInt("TotalCoinsGame", 300);
+    store.setInt("HighLev", 4);
+    store.commit();
+    if (deleted) {
+      for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((path + suffix).c_str());
+    } else {
+      {
+        PrefStore other(dir.file("other.db"));
+        other.setInt("HighLev", 9);  // the other copy's own value for a key this copy did not change
+        other.setInt("Car3", 1);
+      }
+      // As a repair does: the new file over the old, the old file's journal moved along with it.
+      ASSERT_EQ(::rename(dir.file("other.db").c_str(), path.c_str()), 0);
+      ASSERT_EQ(::rename((path + "-wal").c_str(), dir.file("old-wal").c_str()), 0);
+      ::unlink((path + "-shm").c_str());
+    }
+    store.setInt("TotalCoinsGame", 800);
+    store.commit();
+    EXPECT_FALSE(store.dirty());
+    EXPECT_TRUE(logHas(log, "was replaced since this copy opened it"));
+    store.setInt("Car5", 1);  // and later frames go there too
+    store.commit();
+
+    PrefStore after(path);
+    EXPECT_EQ(after.getInt("TotalCoinsGame"), 800);
+    EXPECT_EQ(after.getInt("Car5"), 1);
+    EXPECT_EQ(after.getInt("HighLev"), deleted ? 4 : 9);
+    EXPECT_EQ(after.getInt("Car3"), deleted ? 0 : 1);
+  }
+}
+
 }  // namespace
 }  // namespace mh

@@ -104,6 +104,69 @@ std::size_t rightKeys(const PrefStore& store) {
   return n;
 }
 
+// Copies launched together on a damaged save: each would repair it and rename its own repaired
+// file into place, and every copy but the last would go on saving into a file that had been
+// renamed over. Every copy's progress must be in the one save that is left.
+TEST(PrefStoreLaunch, CopiesStartedAtOnceOnADamagedSaveAllKeepTheirProgress) {
+  TempDir scratch;
+  const std::string damaged = damagedSave(scratch);
+  struct Case {
+    int copies, rounds;
+  };
+  for (const Case c : {Case{2, 12}, Case{8, 4}}) {
+    int lost = 0;
+    for (int round = 0; round < c.rounds; ++round) {
+      TempDir dir;
+      const std::string path = dir.file("prefs.db");
+      writeFile(path, damaged);
+      int gate[2];
+      ASSERT_EQ(::pipe(gate), 0);
+      std::vector<pid_t> children;
+      for (int copy = 0; copy < c.copies; ++copy) {
+        children.push_back(spawn([&] {
+          ::close(gate[1]);
+          char ch;
+          (void)!::read(gate[0], &ch, 1);
+          PrefStore store(path);
+          if (!store.persistent()) return 10;
+          store.setInt("copy" + std::to_string(copy), copy + 1);
+          for (int frame = 0; frame < 500 && store.dirty(); ++frame) {
+            store.commit();
+            if (store.dirty()) ::usleep(2000);
+          }
+          return store.dirty() ? 11 : 0;
+        }));
+      }
+      ::close(gate[0]);
+      ::close(gate[1]);
+      for (int copy = 0; copy < c.copies; ++copy)
+        EXPECT_EQ(exitStatus(children[copy]), 0) << c.copies << " copies, round " << round << ", copy " << copy;
+      PrefStore store(path);
+      for (int copy = 0; copy < c.copies; ++copy) lost += store.getInt("copy" + std::to_string(copy)) != copy + 1;
+      EXPECT_GE(rightKeys(store), 1u) << "the repair kept nothing";
+    }
+    EXPECT_EQ(lost, 0) << "keys lost by " << c.copies << " copies over " << c.rounds << " rounds";
+  }
+}
+
+// A repair killed before its rename leaves its half-made file behind; the next repair removes
+// it, and leaves alone the file of a repair whose process still runs.
+TEST(PrefStoreLaunch, TheNextRepairRemovesFilesOfRepairsThatWereKilled) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  writeFile(path, damagedSave(dir));
+  const pid_t gone = spawn([] { return 0; });
+  ASSERT_EQ(exitStatus(gone), 0);
+  const std::string dead = path + ".repair-" + std::to_string(gone);
+  const std::string alive = path + ".repair-" + std::to_string(::getppid());
+  for (const std::string& f : {dead, dead + "-wal", alive}) writeFile(f, std::string(4096, 'x'));
+  PrefStore store(path);
+  EXPECT_TRUE(store.persistent());
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_FALSE(std::filesystem::exists(dead + "-wal"));
+  EXPECT_TRUE(std::filesystem::exists(alive));
+}
+
 // The launch that finds a damaged save is killed at random moments while it repairs it; the
 // next launch must start from no less than the repair could read.
 TEST(PrefStoreLaunch, KilledWhileRepairingADamagedSaveNeverLeavesItEmptier) {

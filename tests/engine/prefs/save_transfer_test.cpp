@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "tests/engine/prefs/prefs_test_support.h"
 
@@ -186,6 +187,37 @@ TEST(SaveTransfer, AMissingFileIsNamed) {
   // Exporting into a folder that does not exist fails plainly and leaves no half file.
   EXPECT_EQ(mh::exportSave(store, dir.file("no/such/dir/save.json"), why), -1);
   EXPECT_NE(why.find("cannot"), std::string::npos) << why;
+}
+
+// A copy of the game playing on the save would write its stale values over the imported ones at
+// its next commit: the import is refused while one holds the save, and goes through once it ends.
+TEST(SaveTransfer, ImportIsRefusedWhileACopyOfTheGameHoldsTheSave) {
+  TempDir dir;
+  {
+    PrefStore from(dir.file("phone.db"));
+    from.setInt("TotalCoinsGame", 111);
+    std::string err;
+    ASSERT_EQ(mh::exportSave(from, dir.file("save.json"), err), 1) << err;
+  }
+  const std::string path = dir.file("prefs.db");
+  auto running = std::make_unique<PrefStore>(path);
+  running->setInt("TotalCoinsGame", 4821);
+  running->commit();
+  {
+    PrefStore importer(path);
+    std::string why;
+    EXPECT_EQ(mh::importSave(importer, dir.file("save.json"), why), -1);
+    EXPECT_NE(why.find("another copy of mudhaul is using this save"), std::string::npos) << why;
+  }
+  running->setInt("Car2", 1);
+  running->commit();
+  running.reset();
+  {
+    PrefStore importer(path);
+    std::string why;
+    EXPECT_EQ(mh::importSave(importer, dir.file("save.json"), why), 1) << why;
+  }
+  EXPECT_EQ(PrefStore(path).getInt("TotalCoinsGame"), 111);
 }
 
 }  // namespace
