@@ -102,6 +102,11 @@ bool parseCommandLine(int argc, const char* const* argv, AppOptions& a, std::str
         err = s + " needs a value, not an empty one";
         return false;
       }
+      // "--export-save --headless" forgot the file: it must not write one named "--headless".
+      if (out.rfind("--", 0) == 0) {
+        err = s + " needs a value, not the option " + out + " (a file of that name: ./" + out + ")";
+        return false;
+      }
       return true;
     };
     std::string v;
@@ -221,11 +226,18 @@ int runImport(const std::string& prefsPath, const std::string& file) {
     std::fputs("mudhaul: no save to import into (name one with --prefs)\n", stderr);
     return 1;
   }
+  // The file is checked before the save is opened: a refused import makes no folder and no
+  // empty save where there was none.
+  std::vector<PrefRecord> records;
+  std::string err;
+  if (!readSaveFile(file, records, err)) {
+    std::fprintf(stderr, "mudhaul: %s was not imported: %s; the save is unchanged\n", file.c_str(), err.c_str());
+    return 1;
+  }
   Log log;
   PrefStore store(prefsPath, &log);
   reportOpening(log);
-  std::string err;
-  const long n = importSave(store, file, err);
+  const long n = importRecords(store, file, records, err);
   if (n < 0) {
     std::fprintf(stderr, "mudhaul: %s\n", err.c_str());
     return 1;

@@ -10,7 +10,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build-fuzz"
 seconds="${FUZZ_SECONDS:-30}"
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_scene_loader fuzz_scenario fuzz_config fuzz_prefs_recovery fuzz_save_file); fi
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(fuzz_scene_loader fuzz_scene_start fuzz_scenario fuzz_config fuzz_prefs_recovery fuzz_save_file fuzz_tape)
+fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMH_FUZZ=ON \
   -DMH_BUILD_TESTS=OFF -DMH_BUILD_BENCH=OFF > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
@@ -20,7 +22,7 @@ cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 # scene of its own (whole scenes are too big to mutate quickly).
 seeds="$dir/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_scene_loader,fuzz_scenario,fuzz_config,fuzz_prefs_recovery,fuzz_save_file}
+mkdir -p "$seeds"/{fuzz_scene_loader,fuzz_scene_start,fuzz_scenario,fuzz_config,fuzz_prefs_recovery,fuzz_save_file,fuzz_tape}
 python3 - "$root" "$seeds/fuzz_scene_loader" <<'PY'
 import json, pathlib, sys
 root, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
@@ -33,6 +35,9 @@ for f in sorted(list((root / "assets/scenes").glob("*.json")) + list((root / "te
             (out / f"{f.stem}-{n}.json").write_text(text)
             n += 1
 PY
+# The scene that is started: the same pieces, so the physics, the ground and the components
+# they carry run.
+cp "$seeds"/fuzz_scene_loader/*.json "$seeds/fuzz_scene_start/"
 cp "$root"/tests/scenarios/*.scn "$root"/tests/scenarios/*/*.scn "$seeds/fuzz_scenario/" 2>/dev/null || true
 cp "$root"/assets/config/*.json "$seeds/fuzz_config/"
 # Saves as the game writes them: a few keys of each type, and one cut short.
@@ -51,6 +56,11 @@ cat > "$seeds/fuzz_save_file/save.json" <<'JSON'
   {"key": "Coins", "type": "int", "value": 1250}, {"key": "Music", "type": "float", "value": 0.5},
   {"key": "Name", "type": "string", "value": "line one\nline two"}]}
 JSON
+
+# Best runs as the game stores them: every version of the tape's text.
+printf '1;120:3f800000,00000000,00000000,00000000;' > "$seeds/fuzz_tape/v1.txt"
+printf '2;60:3f800000,00000000,3e800000,00000000;30:00000000,3f800000,00000000,00000000;|w5;a9:41200000,00000000,c1200000;r20;f22;g40;' > "$seeds/fuzz_tape/v2.txt"
+printf '2;90:3f800000,00000000,00000000,00000000;|w3;|currentcarid=i2;CAR2Upgrade=i4;mudhaul.truck2.gearing=f3f000000;' > "$seeds/fuzz_tape/v3.txt"
 
 # The store's target writes a save per input: on a memory file system that is five times faster.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi

@@ -20,6 +20,32 @@ float maxOf(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
 
 bool positive(float v) { return isFinite(v) && v > 0; }
 
+// Far past any ground or prop of a level: beyond these Bullet's shapes and the ground's noise
+// lattice (a float turned into an int) overflow.
+constexpr float kMaxExtent = 1e5f;
+constexpr float kMaxOffset = 1e4f;
+
+struct Range {
+  const char* name;
+  float value, lo, hi;
+};
+
+template <std::size_t N>
+std::string firstRangeError(const Range (&ranges)[N]) {
+  for (const Range& r : ranges)
+    if (std::string why = rangeError(r.name, r.value, r.lo, r.hi); !why.empty()) return why;
+  return {};
+}
+
+std::string centerError(const Vec3& c) {
+  const Range ranges[] = {
+      {"center.x", c.x, -kMaxOffset, kMaxOffset},
+      {"center.y", c.y, -kMaxOffset, kMaxOffset},
+      {"center.z", c.z, -kMaxOffset, kMaxOffset},
+  };
+  return firstRangeError(ranges);
+}
+
 }  // namespace
 
 // ---- Collider ----
@@ -56,7 +82,10 @@ void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
 
 std::string BoxCollider::validate() const {
   if (!positive(size.x) || !positive(size.y) || !positive(size.z)) return "size must be positive on every axis";
-  return {};
+  const Range ranges[] = {
+      {"size.x", size.x, 0, kMaxExtent}, {"size.y", size.y, 0, kMaxExtent}, {"size.z", size.z, 0, kMaxExtent}};
+  if (std::string why = firstRangeError(ranges); !why.empty()) return why;
+  return centerError(center);
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::makeShape() {
@@ -81,7 +110,11 @@ void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
   t.field("radius", &SphereCollider::radius);
 }
 
-std::string SphereCollider::validate() const { return positive(radius) ? "" : "radius must be positive"; }
+std::string SphereCollider::validate() const {
+  if (!positive(radius)) return "radius must be positive";
+  if (std::string why = rangeError("radius", radius, 0, kMaxExtent); !why.empty()) return why;
+  return centerError(center);
+}
 
 std::unique_ptr<btCollisionShape> SphereCollider::makeShape() {
   return std::make_unique<btSphereShape>(radius * maxOf(absScale(transform())));
@@ -104,7 +137,9 @@ void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
 std::string CapsuleCollider::validate() const {
   if (!positive(radius) || !isFinite(height) || height < 0) return "radius must be positive and height not negative";
   if (direction < 0 || direction > 2) return "direction must be 0 (X), 1 (Y) or 2 (Z)";
-  return {};
+  const Range ranges[] = {{"radius", radius, 0, kMaxExtent}, {"height", height, 0, kMaxExtent}};
+  if (std::string why = firstRangeError(ranges); !why.empty()) return why;
+  return centerError(center);
 }
 
 namespace {
@@ -151,7 +186,8 @@ std::string MeshCollider::validate() const {
     if (i < 0 || i >= static_cast<int>(vertices.size()))
       return "index " + std::to_string(i) + " is outside the " + std::to_string(vertices.size()) + " vertices";
   for (const Vec3& v : vertices)
-    if (!v.finite()) return "vertices must be finite";
+    if (!v.finite() || std::fabs(v.x) > kMaxExtent || std::fabs(v.y) > kMaxExtent || std::fabs(v.z) > kMaxExtent)
+      return "vertices must be finite, -100000 to 100000 on each axis";
   return {};
 }
 
@@ -197,16 +233,28 @@ std::string Heightfield::validate() const {
   if (!positive(size.x) || !positive(size.z)) return "size must be positive along x and z";
   if (!isFinite(heightScale) || !isFinite(roughness) || !positive(featureSize))
     return "heightScale, roughness and featureSize must be finite";
+  const Range ranges[] = {
+      {"size.x", size.x, 0, kMaxExtent},
+      {"size.z", size.z, 0, kMaxExtent},
+      {"heightScale", heightScale, -1e3f, 1e3f},
+      {"roughness", roughness, -1e3f, 1e3f},
+      // A wavelength under a centimetre is no ground, and puts the noise lattice past an int.
+      {"featureSize", featureSize, 0.01f, kMaxExtent},
+      {"rockSlope", rockSlope, 0, 1e3f},
+      {"mudDepth", mudDepth, -1e3f, 1e3f},
+  };
+  if (std::string why = firstRangeError(ranges); !why.empty()) return why;
   size_t want = static_cast<size_t>(resolution) * static_cast<size_t>(resolution);
   if (!rawHeights.empty() && rawHeights.size() != want)
     return "heights holds " + std::to_string(rawHeights.size()) + " values but resolution " +
            std::to_string(resolution) + " needs " + std::to_string(want);
   for (float h : rawHeights)
-    if (!isFinite(h)) return "heights must be finite";
+    if (!(std::fabs(h) <= kMaxOffset)) return "heights must be finite, -10000 to 10000";
   for (float h : profile)
-    if (!isFinite(h)) return "profile must be finite";
+    if (!(std::fabs(h) <= kMaxOffset)) return "profile must be finite, -10000 to 10000";
   for (const Vec3& b : bands)
-    if (!isFinite(b.x) || !isFinite(b.y) || !(b.y >= b.x) || (b.z != 1 && b.z != 3 && b.z != 4))
+    if (!(std::fabs(b.x) <= kMaxExtent) || !(std::fabs(b.y) <= kMaxExtent) || !(b.y >= b.x) ||
+        (b.z != 1 && b.z != 3 && b.z != 4))
       return "bands must be (from z, to z, kind) with to at least from and kind 1 (mud), 3 (snow) or 4 (ice)";
   for (float h : sideSlope)
     if (!(std::fabs(h) <= 2)) return "sideSlope must be -2 to 2 (rise per metre across)";

@@ -41,6 +41,9 @@ constexpr int kRetryBusyMs = 50;
 // Copies open the save one at a time (SaveLock); a repair of the largest save takes a fraction
 // of a second, so a copy still opening after this long has hung, and the others go ahead.
 constexpr int kOpeningWaitMs = 10000;
+// The save's user_version after an import: its keys are what the player chose, so a save
+// that holds none is not one that lost them, and is not refilled from a moved-aside copy.
+constexpr int kImportedMark = 1;
 
 // The type column is text so the file explains itself in the sqlite3 shell.
 constexpr const char* kCreateTable =
@@ -157,6 +160,38 @@ int runRetrying(sqlite3* db, const char* sql, int waitMs, F&& onRow) {
   }
 }
 
+// A save file is data, never code: a trigger or a view stored in it may call no function
+// that is not safe in a schema, nothing may change the schema behind SQLite's back, and a query
+// that runs past its deadline (an endless recursive view or trigger) is interrupted. The
+// schema check in loadRows() then sends any such file to repair.
+void guard(sqlite3* db) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+// Opening, checking and salvaging a save of a few thousand rows takes milliseconds; a file
+// that keeps SQLite busy for seconds is doing something no save of ours does.
+constexpr int kOpenWorkMs = 5000;
+
+class WorkLimit {
+ public:
+  WorkLimit(sqlite3* db, int ms) : db_(db), until_(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)) {
+    if (db_) sqlite3_progress_handler(db_, 1000, &WorkLimit::past, this);
+  }
+  ~WorkLimit() {
+    if (db_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  }
+  WorkLimit(const WorkLimit&) = delete;
+  WorkLimit& operator=(const WorkLimit&) = delete;
+
+ private:
+  static int past(void* self) {
+    return std::chrono::steady_clock::now() > static_cast<WorkLimit*>(self)->until_ ? 1 : 0;
+  }
+  sqlite3* db_;
+  std::chrono::steady_clock::time_point until_;
+};
+
 // Steps a prepared statement that returns no rows and readies it for the next use.
 int stepOnce(sqlite3_stmt* stmt) {
   const int rc = sqlite3_step(stmt);
@@ -254,10 +289,13 @@ void PrefStore::openFileLocked() {
   }
 
   switch (openDatabase(path_.c_str(), true, reason)) {
-    case OpenResult::Ok:
+    case OpenResult::Ok: {
       persistent_ = true;
-      if (entries_.empty()) recoverMovedAside();
+      int mark = 0;
+      run(db_, "PRAGMA user_version", [&](const char* v) { mark = std::atoi(v); });
+      if (entries_.empty() && mark != kImportedMark) recoverMovedAside();
       return;
+    }
     case OpenResult::Foreign:
       closeDatabase();
       error("prefs: " + path_ + " is not a preference file (" + reason +
@@ -310,6 +348,8 @@ bool PrefStore::openReadOnly(const std::string& whyNotWritable, const char* forP
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     if (sqlite3_open_v2(name->c_str(), &db, flags, nullptr) == SQLITE_OK) {
+      guard(db);
+      const WorkLimit limit(db, kOpenWorkMs + kOpenBusyMs);
       sqlite3_busy_timeout(db, kOpenBusyMs);
       sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
       std::swap(db, db_);
@@ -452,6 +492,7 @@ bool PrefStore::writeSave(const std::string& file, const std::vector<Row>& rows,
   ::close(fd);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) guard(db);
   sqlite3_stmt* insert = nullptr;
   if (rc == SQLITE_OK) rc = run(db, "BEGIN IMMEDIATE");
   if (rc == SQLITE_OK) rc = run(db, kCreateTable);
@@ -503,6 +544,7 @@ void PrefStore::recoverMovedAside() {
   std::vector<Row> rows;
   if (sqlite3_open_v2(newest.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    guard(db);
     salvageRows(db, rows);
   }
   sqlite3_close(db);
@@ -524,6 +566,8 @@ PrefStore::OpenResult PrefStore::openDatabase(const char* name, bool file, std::
   };
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(db_, 1);
+  guard(db_);
+  const WorkLimit limit(db_, kOpenWorkMs + busyMs);
   sqlite3_busy_timeout(db_, busyMs);
   // Until the file proves healthy, closing must not checkpoint: that would fold the WAL into a
   // damaged file and delete it, destroying the very thing moveAside() keeps for the player.
@@ -624,13 +668,22 @@ PrefStore::OpenResult PrefStore::loadRows(std::vector<Row>& rows, std::string& r
     reason = foreign ? "not a preference file (" + describe(db_, rc) + ")" : describe(db_, rc);
     return foreign || isDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
   };
+  // The schema must be exactly the game's: the prefs table and nothing else. Anything more
+  // (a trigger that fires on the game's writes, a view, an index, another table) is repaired
+  // like damage, so what the file brought along is left in the moved-aside copy.
   bool haveTable = false;
   int otherTables = 0;
-  int rc = run(db_, "SELECT name FROM sqlite_schema WHERE type = 'table'", [&](const char* name) {
-    if (std::strcmp(name, "prefs") == 0)
+  std::string extra;
+  int rc = run(db_, "SELECT type || ' ' || name FROM sqlite_schema", [&](const char* line) {
+    const std::string entry = line;
+    const std::string name = entry.substr(entry.find(' ') + 1);
+    if (entry == "table prefs")
       haveTable = true;
-    else
+    else if (name.starts_with("sqlite_"))
+      return;  // SQLite's own (statistics, sequences)
+    else if (entry.starts_with("table "))
       ++otherTables;
+    if (extra.empty() && entry != "table prefs") extra = entry;
   });
   if (rc != SQLITE_OK) return fail(rc, false);
   if (!haveTable && otherTables > 0) {
@@ -639,7 +692,25 @@ PrefStore::OpenResult PrefStore::loadRows(std::vector<Row>& rows, std::string& r
     reason = "it holds " + std::to_string(otherTables) + " other tables and no prefs table";
     return OpenResult::Foreign;
   }
+  if (!extra.empty()) {
+    lastRc_ = SQLITE_CORRUPT;
+    reason = "it holds " + extra.substr(0, extra.find(' ')) + " \"" + extra.substr(extra.find(' ') + 1) +
+             "\", which is not part of a save";
+    return OpenResult::Damaged;
+  }
   if (!haveTable) return OpenResult::Ok;  // a new save
+  // Its columns as the game made them: a generated column would be code too.
+  std::string columns;
+  rc = run(db_, "SELECT name || ':' || hidden FROM pragma_table_xinfo('prefs')", [&](const char* c) {
+    columns += c;
+    columns += ';';
+  });
+  if (rc != SQLITE_OK) return fail(rc, false);
+  if (columns != "key:0;type:0;value:0;") {
+    lastRc_ = SQLITE_CORRUPT;
+    reason = "its prefs table has other columns than a save's";
+    return OpenResult::Damaged;
+  }
 
   sqlite3_stmt* stmt = nullptr;
   rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr);
@@ -663,7 +734,21 @@ PrefStore::OpenResult PrefStore::loadRows(std::vector<Row>& rows, std::string& r
 // from the other end collects the rows beyond it.
 void PrefStore::salvageRows(sqlite3* db, std::vector<Row>& rows) {
   if (!db) return;
+  const WorkLimit limit(db, kOpenWorkMs);
+  // Only ever a table: a view of that name would be code the file brought along.
+  bool table = false;
+  run(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", [&](const char*) { table = true; });
+  // Reading a file shorter than its header says needs the schema writable; defensive mode
+  // forbids that, and this connection only reads.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
   run(db, "PRAGMA writable_schema=ON");
+  if (!table) {
+    // A truncated file may have lost the schema page's type column but not the table.
+    int n = 0;
+    run(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs' AND type != 'table'",
+        [&](const char* c) { n = std::atoi(c); });
+    if (n > 0) return;
+  }
   std::map<std::string, Value> found;
   for (const char* sql :
        {"SELECT key, type, value FROM prefs ORDER BY key", "SELECT key, type, value FROM prefs ORDER BY key DESC"}) {
@@ -1045,6 +1130,7 @@ bool PrefStore::replaceAll(const std::vector<PrefRecord>& records, std::string& 
     // One transaction: the old keys go and the new ones arrive together, or not at all.
     int rc = stepOnce(begin_);
     if (rc == SQLITE_OK) rc = run(db_, "DELETE FROM prefs");
+    if (rc == SQLITE_OK) rc = run(db_, ("PRAGMA user_version = " + std::to_string(kImportedMark)).c_str());
     for (const auto& [key, e] : next) {
       if (rc != SQLITE_OK) break;
       bindRow(upsert_, key, e.value);

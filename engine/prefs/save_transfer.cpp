@@ -1,6 +1,7 @@
 #include "engine/prefs/save_transfer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,6 +16,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
+#include <vector>
 
 namespace mh {
 
@@ -123,6 +125,32 @@ void netstring(std::string& out, const std::string& s) {
   out += ',';
 }
 
+// How deep arrays and objects nest, outside strings; stops counting past `limit`.
+int nestingDepth(const std::string& text, int limit) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) return deepest;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 // The float's exact bits; every NaN counts as the one quiet NaN a file can carry.
 std::uint32_t floatBits(float f) { return std::isnan(f) ? 0x7FC00000u : std::bit_cast<std::uint32_t>(f); }
 
@@ -155,11 +183,8 @@ bool saveFileText(const std::vector<PrefRecord>& records, const std::string& exp
   using nlohmann::json;
   json keys = json::array();
   for (const PrefRecord& r : records) {
-    if (!validUtf8(r.key)) {
-      error = "the save holds a key that is not text (\"" + toHex(r.key) + "\" in hex); it cannot be exported";
-      return false;
-    }
-    json e = {{"key", r.key}, {"type", typeTag(r.type())}};
+    json e = validUtf8(r.key) ? json{{"key", r.key}, {"type", typeTag(r.type())}}
+                              : json{{"keyHex", toHex(r.key)}, {"type", typeTag(r.type())}};
     if (const auto* i = std::get_if<std::int32_t>(&r.value)) {
       e["value"] = *i;
     } else if (const auto* f = std::get_if<float>(&r.value)) {
@@ -184,6 +209,11 @@ bool saveFileText(const std::vector<PrefRecord>& records, const std::string& exp
               {"checksum", saveFileChecksum(records)},
               {"keys", std::move(keys)}};
   text = doc.dump(2) + "\n";
+  if (text.size() > kSaveFileMaxBytes) {
+    error = "the save is too large to export (" + std::to_string(text.size()) + " bytes; a save file holds at most " +
+            std::to_string(kSaveFileMaxBytes) + ")";
+    return false;
+  }
   return true;
 }
 
@@ -195,9 +225,31 @@ bool parseSaveFile(const std::string& text, std::vector<PrefRecord>& out, std::s
     error = "it is too large to be a save (" + std::to_string(text.size()) + " bytes)";
     return false;
   }
-  const json doc = json::parse(text, nullptr, false);
+  // Before parsing: a few megabytes of "[" would take gigabytes as a tree.
+  if (nestingDepth(text, kSaveFileMaxDepth) > kSaveFileMaxDepth) {
+    error = "it nests deeper than a save file does (more than " + std::to_string(kSaveFileMaxDepth) + " levels)";
+    return false;
+  }
+  // JSON leaves a member named twice to the reader, and the last one would win silently.
+  std::vector<std::unordered_set<std::string>> members;
+  std::string twice;
+  const json::parser_callback_t onEvent = [&](int, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::object_start) {
+      members.emplace_back();
+    } else if (event == json::parse_event_t::object_end) {
+      if (!members.empty()) members.pop_back();
+    } else if (event == json::parse_event_t::key && !members.empty() && parsed.is_string()) {
+      if (!members.back().insert(parsed.get<std::string>()).second && twice.empty()) twice = parsed.get<std::string>();
+    }
+    return true;
+  };
+  const json doc = json::parse(text, onEvent, false);
   if (doc.is_discarded()) {
     error = "it is not a readable save file (damaged or cut short: not valid JSON)";
+    return false;
+  }
+  if (!twice.empty()) {
+    error = "it names the member \"" + twice + "\" twice in one object (which one counts is not clear)";
     return false;
   }
   if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat) {
@@ -222,13 +274,19 @@ bool parseSaveFile(const std::string& text, std::vector<PrefRecord>& out, std::s
   std::size_t index = 0;
   for (const json& e : doc["keys"]) {
     const std::string where = "entry " + std::to_string(index++);
-    if (!e.is_object() || !e.contains("key") || !e["key"].is_string() || !e.contains("type") ||
+    const bool hexKey = e.is_object() && !e.contains("key") && e.contains("keyHex") && e["keyHex"].is_string();
+    if (!e.is_object() || (!hexKey && (!e.contains("key") || !e["key"].is_string())) || !e.contains("type") ||
         !e["type"].is_string()) {
       error = where + " of its keys has no \"key\" or \"type\"";
       return false;
     }
     PrefRecord r;
-    r.key = e["key"].get<std::string>();
+    if (!hexKey) {
+      r.key = e["key"].get<std::string>();
+    } else if (!fromHex(e["keyHex"].get<std::string>(), r.key)) {
+      error = where + " of its keys has a \"keyHex\" that is not hex digits";
+      return false;
+    }
     const std::string name = "the key \"" + r.key + "\"";
     if (!seen.insert(r.key).second) {
       error = name + " is listed twice";
@@ -325,11 +383,18 @@ long exportSave(const PrefStore& store, const std::string& file, std::string& er
   return static_cast<long>(records.size());
 }
 
-long importSave(PrefStore& store, const std::string& file, std::string& error) {
+bool readSaveFile(const std::string& file, std::vector<PrefRecord>& records, std::string& error) {
+  records.clear();
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    error = "cannot read " + file + ": " + std::strerror(errno);
-    return -1;
+    error = "cannot read it: " + std::string(std::strerror(errno));
+    return false;
+  }
+  struct stat st;
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<unsigned long long>(st.st_size) > kSaveFileMaxBytes) {
+    error = "it is too large to be a save (" + std::to_string(st.st_size) + " bytes)";
+    return false;
   }
   std::string text;
   char buf[1 << 16];
@@ -338,15 +403,25 @@ long importSave(PrefStore& store, const std::string& file, std::string& error) {
     if (text.size() > kSaveFileMaxBytes) break;
   }
   if (in.bad()) {
-    error = "cannot read " + file;
-    return -1;
+    error = "cannot read it";
+    return false;
   }
+  return parseSaveFile(text, records, error);
+}
+
+long importSave(PrefStore& store, const std::string& file, std::string& error) {
   std::vector<PrefRecord> records;
   std::string why;
-  if (!parseSaveFile(text, records, why)) {
+  if (!readSaveFile(file, records, why)) {
     error = file + " was not imported: " + why + "; the save is unchanged";
     return -1;
   }
+  return importRecords(store, file, records, error);
+}
+
+long importRecords(PrefStore& store, const std::string& file, const std::vector<PrefRecord>& records,
+                   std::string& error) {
+  std::string why;
   if (!store.replaceAll(records, why)) {
     error = file + " was not imported: " + why + "; the save is unchanged";
     return -1;

@@ -1,5 +1,6 @@
 #include "game/ads/AdOverlay.h"
 #include "game/ads/ParvoDemoScript.h"
+#include "game/ads/VideoWaitLook.h"
 #include "game/ads/crosspromoScript.h"
 #include "game/ads/rateGamePopup.h"
 #include "game/ads/vantaadsdisplay1.h"
@@ -15,6 +16,7 @@ void registerAds(mh::Registry& r) {
   r.add<rateGamePopup>("rateGamePopup");
   r.add<crosspromoScript>("crosspromoScript");
   r.add<AdOverlay>("AdOverlay");
+  r.add<VideoWaitLook>("VideoWaitLook");
 }
 
 void resetAdsStatics() {}

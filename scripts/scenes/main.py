@@ -78,8 +78,8 @@ def accessory_row(name, title, y, check, portrait_y):
     The count beside the offer is the videos still to watch."""
     return portrait(ui(name, pos=(0, y), size=(330, 90), children=[
         label("Title", title, pos=(-10, 24), size=(300, 32), font=24, bold=True, align="left"),
-        button("Offer", "WATCH 2 VIDEOS", garage_call(check), pos=(-30, -16), size=(250, 48), color=BLUE, font=20,
-               icon_sprite="arrow_right"),
+        waits_for_video(button("Offer", "WATCH 2 VIDEOS", garage_call(check), pos=(-30, -16), size=(250, 48),
+                               color=BLUE, font=20, icon_sprite="arrow_right"), "WAITING..."),
         label("Progress", "0", pos=(130, -16), size=(50, 40), font=24, color=GOLD, bold=True),
         button("Equip", "EQUIP", garage_call(check), pos=(0, -16), size=(230, 48), color=GREY, font=22),
         button("Equipped", "EQUIPPED", garage_call(check), pos=(0, -16), size=(230, 48), color=GREEN, font=22,
@@ -90,6 +90,12 @@ def accessory_row(name, title, y, check, portrait_y):
 def with_component(o, c):
     o["components"].append(c)
     return o
+
+
+def waits_for_video(b, text="WAITING FOR VIDEO..."):
+    """A button that asks for a rewarded video: it reads `text` while the video waits for the
+    ad network, so the player sees the tap was taken."""
+    return with_component(b, comp("VideoWaitLook", waitingText=text))
 
 
 def upgrades_panel():
@@ -161,8 +167,9 @@ def car_selection_screen(extra_children):
         portrait(button("BuyCenterButton", "BUY", garage_call("buy_Car"), pos=(0, -40), size=(160, 80), color=ORANGE),
                  pos=(-5, -40), size=(120, 80)),
         icon("LockImage", "lock", pos=(-130, 40), size=(38, 38), color=GOLD),
-        portrait(button("WatchVideoButton", "WATCH VIDEOS", garage_call("dontwantcoins") +
-                        garage_call("watchavideomethod"), pos=(210, -40), size=(220, 80), color=BLUE, font=22),
+        portrait(waits_for_video(button("WatchVideoButton", "WATCH VIDEOS", garage_call("dontwantcoins") +
+                                        garage_call("watchavideomethod"), pos=(210, -40), size=(220, 80), color=BLUE,
+                                        font=22), "WAITING..."),
                  pos=(145, -40), size=(170, 80)),
         portrait(label("WatchVideoText", "0/5", pos=(210, 25), size=(120, 40), font=26, color=GOLD, bold=True),
                  pos=(170, 25)),
@@ -174,8 +181,9 @@ def car_selection_screen(extra_children):
                  pos=(0, 35)),
         portrait(button("RateButton", "RATE", garage_call("RATEGAME"), pos=(425, 0), size=(120, 60), color=GREY,
                         font=22, icon_sprite="star"), pos=(275, 35), size=(150, 60)),
-        portrait(button("FreeCoinsButton", "FREE COINS", garage_call("wantcoins") + garage_call("watchavideomethod"),
-                        pos=(250, 0), size=(210, 60), color=BLUE, font=22, icon_sprite="coin"),
+        portrait(waits_for_video(button("FreeCoinsButton", "FREE COINS",
+                                        garage_call("wantcoins") + garage_call("watchavideomethod"), pos=(250, 0),
+                                        size=(210, 60), color=BLUE, font=22, icon_sprite="coin"), "WAITING..."),
                  pos=(235, -35), size=(210, 60)),
     ]), size=(720, 160), pos=(0, -80))
     children = [browse, chosen, truck_panel, top, upgrades_panel(), accessories_panel(), video_progress(),

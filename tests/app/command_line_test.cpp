@@ -45,6 +45,9 @@ TEST(CommandLine, RefusesValuesThatWouldWrapOrFallBack) {
       {{"--prefs"}, "--prefs needs a value"},
       {{"--export-save", ""}, "--export-save needs a value"},
       {{"--export-save", "a.json", "--import-save", "b.json"}, "two runs, not one"},
+      // A forgotten value must not take the next option as a file name.
+      {{"--export-save", "--headless"}, "--export-save needs a value, not the option --headless"},
+      {{"--prefs", "--scenario", "x.scn"}, "--prefs needs a value, not the option --scenario"},
   };
   for (const auto& c : cases) {
     mh::AppOptions o;
@@ -110,6 +113,9 @@ TEST(CommandLine, ExportThenImportCarriesTheSave) {
   EXPECT_FALSE(std::filesystem::exists(dir / "absent.db"));  // exporting made no empty save
   EXPECT_EQ(run({"--import-save", (dir / "absent.json").string(), "--prefs", to}), 1);
   EXPECT_EQ(mh::PrefStore(to).getInt("Coins"), 5);
+  // A refused import where there is no save makes none, nor its folder.
+  EXPECT_EQ(run({"--import-save", (dir / "absent.json").string(), "--prefs", (dir / "new/prefs.db").string()}), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "new"));
 
   ASSERT_EQ(run({"--export-save", file, "--prefs", from}), 0);
   ASSERT_EQ(run({"--import-save", file, "--prefs", to}), 0);

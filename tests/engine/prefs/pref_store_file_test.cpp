@@ -521,5 +521,41 @@ TEST(PrefStoreFile, ACopyWhoseFileWasReplacedSavesIntoTheNewOne) {
   }
 }
 
+// A save is data. A trigger stored on the prefs table ran on the game's writes (one reading an
+// endless recursive view hung the launch); a view, an index or a table beside the game's is no
+// part of a save either. Such a file is repaired like a damaged one: its rows come back, what
+// else it held stays in the moved-aside copy, and nothing of it runs.
+TEST(PrefStoreFile, ASaveThatBringsItsOwnSqlIsRepairedWithoutRunningIt) {
+  const char* forever =
+      "CREATE VIEW forever AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+      "SELECT x FROM c;";
+  const std::string cases[] = {
+      std::string(forever) +
+          "CREATE TRIGGER t AFTER INSERT ON prefs BEGIN SELECT count(*) FROM forever; END;"
+          "CREATE TRIGGER u AFTER UPDATE ON prefs BEGIN SELECT count(*) FROM forever; END;",
+      forever,
+      "CREATE INDEX by_value ON prefs(value)",
+      "CREATE TABLE notes (x)",
+  };
+  for (const std::string& sql : cases) {
+    SCOPED_TRACE(sql);
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    makeSave(path, 5);
+    ASSERT_EQ(RawDb(path).exec(sql), SQLITE_OK);
+    Log log;
+    PrefStore store(path, &log);
+    EXPECT_TRUE(store.persistent());
+    EXPECT_TRUE(logHas(log, "which is not part of a save")) << (log.lines().empty() ? "" : log.lines()[0].text);
+    EXPECT_EQ(store.getInt("key3"), 3);
+    store.setInt("key3", 30);
+    store.setInt("TotalCoinsGame", 5);
+    store.commit();
+    EXPECT_FALSE(store.dirty());
+    EXPECT_EQ(RawDb(path).scalar("SELECT group_concat(type || ' ' || name) FROM sqlite_schema"), "table prefs");
+    EXPECT_EQ(dir.filesStartingWith("prefs.db.damaged-").size(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace mh

@@ -58,6 +58,7 @@ void fillEveryKind(PrefStore& s) {
   s.setString("nul inside", std::string("a\0b", 3));
   s.setString("not utf8", "\xff\xfe\xc3(");
   s.setString("ключ с пробелом", "value");
+  s.setInt(std::string("key \xc3( not utf8"), 3);  // carried as hex, not a reason to export nothing
 }
 
 TEST(SaveTransfer, EveryKeyTypeRoundTripsIntoAnotherSave) {
@@ -145,6 +146,15 @@ TEST(SaveTransfer, RefusedFilesLeaveTheSaveAsItWas) {
       {"float past range", "\"value\": 0.5", "\"value\": 1e39", "\"volume\" is a float"},
       {"unknown type", "\"type\": \"string\"", "\"type\": \"blob\"", "unknown type \"blob\""},
       {"listed twice", "\"key\": \"name\"", "\"key\": \"coins\"", "\"coins\" is listed twice"},
+      // The last of two same-named members would win without a word.
+      {"member named twice", "\"format\"", "\"format\": \"x\", \"format\"", "names the member \"format\" twice"},
+      {"value named twice", "\"value\": 250", "\"value\": 1, \"value\": 250", "names the member \"value\" twice"},
+      // Refused before parsing: megabytes of brackets took gigabytes as a tree.
+      {"nested past the format", "", std::string(1 << 20, '['), "nests deeper than a save file"},
+      {"deeper inside a string is fine, outside not", "\"exported\": \"2026-01-01T00:00:00Z\"",
+       "\"exported\": \"[[[[[[[[[[\", \"x\": [[[[[[[[[[]]]]]]]]]]", "nests deeper"},
+      {"larger than any save", "", std::string(mh::kSaveFileMaxBytes + 1, ' '), "too large to be a save"},
+      {"hex key that is not hex", "\"key\": \"name\"", "\"keyHex\": \"zz\"", "\"keyHex\" that is not hex"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,6 +228,32 @@ TEST(SaveTransfer, ImportIsRefusedWhileACopyOfTheGameHoldsTheSave) {
     EXPECT_EQ(mh::importSave(importer, dir.file("save.json"), why), 1) << why;
   }
   EXPECT_EQ(PrefStore(path).getInt("TotalCoinsGame"), 111);
+}
+
+// An import that empties the save is what the player asked for: the next launch must not take
+// back the values of a moved-aside damaged copy, as it does for a save that lost its keys.
+TEST(SaveTransfer, AnEmptyImportStaysEmptyBesideAMovedAsideCopy) {
+  TempDir dir;
+  {
+    PrefStore old(dir.file("prefs.db.damaged-20260101-000000"));
+    for (int i = 0; i < 20; ++i) old.setInt("old" + std::to_string(i), i);
+  }
+  {
+    PrefStore empty(dir.file("empty.db"));
+    std::string err;
+    ASSERT_EQ(mh::exportSave(empty, dir.file("empty.json"), err), 0) << err;
+  }
+  const std::string path = dir.file("prefs.db");
+  {
+    PrefStore store(path);
+    store.setInt("TotalCoinsGame", 70);
+    store.commit();
+    std::string err;
+    ASSERT_EQ(mh::importSave(store, dir.file("empty.json"), err), 0) << err;
+  }
+  PrefStore next(path);
+  EXPECT_EQ(next.size(), 0u);
+  EXPECT_FALSE(next.hasKey("old3"));
 }
 
 }  // namespace

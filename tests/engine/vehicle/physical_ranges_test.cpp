@@ -64,6 +64,63 @@ TEST(PhysicalRanges, FieldsPastTheirRangeAreRefusedByName) {
   }
 }
 
+// A collider of class C set up by `set`, as validate() sees it (no object, nothing built).
+template <class C, class F>
+std::function<std::string()> validated(F set) {
+  return [set] {
+    C c;
+    set(c);
+    return c.validate();
+  };
+}
+
+// The ground and the colliders too: a heightfield of 3e38 metres or a noise wavelength of
+// 1e-30 put the ground's noise lattice past an int, which the loader must refuse by name.
+TEST(PhysicalRanges, ColliderFieldsPastTheirRangeAreRefusedByName) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> validate;
+    const char* error;
+  };
+  auto ground = [](auto set) { return validated<Heightfield>(set); };
+  const Case cases[] = {
+      {"a sane ground", ground([](Heightfield&) {}), ""},
+      {"ground as wide as the float range", ground([](Heightfield& h) { h.size.x = 3e38f; }),
+       "size.x must be between 0 and 100000"},
+      {"ground ten million kilometres long", ground([](Heightfield& h) { h.size.z = 1.1e15f; }),
+       "size.z must be between 0 and 100000"},
+      {"noise wavelength of nothing", ground([](Heightfield& h) { h.featureSize = 1e-30f; }),
+       "featureSize must be between 0.01 and 100000"},
+      {"heights scaled past reason", ground([](Heightfield& h) { h.heightScale = 1e20f; }),
+       "heightScale must be between -1000 and 1000"},
+      {"profile of a mountain to the moon", ground([](Heightfield& h) {
+         h.profile = {0, 1e9f};
+       }),
+       "profile must be"},
+      {"box far off its object", validated<BoxCollider>([](BoxCollider& b) { b.center.y = 1e20f; }),
+       "center.y must be between -10000 and 10000"},
+      {"box as big as the sky", validated<BoxCollider>([](BoxCollider& b) { b.size.z = 1e12f; }),
+       "size.z must be between 0 and"},
+      {"sphere past the float range", validated<SphereCollider>([](SphereCollider& c) { c.radius = 3e38f; }),
+       "radius must be between 0 and 100000"},
+      {"capsule endless", validated<CapsuleCollider>([](CapsuleCollider& c) { c.height = 1e30f; }),
+       "height must be between 0 and"},
+      {"mesh vertex far away", validated<MeshCollider>([](MeshCollider& m) {
+         m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1e30f}};
+         m.indices = {0, 1, 2};
+       }),
+       "vertices must be finite, -100000 to 100000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string why = c.validate();
+    if (std::string(c.error).empty())
+      EXPECT_EQ(why, "");
+    else
+      EXPECT_NE(why.find(c.error), std::string::npos) << why;
+  }
+}
+
 TEST(PhysicalRanges, ATruckWhoseStateTurnsNaNStopsDrivingWithOneError) {
   auto e = makeVehicleEngine();
   Heightfield& g = addSlope(*e, 0, 0);

@@ -72,15 +72,26 @@ TEST_F(AdsTest, SecondNetworkResultsGrantPerPlacementSceneAndFlags) {
   }
 }
 
-TEST_F(AdsTest, TwoFreecoinsBeforeAResultShowTwoVideosButGrantOnce) {
+// One flag can pay one video: a second freecoins while the first video waits or plays joins it
+// (taps while the network was not ready played one video each, for one reward). Once its
+// result is in, the next freecoins shows a new one.
+TEST_F(AdsTest, AFreecoinsWhileAVideoIsPendingJoinsItAndOneAfterItShowsAnother) {
   open("Main");
   ParvoDemoScript::fromvideo = "coins";
   second1().freecoins();
+  EXPECT_TRUE(second1().pending());
   second1().freecoins();
   d().seconds(4.0f);
-  EXPECT_EQ(sim().showsStarted(), 2) << "the second routine shows its video once the first is done";
+  EXPECT_EQ(sim().showsStarted(), 1);
   EXPECT_EQ(networks().current(), nullptr);
+  EXPECT_FALSE(second1().pending());
   EXPECT_EQ(store().getInt("TotalCoinsGame"), 500);
+  EXPECT_EQ(store().getInt(mh::AdNetworks::kRewardCountKey), 1) << "the paid count and the coins agree";
+  second1().freecoins();
+  d().seconds(4.0f);
+  EXPECT_EQ(sim().showsStarted(), 2);
+  EXPECT_EQ(store().getInt("TotalCoinsGame"), 1000);
+  EXPECT_EQ(store().getInt(mh::AdNetworks::kRewardCountKey), 2);
 }
 
 TEST_F(AdsTest, ANetworkThatIsNeverReadyShowsNothingAndKeepsAsking) {
