@@ -200,7 +200,7 @@ void shippedLevel(benchmark::State& state) {
   Renderer& renderer = driver.engine().system<Renderer>();
   renderer.setCaptureSamples(1);
   GlSettings& set = renderer.settings();
-  set.shadowTaps = variant == kShadow3x3 ? 9 : 1;
+  renderer.quality().shadowFiltering = variant == kShadow3x3 ? 9 : 1;
   set.skyLast = variant != kSkyFirst;
   set.culling = variant != kNoCulling;
   set.decor = variant != kNoDecor;

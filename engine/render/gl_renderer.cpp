@@ -521,6 +521,24 @@ void main() {
 }
 )";
 
+// The world drawn at a lower resolution, stretched over the screen: one triangle past every
+// corner, its corners from the vertex's number (no buffer).
+const char* kStretchVs = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFs = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+)";
+
 GLuint compile(GLenum type, const char* src, std::string& log) {
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
@@ -770,7 +788,7 @@ constexpr float kGroundFullDetail = 40;
 
 struct GlRenderer::Impl {
   GlDialect dialect = GlDialect::Desktop;  // of the context it was made in
-  GLuint depth = 0, sky = 0, sunDisc = 0, ui = 0;
+  GLuint depth = 0, sky = 0, sunDisc = 0, ui = 0, stretch = 0;
   GLuint particle[kParticleKinds] = {};  // by kind: see particleKind
   std::unordered_map<int, GLuint> lit;   // by variant: see litProgram
   std::unordered_map<int, GLuint> uis;   // by shape and fill: see uiProgram
@@ -849,7 +867,65 @@ struct GlRenderer::Impl {
   GLuint fragmentQuery = 0;
   // 8 cm a texel over the 60 m it covers. The driver's threads draw it before any lit pixel
   // can be shaded, while the frame waits: its texels are time (1024 cost 3 to 4 ms more).
-  int shadowSize = 768;
+  int shadowSize = 0;
+  // The world's own target when it is drawn below the screen's resolution.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, stretchVao = 0;
+  int sceneW = 0, sceneH = 0;
+  // The sun's map at `size` texels a side, made again when the size changes; false when the
+  // driver refuses it.
+  bool shadowMap(int size) {
+    if (size == shadowSize && shadowTex) return true;
+    if (!shadowTex) glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Past the map's edge the lit shader says lit itself.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
+    glReadBuffer(GL_NONE);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowSize = ok ? size : 0;
+    return ok;
+  }
+  // The world's target of w x h; false when the driver refuses it.
+  bool sceneTarget(int w, int h) {
+    if (sceneFbo && sceneW == w && sceneH == h) return true;
+    releaseScene();
+    glGenTextures(1, &sceneColor);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok) releaseScene();
+    sceneW = ok ? w : 0;
+    sceneH = ok ? h : 0;
+    return ok;
+  }
+  void releaseScene() {
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteTextures(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+  }
   // Offscreen target.
   GLuint msFbo = 0, msColor = 0, msDepth = 0, outFbo = 0, outColor = 0, outDepth = 0;
   int offW = 0, offH = 0, offSamples = 0;
@@ -951,7 +1027,7 @@ GlRenderer::~GlRenderer() {
     if (prog) glDeleteProgram(prog);
   for (auto& [k, prog] : d.uis)
     if (prog) glDeleteProgram(prog);
-  GLuint progs[4] = {d.depth, d.sky, d.sunDisc, 0};
+  GLuint progs[4] = {d.depth, d.sky, d.sunDisc, d.stretch};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
   if (d.skyVao) glDeleteVertexArrays(1, &d.skyVao);
@@ -964,6 +1040,8 @@ GlRenderer::~GlRenderer() {
   if (d.shadowFbo) glDeleteFramebuffers(1, &d.shadowFbo);
   if (d.fragmentQuery) glDeleteQueries(1, &d.fragmentQuery);
   d.releaseOffscreen();
+  d.releaseScene();
+  if (d.stretchVao) glDeleteVertexArrays(1, &d.stretchVao);
 }
 
 bool GlRenderer::init(std::string* error) {
@@ -977,6 +1055,8 @@ bool GlRenderer::init(std::string* error) {
   for (int disc = 0; disc < 2; ++disc)
     (disc ? d.sunDisc : d.sky) =
         link(d.dialect, disc ? "#define DISC 1\n" : "#define DISC 0\n", kSkyVsBody, kSkyFsBody, log);
+  d.stretch = link(d.dialect, "", kStretchVs, kStretchFs, log);
+  glGenVertexArrays(1, &d.stretchVao);
   d.ui = d.uiProgram(1, 0);  // the rounded button: the UI's variants are built on first use
   log += d.litError;
   bool particlesOk = true;
@@ -984,7 +1064,7 @@ bool GlRenderer::init(std::string* error) {
     d.particle[k] = link(d.dialect, "#define KIND " + std::to_string(k) + "\n", kParticleVs, kParticleFsBody, log);
     particlesOk = particlesOk && d.particle[k];
   }
-  if (!plain || !d.depth || !d.sky || !d.sunDisc || !d.ui || !particlesOk) {
+  if (!plain || !d.depth || !d.sky || !d.sunDisc || !d.stretch || !d.ui || !particlesOk) {
     if (error) *error = "shader build failed: " + log;
     return false;
   }
@@ -1083,26 +1163,7 @@ bool GlRenderer::init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
 
-  glGenTextures(1, &d.shadowTex);
-  glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, d.shadowSize, d.shadowSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  // Past the map's edge the lit shader says lit itself.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &d.shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTex, 0);
-  const GLenum noColour = GL_NONE;
-  glDrawBuffers(1, &noColour);
-  glReadBuffer(GL_NONE);
-  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!ok) {
+  if (!d.shadowMap(RenderQuality{}.shadowMapSize)) {
     if (error) *error = "the shadow map framebuffer is incomplete";
     return false;
   }
@@ -1186,6 +1247,20 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   float fogDensity = 1.6f / std::max(60.0f, std::min(v.farZ, 500.0f)) * std::max(lit.fogDensity, 0.01f);
 
   const GlSettings& set = settings_;
+  const RenderQuality& q = quality_;
+  // The world at a share of the screen's pixels, stretched over it before the UI.
+  const float scale = std::clamp(q.renderScale, 0.25f, 1.0f);
+  int sceneW = width, sceneH = height;
+  if (scale < 1 && width > 0 && height > 0) {
+    sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  }
+  const bool scaled = (sceneW != width || sceneH != height) && d.sceneTarget(sceneW, sceneH);
+  if (!scaled) {
+    sceneW = width;
+    sceneH = height;
+  }
+  const int shadowSize = q.shadowMapSize <= 0 ? 0 : std::clamp(q.shadowMapSize, 128, 4096);
   // With checkErrors, the first GL error of the frame and the pass it came in.
   if (set.checkErrors)
     while (glGetError() != GL_NO_ERROR) {
@@ -1262,7 +1337,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   };
   // Pixels a metre spans at a metre from the eye.
   const float focalPx =
-      static_cast<float>(height) * 0.5f / std::tan(fitFieldOfView(v.fovY, v.minAspect, aspect) * 0.5f * kDeg2Rad);
+      static_cast<float>(sceneH) * 0.5f / std::tan(fitFieldOfView(v.fovY, v.minAspect, aspect) * 0.5f * kDeg2Rad);
   auto pixelsOf = [&](const Mat4& model, float distance) {
     float s[3] = {Vec3{model.m[0], model.m[1], model.m[2]}.length(), Vec3{model.m[4], model.m[5], model.m[6]}.length(),
                   Vec3{model.m[8], model.m[9], model.m[10]}.length()};
@@ -1371,6 +1446,13 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
         add(country, gr.model, {1, 1, 1, 1}, {});
       }
     }
+    // The scenery kept at a density: item i stays while the golden ratio's i-th step around a
+    // circle falls in the kept share, which thins a row evenly and keeps the same items always.
+    const float density = clamp01(q.sceneryDensity);
+    auto kept = [density](size_t i) {
+      float t = static_cast<float>(i) * 0.618034f;
+      return t - std::floor(t) < density;
+    };
     uint32_t vary = 1;
     auto tint = [&vary](float lo, float hi) {
       vary = vary * 1664525u + 1013904223u;
@@ -1378,23 +1460,30 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
       float k = lo + (hi - lo) * t;
       return Color{k, k * (0.95f + 0.1f * t), k, 1};
     };
-    for (const Mat4& m : c.trees) {
-      Mat4 world = gr.model * m;
+    for (size_t i = 0; i < c.trees.size(); ++i) {
+      Color shade = tint(0.8f, 1.15f);
+      if (!kept(i)) continue;
+      Mat4 world = gr.model * c.trees[i];
       // Trees keep their own size (8 m): the distance is to the trunk less their reach.
       float dist = (Vec3{world.m[12], world.m[13], world.m[14]} - v.eye).length() - 4.0f;
       Batch& trees = batchFor(d.primitive(PrimitiveKind::Tree, dist), true, false, false, false, 0, kLit);
       trees.order = 1;
-      add(trees, world, tint(0.8f, 1.15f), {});
+      add(trees, world, shade, {});
     }
-    for (const Mat4& m : c.rocks) {
-      Mat4 world = gr.model * m;
+    for (size_t i = 0; i < c.rocks.size(); ++i) {
+      Color shade = tint(0.85f, 1.1f);
+      if (!kept(i)) continue;
+      Mat4 world = gr.model * c.rocks[i];
       float dist = distanceOf(world);
       const GpuMesh* mesh = d.primitive(PrimitiveKind::Rock, dist, pixelsOf(world, dist));
-      add(batchFor(mesh, true, false, false, false, 0, kLit), world, tint(0.85f, 1.1f), {});
+      add(batchFor(mesh, true, false, false, false, 0, kLit), world, shade, {});
     }
     Batch& tufts = batchFor(&d.prims[static_cast<int>(PrimitiveKind::Tuft)], false, false, true, false, 0, kLit);
     tufts.reach = 45;  // too small to see farther
-    for (const Mat4& m : c.tufts) add(tufts, gr.model * m, tint(0.85f, 1.15f), {});
+    for (size_t i = 0; i < c.tufts.size(); ++i) {
+      Color shade = tint(0.85f, 1.15f);
+      if (kept(i)) add(tufts, gr.model * c.tufts[i], shade, {});
+    }
   }
   for (auto it = d.grounds.begin(); it != d.grounds.end();) {
     if (!it->second.used) {
@@ -1407,7 +1496,8 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   }
 
   // ---- the sun's shadow map, fitted around what the camera looks at
-  bool anyCaster = set.shadows && (!list.meshes.empty() || !list.models.empty());
+  bool anyCaster =
+      set.shadows && shadowSize > 0 && (!list.meshes.empty() || !list.models.empty()) && d.shadowMap(shadowSize);
   Mat4 lightViewProj;
   if (anyCaster) {
     float reach = std::min(v.farZ, 60.0f);
@@ -1487,8 +1577,8 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   }
   checkpoint("shadow map");
 
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-  glViewport(0, 0, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled ? d.sceneFbo : static_cast<GLuint>(target));
+  glViewport(0, 0, sceneW, sceneH);
   glClearColor(fogColor.x, fogColor.y, fogColor.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -1570,7 +1660,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
   std::vector<GLuint> ready;  // programs whose frame uniforms are set
   const int lampCount = static_cast<int>(std::min(list.lamps.size(), static_cast<size_t>(kMaxLamps)));
   auto useLit = [&](int pattern, int material, bool receive) {
-    GLuint p = d.litProgram(pattern, material, anyCaster && receive, set.shadowTaps, lampCount);
+    GLuint p = d.litProgram(pattern, material, anyCaster && receive, q.shadowFiltering == 9 ? 9 : 1, lampCount);
     glUseProgram(p);
     if (std::find(ready.begin(), ready.end(), p) != ready.end()) return p;
     ready.push_back(p);
@@ -1766,6 +1856,22 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     stats_.fragments = static_cast<long>(shaded);
   }
 #endif
+  if (scaled) {
+    // The world stretched over the screen, before the UI goes over it at full resolution.
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(d.stretch);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.sceneColor);
+    glUniform1i(d.loc(d.stretch, "uScene"), 0);
+    glBindVertexArray(d.stretchVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    checkpoint("stretch");
+  }
   if (!set.ui) {
     glDisable(GL_BLEND);
     glBindVertexArray(0);

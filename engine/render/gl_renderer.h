@@ -13,6 +13,7 @@
 
 #include "engine/render/draw_list.h"
 #include "engine/render/font.h"
+#include "engine/render/render_quality.h"
 
 namespace mh {
 
@@ -35,7 +36,6 @@ struct GlStats {
 // Switches for measuring what each part of a frame costs; the defaults are what ships.
 struct GlSettings {
   bool shadows = true;
-  int shadowTaps = 1;   // 1: one filtered lookup (a 2 by 2 blend); 9: a 3 by 3 blend
   bool skyLast = true;  // the sky after the world, only where nothing was drawn
   bool culling = true;  // by the view's frustum and the fog's reach, in both passes
   bool decor = true;    // trees, rocks, tufts and the country around the ground
@@ -62,6 +62,7 @@ class GlRenderer {
   void draw(const DrawList& list, int width, int height);
   const GlStats& stats() const { return stats_; }
   GlSettings& settings() { return settings_; }
+  RenderQuality& quality() { return quality_; }
 
   // An offscreen target of the given size (multisampled when samples > 1); bind it, draw,
   // then read it back resolved. Rows come top first, 4 bytes a pixel.
@@ -75,6 +76,7 @@ class GlRenderer {
   std::unique_ptr<Impl> impl_;
   GlStats stats_;
   GlSettings settings_;
+  RenderQuality quality_;
 };
 
 }  // namespace mh

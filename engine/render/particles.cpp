@@ -170,7 +170,7 @@ void ParticleSystem::update(Engine& engine, float dt) {
     const Transform& t = obj.transform();
     auto owed = [&](float perSecond) {
       float& c = carry_[id];
-      c += perSecond * dt;
+      c += perSecond * share_ * dt;
       int n = static_cast<int>(c);
       c -= static_cast<float>(n);
       return n;
@@ -178,7 +178,8 @@ void ParticleSystem::update(Engine& engine, float dt) {
     if (e->drive == "burst") {
       on.insert(id);
       if (!wasOn_.count(id))
-        spawn(*e, t.position(), t.transformDirection(e->direction).normalized(), 1, {1, 1, 1, 1}, 1, e->burst);
+        spawn(*e, t.position(), t.transformDirection(e->direction).normalized(), 1, {1, 1, 1, 1}, 1,
+              static_cast<int>(std::lround(static_cast<float>(e->burst) * share_)));
       continue;
     }
     if (e->drive.empty()) {
@@ -209,7 +210,7 @@ void ParticleSystem::update(Engine& engine, float dt) {
         Color tint = groundTint(engine, point, heavy);
         float amount = spin * (1 + heavy) + dust * (1 - heavy);
         float& c = carry_[id ^ (0x5bd1e995ull * static_cast<uint64_t>(i + 1))];  // owed per wheel
-        c += e->rate * amount * dt;
+        c += e->rate * amount * share_ * dt;
         int n = static_cast<int>(c);
         c -= static_cast<float>(n);
         if (n <= 0) continue;
@@ -227,7 +228,7 @@ void ParticleSystem::update(Engine& engine, float dt) {
           Vec3 p = w->transform().position();
           if (std::fabs(p.x - c.x) > h.x || std::fabs(p.y - c.y) > h.y || std::fabs(p.z - c.z) > h.z) continue;
           float& k = carry_[id ^ w->id()];
-          k += e->rate * (0.2f + clamp01(speed / 15)) * dt;
+          k += e->rate * (0.2f + clamp01(speed / 15)) * share_ * dt;
           int n = static_cast<int>(k);
           k -= static_cast<float>(n);
           spawn(*e, {p.x, c.y + 0.05f, p.z}, t.transformDirection(e->direction).normalized(),

@@ -82,6 +82,10 @@ class ParticleSystem {
   explicit ParticleSystem(size_t limit = ParticlePool::kDefaultLimit) : pool_(limit) {}
   void update(Engine& engine, float dt);
   void objectDestroyed(const GameObject& obj);
+  // The share, 0 to 1, of what every emitter would throw that it throws (fractions carry over
+  // to the next frame, so 0.3 is three in ten over time).
+  void setShare(float share) { share_ = clamp01(share); }
+  float share() const { return share_; }
   ParticlePool& pool() { return pool_; }
   const ParticlePool& pool() const { return pool_; }
 
@@ -91,6 +95,7 @@ class ParticleSystem {
   std::unordered_set<uint64_t> wasOn_;         // burst emitters that were switched on last frame
   std::unordered_map<uint64_t, float> carry_;  // fractions of a particle owed to each emitter
   uint32_t rng_ = 0x9e3779b9u;
+  float share_ = 1;
   float rand01();
   Vec3 jitter(Vec3 dir, float spread);
   void spawn(const ParticleEmitter& e, Vec3 at, Vec3 dir, float speedScale, Color tint, float sizeScale, int n);

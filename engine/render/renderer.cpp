@@ -89,6 +89,7 @@ DrawList Renderer::gather(Vec2 screen) {
 }
 
 void Renderer::render() {
+  particles_.setShare(quality_.particleShare);
   particles_.update(engine_, engine_.time().deltaTime());
   if (!window_) return;
   std::string err;
@@ -108,6 +109,7 @@ void Renderer::render() {
   auto t1 = std::chrono::steady_clock::now();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   gl->settings() = settings_;
+  gl->quality() = quality_;
   gl->draw(list, w, h);
   timings_.drawMs = msSince(t1);
   timings_.finishMs = 0;
@@ -128,6 +130,7 @@ bool Renderer::capture(int width, int height, RgbaImage& out, std::string* error
   auto t1 = std::chrono::steady_clock::now();
   if (!gl->bindOffscreen(width, height, captureSamples_, error)) return false;
   gl->settings() = settings_;
+  gl->quality() = quality_;
   gl->draw(list, width, height);
   timings_.drawMs = msSince(t1);
   auto t2 = std::chrono::steady_clock::now();
@@ -162,6 +165,7 @@ bool Renderer::drawOffscreen(int width, int height, std::string* error) {
   auto t1 = std::chrono::steady_clock::now();
   if (!gl->bindOffscreen(width, height, captureSamples_, error)) return false;
   gl->settings() = settings_;
+  gl->quality() = quality_;
   gl->draw(list, width, height);
   timings_.drawMs = msSince(t1);
   auto t2 = std::chrono::steady_clock::now();

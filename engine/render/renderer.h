@@ -58,6 +58,9 @@ class Renderer : public EngineSystem {
   bool drawOffscreen(int width, int height, std::string* error);
   // What the GL side may leave out, for measuring; applies to every context's renderer.
   GlSettings& settings() { return settings_; }
+  // How much a frame draws (render_quality.h); applies to every context's renderer and to the
+  // particles' emission, from the next frame.
+  RenderQuality& quality() { return quality_; }
   ParticleSystem& particles() { return particles_; }
   const RenderTimings& lastTimings() const { return timings_; }
   const GlStats& lastStats() const;
@@ -72,6 +75,7 @@ class Renderer : public EngineSystem {
   int captureSamples_ = 4;
   GlDialect dialect_ = GlDialect::Desktop;
   GlSettings settings_;
+  RenderQuality quality_;
   ParticleSystem particles_;
   DrawList gather(Vec2 screen);
   GlRenderer* offscreenRenderer(std::string* error);
