@@ -12,19 +12,8 @@ void StatiticsScript::describe(mh::TypeBuilder<StatiticsScript>& t) {
   t.field("fuel", &StatiticsScript::fuel);
   t.field("speed", &StatiticsScript::speed);
   t.field("Carlength", &StatiticsScript::Carlength);
-  t.field("defaultAcceleration", &StatiticsScript::defaultAcceleration);
-  t.field("defaultDamage", &StatiticsScript::defaultDamage);
-  t.field("defaultFuel", &StatiticsScript::defaultFuel);
-  t.field("defaultSpeed", &StatiticsScript::defaultSpeed);
   t.action("Defaultvalues", &StatiticsScript::Defaultvalues);
   t.action("UpgradeCarvalues", &StatiticsScript::UpgradeCarvalues);
-}
-
-std::string StatiticsScript::validate() const {
-  for (const auto* list : {&defaultAcceleration, &defaultDamage, &defaultFuel, &defaultSpeed})
-    for (float v : *list)
-      if (!(v >= 0 && v <= 10)) return "the default statistics must be 0 to 10";
-  return {};
 }
 
 mh::Image* StatiticsScript::bar(int k) const {
@@ -55,14 +44,9 @@ void StatiticsScript::update() {
 
 void StatiticsScript::Defaultvalues() {
   Progress p(engine());
-  const std::vector<float>* data[4] = {&defaultAcceleration, &defaultDamage, &defaultFuel, &defaultSpeed};
-  for (size_t s = 0; s < 4; ++s)
+  for (const CarKey<float>& stat : keys::CARStatistics)
     for (int k = 0; k < Carlength; ++k) {
-      Key<float> key = keys::CARStatistics[s](k);
-      if (static_cast<size_t>(k) < data[s]->size()) {
-        p.set(key, (*data[s])[static_cast<size_t>(k)]);
-        continue;
-      }
+      Key<float> key = stat(k);
       p.set(key, static_cast<float>(k) * kStep);
       p.set(key, p.get(key) + 0.1f);
     }

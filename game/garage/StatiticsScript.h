@@ -1,11 +1,11 @@
 // The garage's four statistic bars (acceleration, damage, fuel, speed) of the current truck.
-// First launch writes every truck's defaults; the bars start empty at each garage start and
-// ease toward the stored values, so a truck switch or an upgrade shows as movement.
+// First launch writes every truck's defaults, 0.1 + 0.05 x its car index in each statistic,
+// so the bars rise along the garage's list (and the trucks' driving data is made to rise
+// with them); the bars start empty at each garage start and ease toward the stored values,
+// so a truck switch or an upgrade shows as movement. The values are only shown: nothing that
+// drives a truck reads them.
 // Sits on the menu object beside Manager_Main, whose upgrade handler raises the values.
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
@@ -19,14 +19,10 @@ class StatiticsScript : public mh::Component {
   mh::Handle<mh::Image> fuel;
   mh::Handle<mh::Image> speed;
   int Carlength = 0;
-  // Each truck's first values from its driving data, by car index. A truck past the end of a
-  // list starts from 0.1 + 0.05 x its index, as when no list is given.
-  std::vector<float> defaultAcceleration, defaultDamage, defaultFuel, defaultSpeed;
 
   static constexpr float kStep = 0.05f;
 
   static void describe(mh::TypeBuilder<StatiticsScript>& t);
-  std::string validate() const override;
   void start() override;
   void update() override;
 

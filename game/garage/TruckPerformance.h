@@ -1,9 +1,9 @@
-// What the garage's progress does to a truck on the road: each of its upgrades (0 to 12)
-// adds a fixed step of engine force and top speed from the truck's data, and chained tyres
-// that the truck owns, while they are equipped, grip mud, snow and ice better (plain
-// ground and rock grip them as any tyre). `TruckPerformance` sits on a truck next to its
-// vehicle controller and applies this once, as the truck wakes: at the start of a level, or
-// of the training scene's driving. The scene's tuning is the truck's stock form.
+// What the garage's progress does to a truck on the road: chained tyres that the truck owns,
+// while they are equipped, grip mud, snow and ice better (plain ground and rock grip them as
+// any tyre). Upgrades and the statistics bars are only shown in the garage and change nothing
+// here. `TruckPerformance` sits on a truck next to its vehicle controller and applies this
+// once, as the truck wakes: at the start of a level, or of the training scene's driving. The
+// scene's tuning is the truck's stock form.
 #pragma once
 
 #include <string>
@@ -14,23 +14,12 @@
 
 namespace game {
 
-constexpr int kMaxUpgrades = 12;
-
-struct UpgradeSteps {
-  float engineForce = 0;  // N added by each upgrade
-  float topSpeedKmh = 0;  // km/h added by each upgrade
-};
-
-// Truck `car` as the stored progress makes it, from its stock tuning. A stored upgrade
-// count outside 0..12 counts as the nearest end.
-mh::VehicleTuning truckPerformance(int car, const Progress& progress, const mh::VehicleTuning& base,
-                                   const UpgradeSteps& steps);
+// Truck `car` as the stored progress makes it, from its stock tuning.
+mh::VehicleTuning truckPerformance(int car, const Progress& progress, const mh::VehicleTuning& base);
 
 class TruckPerformance : public mh::Component {
  public:
-  int car = 0;           // the truck's car index
-  float engineStep = 0;  // N per upgrade
-  float speedStep = 0;   // km/h per upgrade
+  int car = 0;  // the truck's car index
 
   static void describe(mh::TypeBuilder<TruckPerformance>& t);
   std::string validate() const override;

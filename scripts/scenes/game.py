@@ -613,8 +613,11 @@ def level(n, lv):
 
 # ---- trucks ----
 
-TYRE_GRIP = {"all": 1.6, "mud": 1.6, "snow": 2.3, "rock": 1.9}  # the vehicle's wheelFriction
-MUD_TYRES = 0.25  # flotation that paddle tyres add
+# The tyres, cheapest first: each kind grips at least as well as the one before it and floats
+# at least as well, so a truck that moves up a kind loses nothing anywhere. Mud paddles float;
+# rock lugs grip more and float as the paddles; snow tyres grip most on every ground.
+TYRE_GRIP = {"all": 1.6, "mud": 1.7, "rock": 1.9, "snow": 2.3}  # the vehicle's wheelFriction
+TYRE_FLOAT = {"all": 0.0, "mud": 0.2, "rock": 0.2, "snow": 0.25}  # flotation the tread adds
 FLOAT_PRESSURE = 2200.0  # kg per square metre of tyre (width x diameter) that floats on nothing
 
 
@@ -624,10 +627,10 @@ def wheel_count(t):
 
 def flotation(t, mass):
     """The share of mud's drag and sinking a truck's tyres stay out of: the less weight on each
-    square metre of tyre, the more; mud tyres float better still."""
+    square metre of tyre, the more; treads for loose ground float better still."""
     d, ww = t["wheel_size"]
     pressure = mass / (d * ww * wheel_count(t))
-    f = max(0.0, 1.0 - pressure / FLOAT_PRESSURE) + (MUD_TYRES if t["tyres"] == "mud" else 0.0)
+    f = max(0.0, 1.0 - pressure / FLOAT_PRESSURE) + TYRE_FLOAT[t["tyres"]]
     return round(min(f, 0.8), 3)
 
 
@@ -670,33 +673,6 @@ def tuning(t):
                 wheelFriction=TYRE_GRIP[t["tyres"]], flotation=flotation(t, mass), gears=t["gears"])
 
 
-def _spread(values):
-    """Each value placed between 0.1 (the least of them) and 0.9 (the most)."""
-    lo, hi = min(values), max(values)
-    return [round(0.1 + 0.8 * (v - lo) / (hi - lo), 3) if hi > lo else 0.5 for v in values]
-
-
-def truck_statistics(trucks):
-    """The garage's four bars for each truck, from its driving data: acceleration from the engine
-    force per kilogram, damage (how much the truck takes) from its mass, fuel from the size of
-    its body (the tank it carries) and speed from its top speed."""
-    tunes = [tuning(t) for t in trucks]
-    return dict(
-        defaultAcceleration=_spread([u["engineForce"] / u["mass"] for u in tunes]),
-        defaultDamage=_spread([u["mass"] for u in tunes]),
-        defaultFuel=_spread([t["body_size"][0] * t["body_size"][1] * t["body_size"][2] for t in trucks]),
-        defaultSpeed=_spread([u["topSpeedKmh"] for u in tunes]))
-
-
-UPGRADE_ENGINE = 0.015  # each of the twelve upgrades adds this share of the stock engine force ...
-UPGRADE_SPEED = 0.75  # ... and this many km/h of top speed
-
-
-def upgrade_steps(t):
-    """What one upgrade adds to the truck (TruckPerformance): twelve make the engine 18% stronger."""
-    return dict(engineStep=round(tuning(t)["engineForce"] * UPGRADE_ENGINE, 0), speedStep=UPGRADE_SPEED)
-
-
 def truck(t):
     w, h, length = t["body_size"]
     d, ww = t["wheel_size"]
@@ -715,9 +691,9 @@ def truck(t):
         comp("BoxCollider", size=[w, body_h, length], center=[0, body_y, 0]),
         comp("VehicleController", wheels=[path + "/" + wl["name"] for wl in wheels], **controls, **tuning(t)),
         chained_tyre_gameplay([path + "/" + wl["name"] for wl in wheels]),
-        # Upgrades and chained tyres from the garage, applied as the truck wakes.
-        comp("TruckPerformance", car=t["index"], **upgrade_steps(t)),
-        # The player's tuning of this truck, over what its data and upgrades make it.
+        # Chained tyres from the garage, applied as the truck wakes.
+        comp("TruckPerformance", car=t["index"]),
+        # The player's tuning of this truck, over what its data makes it.
         comp("TruckTuning", car=t["index"]),
         # The body as drawn: frame, arches round the wheels, bonnet, cab, bed (engine/render/truck_model.cpp).
         truck_look(t),

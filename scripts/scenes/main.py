@@ -27,7 +27,6 @@ import importlib
 
 from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, icon, coin_counter,
                      portrait, ORANGE, GREEN, GREY, BLUE, GOLD, TEXT, TEXT_DIM, PANEL)
-from .game import truck_statistics
 from .garage import garage_display
 from .trucks import TRUCKS
 from . import ads
@@ -257,10 +256,9 @@ def build():
         ActiveTuning=UP + "/TuningButton",
         Inactivetuning=UP + "/TuningLockedButton",
     )
-    # The bars start from each truck's driving data (game.truck_statistics).
+    # The bars start at 0.1 + 0.05 x the car index; the trucks' driving data rises with them.
     statistics = comp("StatiticsScript", acceleration=UP + "/Acceleration/Fill", damage=UP + "/Damage/Fill",
-                      fuel=UP + "/Fuel/Fill", speed=UP + "/Speed/Fill", Carlength=len(TRUCKS),
-                      **truck_statistics(TRUCKS))
+                      fuel=UP + "/Fuel/Fill", speed=UP + "/Speed/Fill", Carlength=len(TRUCKS))
     # The garage controller comes first on the menu object, so its first frame runs before the
     # menu controller's (see Manager_Main::start).
     chained = comp("ChainedTruckDisplay",

@@ -10,15 +10,18 @@ wheel size (diameter and width), wheel base (front-to-rear axle distance) and bo
 How each drives (DRIVE, by car index; game.py's tuning() turns it into the vehicle's data,
 the mass coming from the body's size):
     power       engine force per kilogram of truck (N/kg): what slope it climbs (the first
-                truck's 6.0 takes about 36 degrees) and how hard it pulls
-    top_speed   km/h; with power it is the truck's gearing: the climbers are geared low
-    tyres       "all" (all-terrain), "mud" (wide paddle tyres: they float over mud), "snow"
-                (soft compound and sipes: grip on snow and ice) or "rock" (stiff, grippy
-                lugs: a little more grip everywhere loose)
+                truck's 6.0 takes about 37 degrees) and how hard it pulls
+    top_speed   km/h
+    tyres       "all" (all-terrain), "mud" (wide paddle tyres: they float over mud), "rock"
+                (stiff, grippy lugs that float as the paddles) or "snow" (soft compound and
+                sipes: the most grip on every ground); each kind grips and floats at least as
+                well as the one before it
     travel      suspension travel either way (metres): the bigger trucks ride bumps softer
     gears       gears of the gearbox (the engine sound steps through them)
-The dearer trucks climb steeper, pull harder, run faster or float over mud; the first truck's
-row is the game's stock truck and stays as the shipped level solutions were recorded with.
+The trucks are a ladder, as the garage's bars show them: each row has at least the power, top
+speed, tyres and travel of the row before it (and a body at least as big, so a mass, tyres and
+flotation at least as big), and every few trucks one is clearly better. The first truck's row
+is the game's stock truck and stays as the shipped level solutions were recorded with.
 """
 
 PRICE_STEP = 500
@@ -31,26 +34,26 @@ STYLES = ["pickup", "longnose", "pickup", "flatbed", "pickup", "cabover", "flatb
 
 #        power  top_speed  tyres  travel  gears
 DRIVE = [
-    (6.0, 42.0, "all", 0.30, 4),   # Mule: the stock truck
-    (6.2, 43.0, "all", 0.30, 4),   # Badger
-    (6.4, 45.0, "all", 0.32, 4),   # Ridgeback
-    (6.3, 42.0, "mud", 0.32, 4),   # Marsh Hog: floats over mud
-    (6.4, 52.0, "all", 0.30, 5),   # Dust Devil: quick
-    (6.6, 44.0, "mud", 0.35, 4),   # Bog Runner
-    (7.1, 41.0, "rock", 0.35, 5),  # Timberjack: geared low, pulls
-    (6.6, 55.0, "all", 0.32, 5),   # Sandpiper: quick
-    (7.4, 42.0, "rock", 0.36, 5),  # Granite: a climber
-    (6.9, 45.0, "mud", 0.38, 5),   # Swamp Ox
-    (6.9, 60.0, "all", 0.34, 6),   # Red Rover: the fastest of the middle
-    (7.7, 44.0, "rock", 0.38, 5),  # Iron Goat: a climber
-    (7.2, 48.0, "mud", 0.40, 5),   # Mudlark
-    (7.2, 50.0, "snow", 0.36, 5),  # Frost Bite: snow and ice
-    (8.0, 47.0, "rock", 0.40, 6),  # Canyon King: a climber
-    (7.5, 58.0, "snow", 0.38, 6),  # Stormhauler
-    (7.8, 46.0, "mud", 0.40, 6),   # Juggernaut: six wheels, pulls
-    (7.8, 52.0, "mud", 0.45, 6),   # Bigfoot: huge tyres
-    (8.2, 50.0, "rock", 0.42, 6),  # Landslide: six wheels, climbs
-    (8.5, 56.0, "snow", 0.45, 6),  # Titan: the best of everything
+    (6.0, 42.0, "all", 0.3, 4),      # Mule: the stock truck
+    (6.11, 43.0, "all", 0.308, 4),   # Badger
+    (6.22, 43.9, "all", 0.316, 4),   # Ridgeback
+    (6.33, 44.9, "mud", 0.324, 4),   # Marsh Hog
+    (6.44, 45.8, "mud", 0.332, 5),   # Dust Devil
+    (6.55, 46.8, "mud", 0.34, 5),    # Bog Runner
+    (6.66, 47.7, "mud", 0.348, 5),   # Timberjack
+    (6.77, 48.6, "rock", 0.356, 5),  # Sandpiper
+    (6.88, 49.6, "rock", 0.364, 5),  # Granite
+    (6.99, 50.5, "rock", 0.372, 5),  # Swamp Ox
+    (7.1, 51.5, "rock", 0.38, 6),    # Red Rover
+    (7.21, 52.5, "rock", 0.388, 6),  # Iron Goat
+    (7.32, 53.4, "rock", 0.396, 6),  # Mudlark
+    (7.43, 54.4, "snow", 0.404, 6),  # Frost Bite
+    (7.54, 55.3, "snow", 0.412, 6),  # Canyon King
+    (7.65, 56.2, "snow", 0.42, 6),   # Stormhauler
+    (7.76, 57.2, "snow", 0.428, 6),  # Juggernaut: six wheels
+    (7.87, 58.1, "snow", 0.436, 6),  # Bigfoot: huge tyres
+    (7.98, 59.1, "snow", 0.444, 6),  # Landslide: six wheels
+    (8.09, 60.0, "snow", 0.452, 6),  # Titan: the best of everything
 ]
 
 
@@ -79,20 +82,20 @@ TRUCKS = [
     _truck(1, "Badger", (0.20, 0.45, 0.25, 1), (0.15, 0.15, 0.15, 1), (1.9, 1.3, 4.2), (0.95, 0.38), 2.7),
     _truck(2, "Ridgeback", (0.15, 0.30, 0.60, 1), (0.85, 0.85, 0.85, 1), (2.0, 1.3, 4.4), (1.00, 0.40), 2.8),
     _truck(3, "Marsh Hog", (0.55, 0.40, 0.20, 1), (0.25, 0.20, 0.15, 1), (2.0, 1.4, 4.5), (1.05, 0.42), 2.9),
-    _truck(4, "Dust Devil", (0.90, 0.70, 0.20, 1), (0.20, 0.20, 0.20, 1), (2.1, 1.4, 4.6), (1.05, 0.42), 3.0),
+    _truck(4, "Dust Devil", (0.90, 0.70, 0.20, 1), (0.20, 0.20, 0.20, 1), (2.1, 1.4, 4.6), (1.05, 0.44), 3.0),
     _truck(5, "Bog Runner", (0.35, 0.35, 0.38, 1), (0.90, 0.45, 0.10, 1), (2.1, 1.5, 4.8), (1.10, 0.45), 3.1),
-    _truck(6, "Timberjack", (0.45, 0.25, 0.12, 1), (0.80, 0.75, 0.60, 1), (2.2, 1.5, 5.0), (1.10, 0.45), 3.2),
+    _truck(6, "Timberjack", (0.45, 0.25, 0.12, 1), (0.80, 0.75, 0.60, 1), (2.2, 1.5, 5.0), (1.10, 0.47), 3.2),
     _truck(7, "Sandpiper", (0.95, 0.85, 0.60, 1), (0.50, 0.30, 0.15, 1), (2.2, 1.5, 5.0), (1.15, 0.46), 3.2),
-    _truck(8, "Granite", (0.50, 0.50, 0.50, 1), (0.15, 0.25, 0.45, 1), (2.3, 1.6, 5.2), (1.15, 0.48), 3.3),
+    _truck(8, "Granite", (0.50, 0.50, 0.50, 1), (0.15, 0.25, 0.45, 1), (2.3, 1.6, 5.2), (1.15, 0.49), 3.3),
     _truck(9, "Swamp Ox", (0.25, 0.35, 0.15, 1), (0.60, 0.55, 0.35, 1), (2.3, 1.6, 5.4), (1.20, 0.50), 3.4),
-    _truck(10, "Red Rover", (0.70, 0.10, 0.10, 1), (0.10, 0.10, 0.10, 1), (2.4, 1.6, 5.5), (1.20, 0.50), 3.5),
+    _truck(10, "Red Rover", (0.70, 0.10, 0.10, 1), (0.10, 0.10, 0.10, 1), (2.4, 1.6, 5.5), (1.20, 0.52), 3.5),
     _truck(11, "Iron Goat", (0.30, 0.30, 0.32, 1), (0.85, 0.20, 0.15, 1), (2.4, 1.7, 5.6), (1.25, 0.52), 3.6),
-    _truck(12, "Mudlark", (0.40, 0.30, 0.20, 1), (0.95, 0.80, 0.30, 1), (2.4, 1.7, 5.8), (1.25, 0.52), 3.7),
+    _truck(12, "Mudlark", (0.40, 0.30, 0.20, 1), (0.95, 0.80, 0.30, 1), (2.4, 1.7, 5.8), (1.25, 0.54), 3.7),
     _truck(13, "Frost Bite", (0.85, 0.92, 0.98, 1), (0.20, 0.40, 0.70, 1), (2.5, 1.7, 6.0), (1.30, 0.54), 3.8),
     _truck(14, "Canyon King", (0.80, 0.45, 0.20, 1), (0.30, 0.20, 0.10, 1), (2.5, 1.8, 6.1), (1.30, 0.55), 3.9),
     _truck(15, "Stormhauler", (0.20, 0.20, 0.45, 1), (0.80, 0.80, 0.85, 1), (2.6, 1.8, 6.3), (1.35, 0.56), 4.0),
     _truck(16, "Juggernaut", (0.15, 0.15, 0.15, 1), (0.95, 0.75, 0.10, 1), (2.6, 1.9, 6.5), (1.40, 0.58), 4.1),
-    _truck(17, "Bigfoot", (0.10, 0.50, 0.55, 1), (0.95, 0.95, 0.95, 1), (2.7, 1.9, 6.6), (1.50, 0.60), 4.2),
+    _truck(17, "Bigfoot", (0.10, 0.50, 0.55, 1), (0.95, 0.95, 0.95, 1), (2.7, 1.9, 6.6), (1.50, 0.63), 4.2),
     _truck(18, "Landslide", (0.60, 0.55, 0.45, 1), (0.40, 0.10, 0.10, 1), (2.8, 2.0, 6.8), (1.55, 0.62), 4.3),
     _truck(19, "Titan", (0.90, 0.55, 0.05, 1), (0.12, 0.12, 0.12, 1), (3.0, 2.1, 7.2), (1.60, 0.65), 4.5),
 ]

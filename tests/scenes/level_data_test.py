@@ -109,27 +109,30 @@ class Surfaces(unittest.TestCase):
             self.assertEqual("MudZone" in fields, kind == "mud")
 
 
-class TruckStatistics(unittest.TestCase):
-    def test_the_garage_bars_rank_the_trucks_as_their_driving_data_does(self):
-        import json
+class TruckLadder(unittest.TestCase):
+    def test_each_truck_has_at_least_what_the_one_before_it_has(self):
         from scenes.trucks import TRUCKS
         tunes = [game.tuning(t) for t in TRUCKS]
-        measures = {"defaultAcceleration": [u["engineForce"] / u["mass"] for u in tunes],
-                    "defaultDamage": [u["mass"] for u in tunes],
-                    "defaultSpeed": [u["topSpeedKmh"] for u in tunes]}
-        stats = game.truck_statistics(TRUCKS)
-        for name, data in measures.items():
-            bars = stats[name]
-            for a in range(len(TRUCKS)):
-                for b in range(len(TRUCKS)):
-                    if data[a] < data[b] * 0.999:  # rounding of the stored forces aside
-                        self.assertLess(bars[a], bars[b], "%s: truck %d and %d" % (name, a, b))
-            self.assertEqual((min(bars), max(bars)), (0.1, 0.9), name)
-        # The shipped garage carries them.
+        columns = {"power": [u["engineForce"] / u["mass"] for u in tunes],
+                   "top speed": [u["topSpeedKmh"] for u in tunes],
+                   "grip": [u["wheelFriction"] for u in tunes],
+                   "flotation": [u["flotation"] for u in tunes],
+                   "mass": [u["mass"] for u in tunes],
+                   "tyre": [t["wheel_size"][0] for t in TRUCKS],
+                   "travel": [u["suspensionTravel"] for u in tunes]}
+        for name, values in columns.items():
+            for k in range(1, len(TRUCKS)):
+                self.assertGreaterEqual(values[k], values[k - 1] * 0.999, "%s: truck %d" % (name, k))
+        # The first truck stays what the shipped level solutions were recorded with.
+        self.assertEqual((tunes[0]["engineForce"], tunes[0]["topSpeedKmh"], tunes[0]["wheelFriction"],
+                          tunes[0]["flotation"]), (14016.0, 42.0, 1.6, 0.157))
+
+    def test_the_garage_bars_start_from_the_car_index_alone(self):
+        import json
+        from scenes.trucks import TRUCKS
         here = os.path.dirname(os.path.abspath(__file__))
         with open(os.path.join(here, "..", "..", "assets", "scenes", "main.json")) as f:
-            text = f.read()
-        scene = json.loads(text)
+            scene = json.load(f)
 
         def find(o):
             for c in o.get("components", []):
@@ -140,8 +143,8 @@ class TruckStatistics(unittest.TestCase):
                 if r:
                     return r
         fields = next(r for r in map(find, scene["objects"]) if r)
-        for name, bars in stats.items():
-            self.assertEqual(fields[name], bars)
+        self.assertEqual(sorted(fields), ["Carlength", "acceleration", "damage", "fuel", "speed"])
+        self.assertEqual(fields["Carlength"], len(TRUCKS))
 
 
 class BrokenData(unittest.TestCase):

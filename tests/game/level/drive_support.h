@@ -55,7 +55,8 @@ inline nlohmann::json truckObject(int car) {
       std::string type = c["type"];
       if (type == "VehicleController")
         for (const char* f : {"gasPedal", "brakePedal", "leftButton", "rightButton"}) c["fields"].erase(f);
-      if (type == "Rigidbody" || type == "BoxCollider" || type == "VehicleController" || type == "TruckPerformance")
+      if (type == "Rigidbody" || type == "BoxCollider" || type == "VehicleController" || type == "TruckPerformance" ||
+          type == "TruckTuning")
         comps.push_back(c);
     }
     t["components"] = comps;
