@@ -47,7 +47,7 @@ struct AppOptions {
   std::string exportSave;  // write the save (--prefs) to this file, and do nothing else
   std::string importSave;  // make the save (--prefs) hold this file's keys, and do nothing else
   long long frames = -1;   // -1: not given (each mode has its own default)
-  bool headless = false, window = false, notifications = false, help = false;
+  bool headless = false, window = false, notifications = false, help = false, version = false;
   bool gles = false;  // --gles: the window and pictures draw through OpenGL ES 3.0, as a phone does
   bool seedGiven = false;
   // --autopilot: after the --scenario file's lines, drive the truck along this route (REF) until

@@ -8,11 +8,16 @@
 #include <filesystem>
 #include <random>
 
+#include "app/asset_dir.h"
 #include "app/autopilot.h"
+#include "app/build_info.h"
 #include "app/game_host.h"
 #include "app/scenario.h"
 #include "app/window_cli.h"
+#include "engine/audio/library_version.h"
 #include "engine/core/log.h"
+#include "engine/physics/library_version.h"
+#include "engine/prefs/library_version.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/save_transfer.h"
 #include "engine/services/reminders.h"
@@ -32,7 +37,8 @@ std::string commandLineHelp() {
          "  --scene NAME          start in scene NAME instead of the start-up scene\n"
          "  --prefs FILE          the save file (default: $XDG_DATA_HOME/mudhaul/prefs.db; a scenario\n"
          "                        or a picture: a fresh one of its own)\n"
-         "  --assets DIR          the asset folder (default: the build's)\n"
+         "  --assets DIR          the asset folder (default: ../share/mudhaul beside the executable's\n"
+         "                        folder for an installed game, else the source tree it was built from)\n"
          "  --seed N              the random generator's seed (default: a fresh one for each play;\n"
          "                        scenarios and pictures use " +
          std::to_string(defaults.seed) +
@@ -63,6 +69,8 @@ std::string commandLineHelp() {
          "  --import-save FILE    replace the save (see --prefs) with the keys FILE holds; a damaged,\n"
          "                        edited or newer-version file is refused and the save left as it was\n"
          "  --verbose             echo the debug log to stderr\n"
+         "  --version             the game's version, its commit, the libraries it runs on and\n"
+         "                        the asset folder it uses\n"
          "  --help                this text\n"
          "\ncontrols in the window: touch or the left mouse button as the touch screen; arrows or WASD\n"
          "  drive, space is the handbrake; \"Fire2\" (hold to pay out the winch cable) is the key q,\n"
@@ -113,6 +121,8 @@ bool parseCommandLine(int argc, const char* const* argv, AppOptions& a, std::str
     unsigned long long n = 0;
     if (s == "--help" || s == "-h")
       a.help = true;
+    else if (s == "--version")
+      a.version = true;
     else if (s == "--headless")
       a.headless = true;
     else if (s == "--verbose")
@@ -300,6 +310,14 @@ int appMain(int argc, char** argv, AppOptions o) {
     std::fputs(commandLineHelp().c_str(), stdout);
     return 0;
   }
+  if (o.version) {
+    AssetDirChoice assets = findAssetDir();
+    std::printf(
+        "mudhaul %s (commit %s)\n%s, %s, %s\nassets: %s\n", buildVersion(), buildCommit(),
+        physicsLibraryVersion().c_str(), mediaLibraryVersions().c_str(), storeLibraryVersion().c_str(),
+        assets.dir.empty() ? "none complete (see --verbose)" : (assets.dir + " (" + assets.where + ")").c_str());
+    return 0;
+  }
   // A player's launch draws new random numbers (reminder ids, the first tip); scenarios and
   // pictures keep the fixed seed so they repeat exactly.
   if (!o.seedGiven && o.scenario.empty() && o.screenshot.empty()) {
@@ -315,6 +333,20 @@ int appMain(int argc, char** argv, AppOptions o) {
   // player's game on the player's save.
   if (o.prefsPath.empty() && o.scenario.empty() && o.screenshot.empty()) o.prefsPath = defaultPrefsPath();
   applyGlDialect(o);
+  // Everything from here plays scenes: a folder that lacks some of them is named with what it
+  // lacks, rather than found out scene by scene.
+  if (o.assetDir.empty()) {
+    AssetDirChoice assets = findAssetDir();
+    if (assets.dir.empty()) {
+      std::fprintf(stderr, "mudhaul: %s\n", assetDirError(assets).c_str());
+      return 1;
+    }
+    o.assetDir = assets.dir;
+    if (o.verbose) std::fprintf(stderr, "mudhaul: assets from %s (%s)\n", assets.dir.c_str(), assets.where.c_str());
+  } else if (std::string missing = assetDirMissing(o.assetDir); !missing.empty()) {
+    std::fprintf(stderr, "mudhaul: --assets %s is incomplete: %s\n", o.assetDir.c_str(), missing.c_str());
+    return 1;
+  }
   if (!o.autopilotRoute.empty()) return runAutopilotCli(o);
   // A picture, an explicit window, or plain `mudhaul` where there is a display.
   bool plain = o.scenario.empty() && !o.headless;

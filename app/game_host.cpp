@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/asset_dir.h"
 #include "app/engine_components.h"
+#include "engine/audio/audio.h"
 #include "engine/core/twin_maker.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_system.h"
@@ -17,15 +19,10 @@
 namespace mh {
 
 std::string defaultAssetDir() {
-  if (const char* env = std::getenv("MUDHAUL_ASSETS"); env && *env) return env;
-  // Next to the executable first (an installed game), then the source tree it was built from.
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    auto beside = exe.parent_path() / "assets";
-    if (std::filesystem::exists(beside / "scenes" / "build.json")) return beside.string();
-  }
-  return MH_ASSET_DIR;
+  AssetDirChoice choice = findAssetDir();
+  // With no complete folder the build's own is named, so what is missing is reported as the
+  // scene that cannot be read (the command line says more before it gets here).
+  return choice.dir.empty() ? std::string(MH_ASSET_DIR) : choice.dir;
 }
 
 GameHost::GameHost(AppOptions options) : options_(std::move(options)) {
@@ -40,6 +37,8 @@ GameHost::GameHost(AppOptions options) : options_(std::move(options)) {
   e.system<Input>().setScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
   addServices(e, options_.assetDir);
   addAdNetworks(e, options_.assetDir);
+  // Sounds come from the same folder as the scenes (an installed game's, or --assets).
+  e.system<AudioSystem>().setAssetDir(options_.assetDir + "/sounds");
   registerEngineComponents(e.registry());
   if (options_.registerGame) options_.registerGame(e.registry());
 

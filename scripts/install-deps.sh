@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, the fuzzers (clang and its libFuzzer
 # runtime) and the screenshots need (python3: the scene generators and their check; optipng
-# and pngquant: pictures stored shrunk).
+# and pngquant: pictures stored shrunk; help2man, desktop-file-utils, appstream, dpkg-dev: the
+# man page and the Debian package, and their checks).
 # Idempotent: packages already present are skipped, so a second run does no network work.
 set -euo pipefail
 
@@ -19,6 +20,7 @@ packages=(
   clang libclang-rt-dev
   python3
   optipng pngquant
+  help2man desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

@@ -33,6 +33,8 @@ run_tests() {
 run_tests "$root/build"
 
 if [ "${CI:-}" = "true" ]; then
+  # The Debian package installs, plays from another folder and validates, then is removed.
+  bash "$root/scripts/check-package.sh" "$root/build"
   bash "$root/scripts/check-format.sh"
   bash "$root/scripts/check-scenes.sh"
   python3 "$root/scripts/bench_check.py" "$root/build"

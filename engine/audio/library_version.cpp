@@ -1,0 +1,25 @@
+#include "engine/audio/library_version.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+namespace mh {
+
+namespace {
+
+std::string dotted(int major, int minor, int patch) {
+  return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+}
+
+}  // namespace
+
+// The linked libraries' own versions (what runs), not the headers' (what it was built with).
+std::string mediaLibraryVersions() {
+  SDL_version sdl;
+  SDL_GetVersion(&sdl);
+  const SDL_version* mixer = Mix_Linked_Version();
+  return "SDL " + dotted(sdl.major, sdl.minor, sdl.patch) + ", SDL_mixer " +
+         dotted(mixer->major, mixer->minor, mixer->patch);
+}
+
+}  // namespace mh

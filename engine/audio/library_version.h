@@ -1,0 +1,11 @@
+// The versions of the window, input and sound libraries the game runs with, for
+// `mudhaul --version`.
+#pragma once
+
+#include <string>
+
+namespace mh {
+
+std::string mediaLibraryVersions();  // "SDL 2.26.5, SDL_mixer 2.6.3"
+
+}  // namespace mh
