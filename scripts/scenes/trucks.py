@@ -24,7 +24,11 @@ flotation at least as big), and every few trucks one is clearly better. The firs
 is the game's stock truck and stays as the shipped level solutions were recorded with.
 """
 
-PRICE_STEP = 500
+# Coins come only from the garage's coins videos, 500 each, and any locked truck also unlocks
+# with five of its own videos (ten for truck 1). At 250 coins a rung, buying with coins is the
+# cheaper way up to truck 10 (2500 coins, five coins videos) and its own videos the cheaper
+# one past it, so neither of the garage's two offers is ever a trap for every truck.
+PRICE_STEP = 250
 
 
 STYLES = ["pickup", "longnose", "pickup", "flatbed", "pickup", "cabover", "flatbed", "longnose", "cabover", "flatbed",
