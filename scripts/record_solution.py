@@ -28,6 +28,7 @@ import os
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -37,6 +38,7 @@ from scenes.levels import LEVELS  # noqa: E402
 
 SOLUTIONS = os.path.join(ROOT, "tests", "scenarios", "solutions")
 LAST_LEVEL = 100  # the highest level unlocked never passes the last one
+HAND_WRITTEN = (0, 1, 2, 3, 4)  # the first band's drives are typed as a player holds the pedals: --all leaves them
 OPENING_END = "# the autopilot drives on from here (scripts/record_solution.py)"
 
 
@@ -72,6 +74,10 @@ def epilogue(n):
             "expect key HighLev == %d" % min(n + 1, LAST_LEVEL), "expect hidden InputManager_._Levelfailed"]
 
 
+class RecordError(RuntimeError):
+    """A level whose drive the autopilot could not record (nothing written for it)."""
+
+
 def record(mudhaul, n, truck, cruise, fresh=False):
     lv = LEVELS[n]
     path = os.path.join(SOLUTIONS, "level_%02d.scn" % n)
@@ -87,7 +93,7 @@ def record(mudhaul, n, truck, cruise, fresh=False):
             cmd += ["--winch", "/Levels/Level_%02d/WinchPoints" % n, "--winch-button", WINCH_BUTTON]
         run = subprocess.run(cmd, capture_output=True, text=True)
         if run.returncode != 0:
-            sys.exit("level %d: %s" % (n, run.stderr.strip()))
+            raise RecordError("level %d: %s" % (n, run.stderr.strip()))
         drive = run.stdout.strip().splitlines()
     frames = sum(int(l.split()[1]) for l in drive if l.startswith("wait "))
     if kept:
@@ -104,15 +110,15 @@ def record(mudhaul, n, truck, cruise, fresh=False):
         f.write(text)
     replay = subprocess.run([mudhaul, "--scenario", path], capture_output=True, text=True)
     if replay.returncode != 0:
-        sys.exit("level %d: the recorded drive does not replay: %s" % (n, replay.stderr.strip()))
+        raise RecordError("level %d: the recorded drive does not replay: %s" % (n, replay.stderr.strip()))
     limit = ""
     if lv["countdown"]:
         m, s = lv["countdown"]
         limit = " of a %d s countdown" % (m * 60 + s)
     winches = sum(1 for l in drive if l.startswith("tap world"))
-    print("level %d: %.1f s of autopilot%s%s -> %s" % (n, frames / 60.0, limit,
-                                                       ", %d winch use(s)" % winches if winches else "",
-                                                       os.path.relpath(path, ROOT)))
+    return "level %d: %.1f s of autopilot%s%s -> %s" % (n, frames / 60.0, limit,
+                                                        ", %d winch use(s)" % winches if winches else "",
+                                                        os.path.relpath(path, ROOT))
 
 
 def main():
@@ -123,15 +129,27 @@ def main():
     ap.add_argument("--cruise", type=float, default=30.0)
     ap.add_argument("--fresh", action="store_true", help="record whole, ignoring a kept opening")
     ap.add_argument("--mudhaul", default=os.path.join(ROOT, "build", "mudhaul"))
+    ap.add_argument("--jobs", type=int, default=1, help="levels recorded side by side")
     a = ap.parse_args()
-    levels = range(len(LEVELS)) if a.all else a.levels
+    levels = [n for n in range(len(LEVELS)) if n not in HAND_WRITTEN] if a.all else a.levels
     if not levels:
         ap.error("name the levels to record, or --all")
     for n in levels:
         if not 0 <= n < len(LEVELS):
             ap.error("no level %d (there are %d)" % (n, len(LEVELS)))
-        record(a.mudhaul, n, a.truck, a.cruise, a.fresh)
+
+    def one(n):
+        try:
+            return True, record(a.mudhaul, n, a.truck, a.cruise, a.fresh)
+        except RecordError as e:
+            return False, str(e)
+    failed = 0
+    with ThreadPoolExecutor(max(1, a.jobs)) as pool:
+        for ok, text in pool.map(one, levels):
+            print(text, file=sys.stdout if ok else sys.stderr, flush=True)
+            failed += not ok
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -105,6 +105,7 @@ void VehicleController::describe(TypeBuilder<VehicleController>& t) {
   t.field("maxSteerAngle", tuned(&VehicleTuning::maxSteerAngle));
   t.field("steerSpeed", tuned(&VehicleTuning::steerSpeed));
   t.field("rollingResistance", tuned(&VehicleTuning::rollingResistance));
+  t.field("engineBraking", tuned(&VehicleTuning::engineBraking));
   t.field("airDrag", tuned(&VehicleTuning::airDrag));
   t.field("allWheelDrive", tuned(&VehicleTuning::allWheelDrive));
   t.field("idleRpm", tuned(&VehicleTuning::idleRpm));
@@ -165,6 +166,7 @@ std::string VehicleController::validate() const {
       {"maxSteerAngle", maxSteerAngle, 0, 89},
       {"steerSpeed", steerSpeed, 0, 1e4f},
       {"rollingResistance", rollingResistance, 0, 10},
+      {"engineBraking", engineBraking, 0, 10},
       {"airDrag", airDrag, 0, 1e5f},
       {"idleRpm", idleRpm, 0, 1e5f},
       {"maxRpm", maxRpm, 0, 1e5f},
@@ -520,6 +522,8 @@ float VehicleTuning::curveAt(float f) const {
 
 void VehicleController::beforeStep(float dt) {
   driven_ = layerInputs();
+  const bool inNeutral = outOfGear;
+  outOfGear = false;
   if (!body_ || !body_->inWorld()) return;
   if (!vehicle_) build();
   if (!vehicle_) return;
@@ -559,7 +563,7 @@ void VehicleController::beforeStep(float dt) {
   currentThrottle = force == 0 ? 0 : drive;
 
   float grip = applySurfaces(dt, weightShare);
-  applyResistance(dt, vf);
+  applyResistance(dt, vf, drive < 0.05f && !reverse && !inNeutral);
   if (brakeTotal > 0 && std::fabs(vf) < 1.5f) holdOnSlope(dt, brakeTotal, grip);
 }
 
@@ -656,7 +660,7 @@ bool VehicleController::finiteState(const btRigidBody& chassis) {
   return finite;
 }
 
-void VehicleController::applyResistance(float, float vf) {
+void VehicleController::applyResistance(float, float vf, bool engineBrakes) {
   if (!body_) return;
   btRigidBody* chassis = body_->bulletBody();
   btVector3 fwd = chassis->getWorldTransform().getBasis().getColumn(2);
@@ -664,6 +668,19 @@ void VehicleController::applyResistance(float, float vf) {
   // Rolling resistance fades in over the first half metre per second, so it never
   // pushes a standing truck back and forth.
   float roll = wheelsOnGround > 0 ? rollingResistance * massNow * 9.81f * clamp(vf / 0.5f, -1, 1) : 0;
+  // Engine braking acts through the driven wheels on the ground, by their share, and fades
+  // out towards walking pace, where the engine idles against the clutch.
+  if (engineBrakes && engineBraking > 0) {
+    int driven = 0, touching = 0;
+    for (const Wheel& w : wheelInfo_) {
+      if (!w.driven) continue;
+      ++driven;
+      touching += w.contact ? 1 : 0;
+    }
+    if (driven > 0)
+      roll += engineBraking * massNow * 9.81f * static_cast<float>(touching) / static_cast<float>(driven) *
+              clamp(vf / 2.0f, -1, 1);
+  }
   btVector3 v = chassis->getLinearVelocity();
   float drag = airDrag * static_cast<float>(v.length());
   chassis->applyCentralForce(-fwd * roll - v * drag);

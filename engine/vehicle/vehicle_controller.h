@@ -108,8 +108,13 @@ struct VehicleTuning {
   float maxSteerAngle = 32;         // degrees
   float steerSpeed = 110;           // degrees per second the wheels turn
   float rollingResistance = 0.02f;  // times the truck's weight
-  float airDrag = 2.0f;             // N per (m/s)^2
-  bool allWheelDrive = true;        // else only the rear axle drives
+  // Off the throttle in gear, the engine holds the truck back by this share of its weight
+  // (its compression, through the driven wheels): with the rolling resistance a truck slows
+  // from 36 to about 12 km/h in 6 s on level ground, but a grade steeper than about one in
+  // nine still runs it away without the brake.
+  float engineBraking = 0.09f;
+  float airDrag = 2.0f;       // N per (m/s)^2
+  bool allWheelDrive = true;  // else only the rear axle drives
   float idleRpm = 800;
   float maxRpm = 3200;
   int gears = 4;
@@ -135,6 +140,9 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   float brakeInput = 0;      // 0..1
   float steerInput = 0;      // -1..1
   float handbrakeInput = 0;  // 0..1 (1 = full)
+  // Written true by a component, the engine is out of gear for the coming step: no engine
+  // braking (a winch pulling the truck, as a driver winches in neutral). Cleared each step.
+  bool outOfGear = false;
 
   // Readable state, refreshed every physics step.
   float speed = 0;            // km/h along the truck's forward axis, negative backwards
@@ -274,7 +282,7 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   // refuses to drive from it rather than turn it into forces, a speed or a gear.
   bool finiteState(const btRigidBody& chassis);
   bool refusedState_ = false;
-  void applyResistance(float dt, float forwardSpeed);
+  void applyResistance(float dt, float forwardSpeed, bool engineBrakes);
   // Takes each wheel's surface for this step: grip, sinking, and the ground's drag on it.
   // Returns the lowest grip share of the wheels on the ground (1 on plain ground).
   float applySurfaces(float dt, float weightShare);

@@ -291,6 +291,7 @@ void Winch::fixedUpdate() {
     return;
   }
   mh::VehicleController* v = vehicle();
+  if (v) v->outOfGear = true;  // the engine does not brake against the cable
   mh::AudioSource* motor = audio();
   float throttle = v ? v->throttleInput : 0.0f;
   if (throttle > 0) {

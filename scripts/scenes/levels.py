@@ -86,7 +86,7 @@ LEVELS = [
            countdown=(1, 0), seed=18, bends=[(30, 0), (70, 16), (110, 16), (160, -14)]),
     _level("Swamp Crossing", 210, 2.8, 26, 5.0, 0.14, logs=[60, 140],
            pools=[(-1, 30, 40, "mud"), (1, 110, 40, "water"), (-1, 175, 30, "water")], seed=19,
-           bends=[(70, 0), (105, 14), (150, 14), (180, -8)]),
+           bends=[(70, 0), (105, 14), (150, 14), (180, -12)]),
     _level("Switchback Hill", 230, 3.2, 26, 12.0, 0.15, rocks=[(1.0, 60, 0.8), (-1.0, 150, 0.8)],
            logs=[200, 215], seed=20,
            bends=[(30, 0), (70, -12), (110, 12), (150, -12), (190, 12)]),
@@ -129,6 +129,10 @@ def _swings(rnd, length, swing, hold_min=25.0):
         z += 35.0 + rnd.random() * 15.0
     if z <= length - 10.0:  # a last swing only where there is room for it before the gate
         bends.append((z, x))
+    # The gate stands well off the line of the start, so a truck driven straight misses it.
+    if bends and abs(bends[-1][1]) < 10.0:
+        z, x = bends[-1]
+        bends[-1] = (z, 10.0 if x >= 0 else -10.0)
     return bends, holds
 
 
@@ -189,6 +193,12 @@ _LONG_HAUL = ["Long Haul", "Timber Road", "Ridge and Mire", "Three Valleys", "Ma
 LEVELS += [_winding(40 + k, 100 + k, 400 + 10 * k, 3.4, 26, (12.0 if k % 2 == 0 else -16.0), 0.17, 15,
                     logs_every=50, rocks_every=45, pools=3, timed=k % 3 != 2, stopwatch=k % 3 == 2,
                     name=_LONG_HAUL[k], causeway=k % 2 == 1, spare=1.35) for k in range(10)]
+
+# Wide levels whose trucks, driven straight from the start, drift onto the gate: it moves
+# out of their way.
+for _n, _gate_x, _bends in ((36, -14.2, 1), (38, -16.0, 1), (40, 22.0, 2)):
+    for _k in range(1, _bends + 1):
+        LEVELS[_n]["bends"][-_k] = (LEVELS[_n]["bends"][-_k][0], _gate_x)
 
 
 # ---- the seventh band: the winch across the country ----

@@ -64,9 +64,16 @@ def _late(name, seed, length, hills=2.5, wave=28, climb=0.0, roughness=0.15, swi
     pools += extra_pools
     # Each stump of a winch level is a winch use: the truck stops a metre before the foot of the
     # face that leads up to it (at the line of a face right after the start).
+    # A face across a trench is winched to from the near rim, before the drop: from the bottom
+    # the stump on the far rim stands too high to be seen.
     faces = [z for z, run, rise in steps if rise / run >= 0.7]
-    anchors = [(max(0.0, max([f for f in faces if f < sz] or [1.0]) - 1.0), sx, sz) for sx, sz, _, _ in stumps] \
-        if winch else []
+    drops = [z for z, run, rise in steps if rise < 0]
+
+    def stop(sz):
+        face = max([f for f in faces if f < sz] or [1.0])
+        drop = [d for d in drops if face - 15.0 <= d < face]
+        return max(0.0, (min(drop) - 2.0) if drop else face - 1.0)
+    anchors = [(stop(sz), sx, sz) for sx, sz, _, _ in stumps] if winch else []
     row = _level(name, length, hills, wave, climb, roughness, logs=logs, rocks=rock_rows, pools=pools,
                  stopwatch=not timed, seed=seed, steps=steps, stumps=stumps, winch=winch, bends=bends,
                  surfaces=surfaces, anchors=anchors)

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 
 #include "tests/engine/vehicle/truck_fixture.h"
@@ -169,6 +170,35 @@ TEST(VehicleTest, TopSpeedIsHeld) {
   }
   EXPECT_LT(top, 31);
   EXPECT_GT(top, 27);
+}
+
+// Off the throttle a truck slows as a truck in gear does (rolling resistance and engine
+// braking), not as a cart; on a grade steeper than engine braking holds it still runs away.
+TEST(VehicleTest, OffTheThrottleItSlowsOnTheLevelAndStillRunsAwayDownhill) {
+  {
+    auto e = makeVehicleEngine();
+    Heightfield& g = addSlope(*e, 0, 0);
+    VehicleController& vc = addTruck(*e, "Truck", {0, g.heightAt(0, 0) + 1.0f, -28}, 4);
+    vc.setScriptInput("throttle", 1);
+    for (int k = 0; k < 60 * 10 && vc.speed < 36; ++k) steps(*e, 1);
+    ASSERT_GE(vc.speed, 36) << "never reached 36 km/h";
+    vc.setScriptInput("throttle", 0);
+    steps(*e, 60 * 6);
+    std::printf("off the throttle from 36 km/h: %.1f km/h after 6 s\n", static_cast<double>(vc.speed));
+    EXPECT_LT(vc.speed, 15) << "coasts almost freely";
+    EXPECT_GT(vc.speed, 3) << "stops as if braked";
+  }
+  {
+    auto e = makeVehicleEngine();
+    Heightfield& g = addSlope(*e, -14, 0);
+    VehicleController& vc = addTruck(*e, "Truck", {0, g.heightAt(0, 34) + 1.0f, 34}, 4);
+    steps(*e, 60);
+    float early = vc.speed;
+    steps(*e, 60 * 2);
+    std::printf("coasting down 14 degrees: %.1f km/h, 2 s later %.1f\n", static_cast<double>(early),
+                static_cast<double>(vc.speed));
+    EXPECT_GT(vc.speed, early + 5) << "engine braking holds a 14 degree descent";
+  }
 }
 
 // Writes the handbrake every physics step while armed, as the winch does on arrival.
