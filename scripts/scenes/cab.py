@@ -308,8 +308,8 @@ def inclinometer(hud_path):
 # long bonnets and six-wheelers, about 40 for the tall cab-overs (5, 8, 13, 15). A side slope
 # of 0.42 (23 degrees) leaves the stock truck about 24 degrees; a turn uphill across it, a
 # kerb or a ramp under one side takes the rest, and the warning sees that coming from the spin.
-TIP_ANGLES = {0: 47.2, 1: 48.4, 2: 47.7, 3: 48.5, 4: 47.9, 5: 39.1, 6: 49.2, 7: 48.0, 8: 40.3, 9: 49.1, 10: 49.7,
-              11: 46.8, 12: 48.7, 13: 40.3, 14: 48.0, 15: 40.3, 16: 49.2, 17: 45.3, 18: 48.9, 19: 49.9}
+TIP_ANGLES = {0: 47.7, 1: 47.3, 2: 48.1, 3: 48.9, 4: 47.1, 5: 39.4, 6: 50.0, 7: 48.1, 8: 40.4, 9: 49.3, 10: 49.5,
+              11: 47.1, 12: 48.9, 13: 40.0, 14: 48.3, 15: 40.3, 16: 49.7, 17: 45.7, 18: 48.7, 19: 50.1}
 
 
 def roll_settle(t):
