@@ -3,6 +3,12 @@
 // UI (panels, sprites, fills, sliders, scroll bars, text). Needs a current OpenGL 3.3 core or
 // OpenGL ES 3.0 context, whose dialect it writes its shaders in; one per context. Draws into
 // whatever framebuffer is bound.
+//
+// A frame is the frame plan (frame_plan.h: batches, levels of detail, culling, the shadow fit;
+// no GL) and then one pass each, in this order: the sun's shadow map, the sky (after the world
+// where nothing was drawn), the solid world, polylines, see-through meshes, particles, the world
+// stretched over the screen when drawn below full resolution, and the UI. The shaders are in
+// engine/render/shaders/.
 #pragma once
 
 #include <cstdint>
@@ -71,8 +77,9 @@ class GlRenderer {
   // Waits until the GPU has drawn everything (for timing frames that are not read back).
   void finish();
 
+  struct Impl;  // the GL objects and the passes over them (gl_renderer.cpp)
+
  private:
-  struct Impl;
   std::unique_ptr<Impl> impl_;
   GlStats stats_;
   GlSettings settings_;

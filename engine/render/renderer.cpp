@@ -116,33 +116,6 @@ void Renderer::render() {
   lastUsed_ = gl;
 }
 
-bool Renderer::capture(int width, int height, RgbaImage& out, std::string* error) {
-  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
-    if (error)
-      *error = "a picture size of " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
-    return false;
-  }
-  GlRenderer* gl = offscreenRenderer(error);
-  if (!gl) return false;
-  auto t0 = std::chrono::steady_clock::now();
-  DrawList list = gather({static_cast<float>(width), static_cast<float>(height)});
-  timings_.gatherMs = msSince(t0);
-  auto t1 = std::chrono::steady_clock::now();
-  if (!gl->bindOffscreen(width, height, captureSamples_, error)) return false;
-  gl->settings() = settings_;
-  gl->quality() = quality_;
-  gl->draw(list, width, height);
-  timings_.drawMs = msSince(t1);
-  auto t2 = std::chrono::steady_clock::now();
-  out.width = width;
-  out.height = height;
-  gl->readOffscreen(out.pixels);
-  timings_.finishMs = msSince(t2);
-  lastUsed_ = gl;
-  if (window_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return true;
-}
-
 GlRenderer* Renderer::offscreenRenderer(std::string* error) {
   if (window_) return rendererFor(*window_, windowGl_, error);
   if (!offscreen_) {
@@ -152,9 +125,19 @@ GlRenderer* Renderer::offscreenRenderer(std::string* error) {
   return rendererFor(*offscreen_, offscreenGl_, error);
 }
 
+bool Renderer::capture(int width, int height, RgbaImage& out, std::string* error) {
+  return renderTo(width, height, &out, error);
+}
+
 bool Renderer::drawOffscreen(int width, int height, std::string* error) {
+  return renderTo(width, height, nullptr, error);
+}
+
+bool Renderer::renderTo(int width, int height, RgbaImage* out, std::string* error) {
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
-    if (error) *error = "a frame size of " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
+    if (error)
+      *error = std::string(out ? "a picture" : "a frame") + " size of " + std::to_string(width) + "x" +
+               std::to_string(height) + " is out of range";
     return false;
   }
   GlRenderer* gl = offscreenRenderer(error);
@@ -169,7 +152,13 @@ bool Renderer::drawOffscreen(int width, int height, std::string* error) {
   gl->draw(list, width, height);
   timings_.drawMs = msSince(t1);
   auto t2 = std::chrono::steady_clock::now();
-  gl->finish();
+  if (out) {
+    out->width = width;
+    out->height = height;
+    gl->readOffscreen(out->pixels);
+  } else {
+    gl->finish();
+  }
   timings_.finishMs = msSince(t2);
   lastUsed_ = gl;
   if (window_) glBindFramebuffer(GL_FRAMEBUFFER, 0);

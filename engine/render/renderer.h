@@ -82,6 +82,8 @@ class Renderer : public EngineSystem {
   RenderTimings timings_;
   GlRenderer* lastUsed_ = nullptr;
   GlRenderer* rendererFor(GlContext& ctx, std::unique_ptr<GlRenderer>& slot, std::string* error);
+  // A frame offscreen, read back into `out` when given, else only waited for.
+  bool renderTo(int width, int height, RgbaImage* out, std::string* error);
 };
 
 }  // namespace mh

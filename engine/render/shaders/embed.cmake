@@ -1,0 +1,20 @@
+# Writes OUT, a C++ source holding each shader file of SHADERS (paths between |) as a string
+# named after it (lit.frag: mh::shaders::lit_frag), so the renderer carries its shaders inside it.
+# Run by the build whenever a shader changes; the file is rewritten only when it would differ.
+set(text "// Made by engine/render/shaders/embed.cmake from the shader files beside it: edit those.\n")
+string(APPEND text "#include \"engine/render/shader_sources.h\"\n\nnamespace mh::shaders {\n\n")
+string(REPLACE "|" ";" files "${SHADERS}")
+foreach(file IN LISTS files)
+  get_filename_component(name "${file}" NAME)
+  string(MAKE_C_IDENTIFIER "${name}" id)
+  file(READ "${file}" body)
+  string(APPEND text "const char* const ${id} = R\"glsl(${body})glsl\";\n\n")
+endforeach()
+string(APPEND text "}  // namespace mh::shaders\n")
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+  if(old STREQUAL text)
+    return()
+  endif()
+endif()
+file(WRITE "${OUT}" "${text}")
