@@ -88,7 +88,7 @@ inline constexpr CarKey<int> CarWinch{"CarWinch", ""};                  // flag:
 inline constexpr CarKey<int> Watchavideo{"Watchavideo", ""};            // videos still needed for the truck
 inline constexpr CarKey<int> WatchaTyrevideo{"WatchaTyrevideo", ""};    // ... for its chained tyres
 inline constexpr CarKey<int> WatchaWinchvideo{"WatchaWinchvideo", ""};  // ... for its winch
-inline constexpr CarKey<int> CARUpgrade{"CAR", "Upgrade"};              // upgrades done, 0 to 12: engine, speed
+inline constexpr CarKey<int> CARUpgrade{"CAR", "Upgrade"};              // upgrades done, 0 to 12 (shown only)
 inline constexpr CarKey<float> CARAcceleration{"CAR", "Acceleration"};  // statistics bars, 1.0 is full
 inline constexpr CarKey<float> CARdamage{"CAR", "damage"};
 inline constexpr CarKey<float> CARfuel{"CAR", "fuel"};
