@@ -321,6 +321,9 @@ void BM_BusiestLevelEsOverDesktop(benchmark::State& state) {
     state.counters[side + "instances"] = st.meshes;
     state.counters[side + "particles"] = st.particles;
   }
+  const GlStats &a = sides[0].renderer->lastStats(), &b = sides[1].renderer->lastStats();
+  if (a.meshes != b.meshes || a.particles != b.particles || a.drawCalls != b.drawCalls)
+    state.SkipWithError("the two dialects drew different frames");
 }
 BENCHMARK(BM_BusiestLevelEsOverDesktop)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
