@@ -15,7 +15,10 @@ void SaveNotice::endFrame() {
     seenLoads_ = engine_.sceneLoads();
     if (store.readOnly()) store.retryWrite();
   }
-  const std::string& why = store.unsavedReason();
+  // Progress that is not being saved matters most; a note about corrected values comes after.
+  std::string why = store.unsavedReason();
+  const bool note = why.empty() && !store.playerNote().empty();
+  if (note) why = store.playerNote();
   if (why.empty()) {
     if (notice_) engine_.destroy(*notice_);
     notice_ = nullptr;
@@ -27,10 +30,13 @@ void SaveNotice::endFrame() {
     sceneChanged = true;
   } else if (text_->text != why) {
     text_->text = why;
+    if (note) sceneChanged = true;  // a new note gets its own showing
   }
   // Shown for a while after each scene change, then out of the way of the buttons under it.
   if (sceneChanged) shownUntil_ = now + kShowSeconds;
   notice_->setActive(now < shownUntil_);
+  // A note is said once.
+  if (note && now >= shownUntil_) store.clearPlayerNote();
 }
 
 void SaveNotice::show(const std::string& text) {

@@ -280,8 +280,10 @@ void PrefStore::openFileLocked() {
   errno = 0;
   if (!prepareFileMode(path_, reason)) {
     const int err = errno;
-    if ((err == EACCES || err == EPERM || err == EROFS) && openReadOnly(reason, "the save file cannot be written"))
+    if (err == EACCES || err == EPERM || err == EROFS) {
+      if (!openReadOnly(reason, "the save file cannot be written")) openUnread(reason, "the save file cannot be read");
       return;
+    }
     error("prefs: cannot use " + path_ + " (" + reason + "); progress made in this session will not be saved");
     unsaved_ = "Progress will not be saved: the save file cannot be used.";
     openMemory();
@@ -294,6 +296,7 @@ void PrefStore::openFileLocked() {
       int mark = 0;
       run(db_, "PRAGMA user_version", [&](const char* v) { mark = std::atoi(v); });
       if (entries_.empty() && mark != kImportedMark) recoverMovedAside();
+      if (!unreadable_.empty()) restoreUnreadable();
       return;
     }
     case OpenResult::Foreign:
@@ -311,9 +314,7 @@ void PrefStore::openFileLocked() {
                             ? "the save file cannot be written"
                             : "the save file cannot be used";
       if (openReadOnly(reason, why)) return;
-      error("prefs: cannot open " + path_ + " (" + reason + "); progress made in this session will not be saved");
-      unsaved_ = std::string("Progress will not be saved: ") + why + ".";
-      openMemory();
+      openUnread(reason, why);
       return;
     }
     case OpenResult::Damaged:
@@ -343,8 +344,18 @@ bool PrefStore::openReadOnly(const std::string& whyNotWritable, const char* forP
   }
   uri += "?immutable=1";
   const int locked = primary(lastRc_);
+  // A fixed read ignores the journal: with commits still in it, it would read older values,
+  // which this copy would later write back over the newer ones. The journal is read from a
+  // private copy then, or the save is not read at all until it can be opened.
+  struct stat wal;
+  const bool journal = ::stat((path_ + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
   for (const std::string* name : {&path_, &uri}) {
     if (name == &uri && (locked == SQLITE_BUSY || locked == SQLITE_LOCKED)) break;
+    if (name == &uri && journal) {
+      rows.clear();
+      ok = readCopy(rows);
+      break;
+    }
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     if (sqlite3_open_v2(name->c_str(), &db, flags, nullptr) == SQLITE_OK) {
@@ -371,6 +382,39 @@ bool PrefStore::openReadOnly(const std::string& whyNotWritable, const char* forP
   return true;
 }
 
+void PrefStore::openUnread(const std::string& why, const char* forPlayer) {
+  openMemory();
+  readOnly_ = true;
+  unread_ = true;
+  unsaved_ = std::string("Progress will not be saved: ") + forPlayer + ".";
+  error("prefs: cannot read " + path_ + " now (" + why +
+        "); playing without its values, which are loaded once it can be opened (tried at each scene change)");
+}
+
+bool PrefStore::readCopy(std::vector<Row>& rows) {
+  std::error_code ec;
+  std::string dir = (std::filesystem::temp_directory_path(ec) / "mudhaul-read-XXXXXX").string();
+  if (ec || !::mkdtemp(dir.data())) return false;
+  const std::string copy = dir + "/prefs.db";
+  bool ok = std::filesystem::copy_file(path_, copy, ec) && !ec;
+  if (ok) ok = std::filesystem::copy_file(path_ + "-wal", copy + "-wal", ec) && !ec;
+  sqlite3* db = nullptr;
+  if (ok && sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    guard(db);
+    const WorkLimit limit(db, kOpenWorkMs);
+    std::swap(db, db_);
+    std::string ignored;
+    ok = loadRows(rows, ignored) == OpenResult::Ok;
+    std::swap(db, db_);
+  } else {
+    ok = false;
+  }
+  sqlite3_close_v2(db);
+  std::filesystem::remove_all(dir, ec);
+  if (ok) info("prefs: read " + path_ + " with its journal from a private copy (its folder cannot be written)");
+  return ok;
+}
+
 bool PrefStore::retryWrite() {
   if (!readOnly_) return persistent_;
   sqlite3* memory = db_;
@@ -379,13 +423,29 @@ bool PrefStore::retryWrite() {
   begin_ = commitStmt_ = rollback_ = upsert_ = nullptr;
   std::string reason;
   errno = 0;
-  if (prepareFileMode(path_, reason) && openDatabase(path_.c_str(), true, reason, kRetryBusyMs) == OpenResult::Ok) {
+  std::vector<Row> rows;
+  if (prepareFileMode(path_, reason) &&
+      openDatabase(path_.c_str(), true, reason, kRetryBusyMs, unread_ ? &rows : nullptr) == OpenResult::Ok) {
     for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
     sqlite3_close_v2(memory);
     readOnly_ = false;
     persistent_ = true;
     unsaved_.clear();
     rememberFile();
+    if (unread_) {
+      // What this session wrote to keys the file holds was worked out from an empty save
+      // (coins from 0, first-launch counters): the file's values are the player's progress.
+      unread_ = false;
+      const std::size_t loaded = rows.size();
+      for (Row& r : rows) {
+        auto [it, inserted] = entries_.try_emplace(std::move(r.key));
+        Entry& e = it->second;
+        if (!inserted && !sameValue(e.value, e.saved)) --changed_;
+        e.value = r.value;
+        e.saved = std::move(r.value);
+      }
+      info("prefs: " + path_ + " can be read now; loaded its " + std::to_string(loaded) + " values");
+    }
     info("prefs: " + path_ + " can be written again; saving progress");
     commit();
     return true;
@@ -520,7 +580,7 @@ bool PrefStore::writeSave(const std::string& file, const std::vector<Row>& rows,
 // A store that opens empty beside a moved-aside copy of a damaged save has lost something: an
 // older build emptied saves this way when it was killed while repairing one, and a person may
 // have deleted the file. What can be read from the newest copy comes back.
-void PrefStore::recoverMovedAside() {
+std::string PrefStore::newestMovedAside() const {
   const std::filesystem::path file(path_);
   const std::string prefix = file.filename().string() + ".damaged-";
   std::error_code ec;
@@ -538,6 +598,11 @@ void PrefStore::recoverMovedAside() {
       newestTime = when;
     }
   }
+  return newest.string();
+}
+
+void PrefStore::recoverMovedAside() {
+  const std::filesystem::path newest = newestMovedAside();
   if (newest.empty()) return;
 
   sqlite3* db = nullptr;
@@ -718,10 +783,14 @@ PrefStore::OpenResult PrefStore::loadRows(std::vector<Row>& rows, std::string& r
   std::size_t skipped = 0;
   Row row;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    if (decodeRow(stmt, row.key, row.value))
+    if (decodeRow(stmt, row.key, row.value)) {
       rows.push_back(std::move(row));
-    else
+    } else {
       ++skipped;
+      if (sqlite3_column_type(stmt, 0) == SQLITE_TEXT)
+        unreadable_.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+    }
   }
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) return fail(rc, false);
@@ -1078,6 +1147,54 @@ bool PrefStore::reopenReplaced() {
   }
   adopt(rows, true);
   return true;
+}
+
+void PrefStore::addNote(const std::string& key) const {
+  if (std::find(noted_.begin(), noted_.end(), key) != noted_.end()) return;
+  noted_.push_back(key);
+  std::string names;
+  for (std::size_t i = 0; i < noted_.size() && i < 3; ++i) names += (i ? ", " : "") + noted_[i];
+  if (noted_.size() > 3) names += " and " + std::to_string(noted_.size() - 3) + " more";
+  note_ = "Some saved progress was damaged and has been corrected (" + names + ").";
+}
+
+void PrefStore::reportOutOfRange(const std::string& key, const std::string& stored, const std::string& read) const {
+  if (!outOfRange_.insert(key).second) return;  // once per key: panels read every frame
+  warning("prefs: \"" + key + "\" holds " + stored + ", outside what the game reads; read as " + read);
+  addNote(key);
+}
+
+void PrefStore::restoreUnreadable() {
+  std::vector<std::string> keys;
+  for (std::string& k : unreadable_)
+    if (!entries_.contains(k)) keys.push_back(std::move(k));
+  unreadable_.clear();
+  if (keys.empty()) return;
+  std::vector<Row> copied;
+  const std::string copy = newestMovedAside();
+  if (!copy.empty()) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      guard(db);
+      salvageRows(db, copied);
+    }
+    sqlite3_close(db);
+  }
+  std::vector<Row> restored;
+  for (const std::string& key : keys) {
+    const auto it = std::find_if(copied.begin(), copied.end(), [&](const Row& r) { return r.key == key; });
+    if (it != copied.end()) {
+      restored.push_back(*it);
+      warning("prefs: \"" + key + "\" could not be read from " + path_ + "; took its value from " + copy);
+    } else {
+      warning("prefs: \"" + key + "\" could not be read from " + path_ + " and no copy has it; it reads as unset");
+    }
+    addNote(key);
+  }
+  if (restored.empty()) return;
+  adopt(restored, false);
+  commit();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -119,6 +119,15 @@ class PrefStore {
   // Number of keys holding a value.
   std::size_t size() const { return entries_.size(); }
 
+  // A reader found `key` holding `stored`, past what its readers expect, and read `read` in its
+  // place (the game's key catalogue has the ranges): logged once per key, and the player is
+  // told (playerNote()).
+  void reportOutOfRange(const std::string& key, const std::string& stored, const std::string& read) const;
+  // One sentence for the player about values the store had to correct or could not read;
+  // empty when there is none. Shown once, then cleared.
+  const std::string& playerNote() const { return note_; }
+  void clearPlayerNote() { note_.clear(); }
+
   // Every key with its value and type, in key order (uncommitted changes included).
   std::vector<PrefRecord> records() const;
   // Makes the store hold exactly these keys (the import of a save from another machine): keys
@@ -157,12 +166,23 @@ class PrefStore {
                           std::vector<Row>* loaded = nullptr);
   void openFileLocked();
   bool openReadOnly(const std::string& whyNotWritable, const char* forPlayer);
+  // Reads a WAL-mode save whose index cannot be made beside it (a folder the player cannot
+  // write) from a private copy of the file and its journal, so the newest commit is read.
+  bool readCopy(std::vector<Row>& rows);
+  // The save exists but cannot be read now (another program holds it locked): played from an
+  // empty table, and loaded when retryWrite() opens it.
+  void openUnread(const std::string& why, const char* forPlayer);
   OpenResult loadRows(std::vector<Row>& rows, std::string& reason);
   static void salvageRows(sqlite3* db, std::vector<Row>& rows);
   void repair(const std::string& reason);
   void removeStaleRepairs();
   static bool writeSave(const std::string& file, const std::vector<Row>& rows, std::string& reason);
   void recoverMovedAside();
+  std::string newestMovedAside() const;
+  // Rows of the file that could not be read (a count stored as 2^31 or as text): taken from the
+  // newest moved-aside copy when it has them.
+  void restoreUnreadable();
+  void addNote(const std::string& key) const;
   bool moveAside(std::string& movedTo, std::string& reason, bool keepInPlace);
   static void bindRow(sqlite3_stmt* stmt, const std::string& key, const Value& value);
   bool prepareStatements(std::string& reason);
@@ -194,13 +214,18 @@ class PrefStore {
   int lastRc_ = 0;        // SQLite's answer to the last failed open step
   std::string unsaved_;   // for the player: why progress is not being saved
   bool failing_ = false;  // the last commit failed; the next success is worth a log line
+  bool unread_ = false;   // the file's values were never read (openUnread)
 
   std::unordered_map<std::string, Entry> entries_;
   // Entries written since the last successful commit. Nodes of an unordered_map keep their
   // address across rehashing, and nothing is ever erased, so the pointers stay valid.
   std::vector<Node*> pending_;
-  std::size_t changed_ = 0;                           // entries whose value differs from their saved value
-  mutable std::unordered_set<std::string> reported_;  // keys the catalogue check warned about
+  std::size_t changed_ = 0;                             // entries whose value differs from their saved value
+  mutable std::unordered_set<std::string> reported_;    // keys the catalogue check warned about
+  mutable std::unordered_set<std::string> outOfRange_;  // keys reported out of range
+  mutable std::string note_;
+  mutable std::vector<std::string> noted_;  // keys named in note_
+  std::vector<std::string> unreadable_;     // keys whose stored row could not be read
   std::size_t commitCount_ = 0;
   std::unique_ptr<SaveLock> lock_;
   unsigned long long fileDev_ = 0, fileIno_ = 0;  // the file db_ has open

@@ -8,6 +8,7 @@
 // each guarded by its own flag ("First", "FirstTime", "firststatics"), not here.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +22,19 @@ namespace game {
 // are never negative.
 std::string carKey(std::string_view prefix, int index, std::string_view suffix = {});
 
+inline constexpr double kNoBound = std::numeric_limits<double>::infinity();
+
 template <class T>
 struct Key {
   std::string text;
   T absent{};  // what a read gives while the key holds no value
+  // What its readers may see (Progress holds every read to it): a stored value past an end
+  // (a damaged or hand-edited save) reads as that end. Flags have none: their readers tell a
+  // 2 from a 1 as the game always has (some test for 1, others for not 0), and components
+  // that check a value themselves (the shown truck, the tuning, the volume's NaN) keep
+  // doing so. Texts have no range.
+  double lo = -kNoBound;
+  double hi = kNoBound;
 };
 
 // A family of per-truck keys; keys::Car(3) is the key "Car3".
@@ -33,32 +43,34 @@ struct CarKey {
   std::string_view prefix;
   std::string_view suffix;
   T absent{};
-  Key<T> operator()(int car) const { return {carKey(prefix, car, suffix), absent}; }
+  double lo = -kNoBound;
+  double hi = kNoBound;
+  Key<T> operator()(int car) const { return {carKey(prefix, car, suffix), absent, lo, hi}; }
 };
 
 namespace keys {
 
 // ---- global keys ----
-inline const Key<int> currentcarid{"currentcarid"};      // car index of the truck on show and driven
-inline const Key<int> TotalCoinsGame{"TotalCoinsGame"};  // the player's coins, never below 0
-inline const Key<int> CurLev{"CurLev"};                  // level being played, zero-based
-inline const Key<int> HighLev{"HighLev"};                // highest open level, 0 to 100
-inline const Key<int> FromGame{"FromGame"};              // flag: the menu is entered on the way back into a level
-inline const Key<int> Tuning{"Tuning"};                  // flag: training opened (or just left) in tuning mode
+inline const Key<int> currentcarid{"currentcarid"};                      // car index of the truck on show and driven
+inline const Key<int> TotalCoinsGame{"TotalCoinsGame", 0, 0, kNoBound};  // the player's coins, never below 0
+inline const Key<int> CurLev{"CurLev", 0, 0, kNoBound};                  // level being played, zero-based
+inline const Key<int> HighLev{"HighLev", 0, 0, 100};                     // highest open level, 0 to 100
+inline const Key<int> FromGame{"FromGame"};  // flag: the menu is entered on the way back into a level
+inline const Key<int> Tuning{"Tuning"};      // flag: training opened (or just left) in tuning mode
 // flag: training opens on the free-roam ground (the garage's free roam sets it, TRAINING clears it)
 inline const Key<int> FreeRoam{"FreeRoam"};
 inline const Key<int> FirstTime{"FirstTime"};                    // flag: the video counters hold their first values
 inline const Key<int> First{"First"};                            // flag: the volume default is stored
 inline const Key<int> firststatics{"firststatics"};              // flag: the statistics defaults are stored
-inline const Key<float> Soundvolume{"Soundvolume"};              // master volume, 0.0 to 1.0
-inline const Key<int> playcount{"playcount"};                    // garage visits in the rotation, 0 to 2
+inline const Key<float> Soundvolume{"Soundvolume", 0, 0, 1};     // master volume, 0.0 to 1.0
+inline const Key<int> playcount{"playcount", 0, 0, 2};           // garage visits in the rotation, 0 to 2
 inline const Key<int> ChainedCarSelected{"ChainedCarSelected"};  // flag: chained tyres equipped (all trucks)
 inline const Key<int> CarwinchSelected{"CarwinchSelected"};      // flag: winch equipped (all trucks)
-inline const Key<int> selectcarno{"selectcarno"};          // car index last chosen for a video in the training list
-inline const Key<std::string> CarName{"CarName"};          // name of the truck last chosen in the training list
-inline const Key<int> SceneLoadCount{"SceneLoadCount"};    // launches so far
-inline const Key<int> RatePopup{"RatePopup"};              // written 0 at every launch
-inline const Key<int> SharkLevelPopup{"SharkLevelPopup"};  // written 0 at every launch
+inline const Key<int> selectcarno{"selectcarno"};  // car index last chosen for a video in the training list
+inline const Key<std::string> CarName{"CarName"};  // name of the truck last chosen in the training list
+inline const Key<int> SceneLoadCount{"SceneLoadCount", 0, 0, kNoBound};  // launches so far
+inline const Key<int> RatePopup{"RatePopup"};                            // written 0 at every launch
+inline const Key<int> SharkLevelPopup{"SharkLevelPopup"};                // written 0 at every launch
 
 // ---- keys of the features added on top of the game's own; the "mudhaul." prefix keeps them
 // apart from every text above, so no save that predates them can hold one by chance ----
@@ -81,18 +93,18 @@ inline const Key<int> rewind{"mudhaul.rewind", 1};
 inline const Key<int> ghost{"mudhaul.ghost", 1};
 
 // ---- per-truck keys ("Car" and "CAR" are distinct prefixes) ----
-inline constexpr CarKey<int> Car{"Car", ""};                            // flag: truck owned
-inline constexpr CarKey<int> CarTuning{"CarTuning", ""};                // flag: tuning unlocked
-inline constexpr CarKey<int> CarChainedTyre{"CarChainedTyre", ""};      // flag: chained tyres owned (they grip)
-inline constexpr CarKey<int> CarWinch{"CarWinch", ""};                  // flag: winch owned
-inline constexpr CarKey<int> Watchavideo{"Watchavideo", ""};            // videos still needed for the truck
-inline constexpr CarKey<int> WatchaTyrevideo{"WatchaTyrevideo", ""};    // ... for its chained tyres
-inline constexpr CarKey<int> WatchaWinchvideo{"WatchaWinchvideo", ""};  // ... for its winch
-inline constexpr CarKey<int> CARUpgrade{"CAR", "Upgrade"};              // upgrades done, 0 to 12 (shown only)
-inline constexpr CarKey<float> CARAcceleration{"CAR", "Acceleration"};  // statistics bars, 1.0 is full
-inline constexpr CarKey<float> CARdamage{"CAR", "damage"};
-inline constexpr CarKey<float> CARfuel{"CAR", "fuel"};
-inline constexpr CarKey<float> CARspeed{"CAR", "speed"};
+inline constexpr CarKey<int> Car{"Car", ""};                              // flag: truck owned
+inline constexpr CarKey<int> CarTuning{"CarTuning", ""};                  // flag: tuning unlocked
+inline constexpr CarKey<int> CarChainedTyre{"CarChainedTyre", ""};        // flag: chained tyres owned (they grip)
+inline constexpr CarKey<int> CarWinch{"CarWinch", ""};                    // flag: winch owned
+inline constexpr CarKey<int> Watchavideo{"Watchavideo", "", 0, 0, 1000};  // videos still needed for the truck
+inline constexpr CarKey<int> WatchaTyrevideo{"WatchaTyrevideo", "", 0, 0, 1000};    // ... for its chained tyres
+inline constexpr CarKey<int> WatchaWinchvideo{"WatchaWinchvideo", "", 0, 0, 1000};  // ... for its winch
+inline constexpr CarKey<int> CARUpgrade{"CAR", "Upgrade", 0, 0, 12};  // upgrades done, 0 to 12 (shown only)
+inline constexpr CarKey<float> CARAcceleration{"CAR", "Acceleration", 0, 0, 1.1};  // statistics bars, 1.0 is full
+inline constexpr CarKey<float> CARdamage{"CAR", "damage", 0, 0, 1.1};
+inline constexpr CarKey<float> CARfuel{"CAR", "fuel", 0, 0, 1.1};
+inline constexpr CarKey<float> CARspeed{"CAR", "speed", 0, 0, 1.1};
 // The player's own tuning of truck k (TruckTuning, game/garage/TruckTuning.h): each slider's
 // position from -1 to 1, 0 (also what a never-written key reads) being the truck as it comes;
 // the paint is an entry of TruckTuning's paint list, 0 the truck's own colours. Texts like
@@ -107,7 +119,7 @@ inline constexpr CarKey<int> tunePaint{"mudhaul.truck", ".paint"};
 // The best finished run of level N: its physics steps from the start line to the finish
 // (60 to a second), and the truck's inputs for every one of those steps (BestRun: the form is
 // described there). Written together when a run beats the stored one.
-inline constexpr CarKey<int> bestSteps{"mudhaul.bestSteps", ""};
+inline constexpr CarKey<int> bestSteps{"mudhaul.bestSteps", "", 0, 0, kNoBound};
 inline const CarKey<std::string> bestRun{"mudhaul.bestRun", ""};
 
 inline constexpr CarKey<float> CARStatistics[4] = {CARAcceleration, CARdamage, CARfuel, CARspeed};

@@ -17,8 +17,10 @@ class Progress {
   explicit Progress(mh::Engine& engine) : store_(mh::prefs(engine)) {}
   explicit Progress(mh::PrefStore& store) : store_(store) {}
 
-  int get(const Key<int>& k) const { return store_.getInt(k.text, k.absent); }
-  float get(const Key<float>& k) const { return store_.getFloat(k.text, k.absent); }
+  // Held to the key's range (keys.h): the store reports a value past it once, and the
+  // player is told.
+  int get(const Key<int>& k) const { return held(k, store_.getInt(k.text, k.absent)); }
+  float get(const Key<float>& k) const { return held(k, store_.getFloat(k.text, k.absent)); }
   std::string get(const Key<std::string>& k) const { return store_.getString(k.text, k.absent); }
 
   void set(const Key<int>& k, int v) { store_.setInt(k.text, v); }
@@ -32,6 +34,20 @@ class Progress {
 
  private:
   mh::PrefStore& store_;
+
+  template <class T>
+  T held(const Key<T>& k, T v) const {
+    // A float that is no number is left to its reader, which knows what a sane one is.
+    T read = v;
+    if (v < k.lo)
+      read = static_cast<T>(k.lo);
+    else if (v > k.hi)
+      read = static_cast<T>(k.hi);
+    else
+      return v;
+    store_.reportOutOfRange(k.text, std::to_string(v), std::to_string(read));
+    return read;
+  }
 };
 
 // The store holds 32-bit integers; a sum that does not fit stops at the nearest end instead of

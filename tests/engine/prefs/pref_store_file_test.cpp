@@ -2,12 +2,14 @@
 // and a save that is locked by another copy of the game.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 
 #include "engine/core/log.h"
@@ -555,6 +557,125 @@ TEST(PrefStoreFile, ASaveThatBringsItsOwnSqlIsRepairedWithoutRunningIt) {
     EXPECT_EQ(RawDb(path).scalar("SELECT group_concat(type || ' ' || name) FROM sqlite_schema"), "table prefs");
     EXPECT_EQ(dir.filesStartingWith("prefs.db.damaged-").size(), 1u);
   }
+}
+
+// Another program holding the save with an exclusive lock at launch: nothing can be read then.
+// The game plays on without its values and says so, and once the lock goes (the next scene
+// change retries) it loads the save's values, which win over what was worked out from nothing,
+// and saves what the session added.
+TEST(PrefStoreFile, ASaveLockedExclusivelyAtLaunchIsLoadedOnceTheLockGoes) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  {
+    PrefStore seed(path);
+    seed.setInt("TotalCoinsGame", 5000);
+    seed.setInt("HighLev", 7);
+  }
+  auto other = std::make_unique<RawDb>(path);
+  ASSERT_EQ(other->exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT"), SQLITE_OK);
+  Log log;
+  PrefStore store(path, &log);
+  EXPECT_TRUE(store.readOnly());
+  EXPECT_EQ(store.getInt("TotalCoinsGame"), 0);
+  EXPECT_EQ(store.unsavedReason(), "Progress will not be saved: the save file is in use by another program.");
+  store.setInt("TotalCoinsGame", 500);  // earned on top of the empty store it saw
+  store.setInt("Car3", 1);
+  store.commit();
+  EXPECT_FALSE(store.retryWrite()) << "still locked";
+
+  other.reset();
+  EXPECT_TRUE(store.retryWrite());
+  EXPECT_EQ(store.unsavedReason(), "");
+  EXPECT_EQ(store.getInt("TotalCoinsGame"), 5000);
+  EXPECT_EQ(store.getInt("HighLev"), 7);
+  EXPECT_FALSE(store.dirty());
+  PrefStore after(dir.file("prefs.db"));
+  EXPECT_EQ(after.getInt("TotalCoinsGame"), 5000);
+  EXPECT_EQ(after.getInt("Car3"), 1);
+}
+
+// Commits still in the journal, no index beside it and a folder the player cannot write: a
+// fixed read of the main file alone saw older coins (5000, not 7000), and wrote the session's
+// changes on that stale read once writable (5500, not 7500). The journal is read too.
+TEST(PrefStoreFile, ASaveWhoseJournalCannotBeIndexedIsReadWithTheJournal) {
+  TempDir dir;
+  const std::string from = dir.file("phone.db");
+  PrefStore writer(from);
+  writer.setInt("TotalCoinsGame", 5000);
+  writer.commit();
+  ASSERT_EQ(RawDb(from).exec("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
+  writer.setInt("TotalCoinsGame", 7000);
+  writer.commit();
+  // The files as a backup would bring them back: without the index.
+  const std::string sub = dir.file("save");
+  const std::string path = sub + "/prefs.db";
+  ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+  std::filesystem::copy_file(from, path);
+  std::filesystem::copy_file(from + "-wal", path + "-wal");
+  ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u);
+
+  // The player's part, as a player whom the folder's mode binds (root writes anywhere: then a
+  // child process as another account plays it, and says by its exit status what it saw).
+  auto play = [&]() -> int {
+    if (::chmod(sub.c_str(), 0500) != 0) return 2;
+    PrefStore store(path);
+    if (!store.readOnly()) return 3;
+    if (store.getInt("TotalCoinsGame") != 7000) return 4;
+    store.setInt("TotalCoinsGame", store.getInt("TotalCoinsGame") + 500);
+    store.commit();
+    if (::chmod(sub.c_str(), 0700) != 0) return 5;
+    return store.retryWrite() ? 0 : 6;
+  };
+  int status = 0;
+  if (::geteuid() != 0) {
+    status = play();
+  } else {
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);  // the other account may pass through
+    for (const std::string& f : {sub, path, path + "-wal"}) ASSERT_EQ(::chown(f.c_str(), kNobody, kNobody), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(1);
+      ::_exit(play());
+    }
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 100;
+  }
+  EXPECT_EQ(status, 0) << "1 no other account, 3 not read-only, 4 an older read, 6 not writable again";
+  EXPECT_EQ(RawDb(path).scalar("SELECT value FROM prefs WHERE key = 'TotalCoinsGame'"), "7500");
+}
+
+// A coin count stored past what an int holds, or as text, cannot be read: the newest
+// moved-aside copy of the save gives it back when it has it, and the player is told.
+TEST(PrefStoreFile, AnUnreadableStoredValueComesBackFromTheMovedAsideCopy) {
+  for (const char* stored : {"2147483648", "9223372036854775807", "'lots'"}) {
+    SCOPED_TRACE(stored);
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    {
+      PrefStore old(dir.file("prefs.db.damaged-20260101-000000"));
+      old.setInt("TotalCoinsGame", 4200);
+    }
+    makeSave(path, 3);
+    ASSERT_EQ(
+        RawDb(path).exec(std::string("INSERT OR REPLACE INTO prefs VALUES ('TotalCoinsGame', 'int', ") + stored + ")"),
+        SQLITE_OK);
+    Log log;
+    PrefStore store(path, &log);
+    EXPECT_EQ(store.getInt("TotalCoinsGame"), 4200);
+    EXPECT_EQ(store.getInt("key2"), 2);
+    EXPECT_NE(store.playerNote().find("TotalCoinsGame"), std::string::npos) << store.playerNote();
+    EXPECT_EQ(RawDb(path).scalar("SELECT value FROM prefs WHERE key = 'TotalCoinsGame'"), "4200");
+  }
+  // With no copy to take it from, it reads as unset, and the player is told all the same.
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  makeSave(path, 1);
+  ASSERT_EQ(RawDb(path).exec("INSERT INTO prefs VALUES ('TotalCoinsGame', 'int', 'lots')"), SQLITE_OK);
+  PrefStore store(path);
+  EXPECT_EQ(store.getInt("TotalCoinsGame"), 0);
+  EXPECT_NE(store.playerNote().find("TotalCoinsGame"), std::string::npos);
 }
 
 }  // namespace

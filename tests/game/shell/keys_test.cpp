@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
+#include <tuple>
 
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
@@ -112,6 +115,46 @@ TEST(Keys, ARegisteredGameWarnsOfAMisspeltKeyOnce) {
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].text, R"(prefs: "CurLv" is not in the key catalogue (used as integer))");
   mh::setKeyCatalogue(before);
+}
+
+// What a component reads is held to its key's range: an upgrade count of 2147483647 made the
+// level line overflow every frame ("Level -2147483648"), -5 showed "Level -4", and coins
+// below 0 were shown although coins never go below 0. One log line per key, and the player
+// is told once.
+TEST(Keys, StoredValuesPastTheirRangeReadAsTheNearestEnd) {
+  auto intKey = [](const Key<int>& k, int stored, int read) {
+    return std::tuple{k.text, std::function<void(mh::PrefStore&)>([=](mh::PrefStore& s) { s.setInt(k.text, stored); }),
+                      std::function<double(Progress&)>([=](Progress& p) { return p.get(k); }), double(read),
+                      double(stored) != double(read)};
+  };
+  auto floatKey = [](const Key<float>& k, float stored, float read) {
+    return std::tuple{
+        k.text, std::function<void(mh::PrefStore&)>([=](mh::PrefStore& s) { s.setFloat(k.text, stored); }),
+        std::function<double(Progress&)>([=](Progress& p) { return p.get(k); }), double(read), !(stored == read)};
+  };
+  const std::tuple<std::string, std::function<void(mh::PrefStore&)>, std::function<double(Progress&)>, double, bool>
+      cases[] = {
+          intKey(keys::CARUpgrade(0), 2147483647, 12),
+          intKey(keys::CARUpgrade(0), -5, 0),
+          intKey(keys::TotalCoinsGame, -2147483647 - 1, 0),
+          intKey(keys::TotalCoinsGame, 2147483647, 2147483647),
+          intKey(keys::HighLev, 250, 100),
+          intKey(keys::playcount, 7, 2),
+          floatKey(keys::Soundvolume, 4.5f, 1),
+          floatKey(keys::CARspeed(2), -1, 0),
+          intKey(keys::CARUpgrade(4), 7, 7),
+      };
+  for (const auto& [key, store, read, want, past] : cases) {
+    SCOPED_TRACE(key);
+    mh::Log log;
+    mh::PrefStore s({}, &log);
+    Progress p(s);
+    store(s);
+    EXPECT_EQ(read(p), want);
+    EXPECT_EQ(read(p), want);
+    EXPECT_EQ(log.lines().size(), past ? 1u : 0u) << "one line per key, not one per read";
+    EXPECT_EQ(s.playerNote().find(key) != std::string::npos, past) << s.playerNote();
+  }
 }
 
 }  // namespace
