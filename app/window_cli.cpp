@@ -141,7 +141,13 @@ int window(const AppOptions& o) {
     for (long long i = 0; i < o.frames && !win->closeRequested() && !host.engine().quitRequested(); ++i) host.frame();
     return 0;
   }
-  return runWindowed(host.engine(), *win);
+  // In the background the game stands still and is silent, as on a phone.
+  AudioSystem& audio = host.engine().system<AudioSystem>();
+  float duck = 1;
+  return runWindowed(host.engine(), *win, [&](bool away) {
+    if (away) duck = audio.duck();
+    audio.setDuck(away ? 0 : duck);
+  });
 }
 
 }  // namespace

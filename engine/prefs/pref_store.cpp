@@ -301,6 +301,10 @@ void PrefStore::openFileLocked() {
     }
     case OpenResult::Foreign:
       closeDatabase();
+      if (moveForeignJournal()) {
+        openFileLocked();
+        return;
+      }
       error("prefs: " + path_ + " is not a preference file (" + reason +
             "); leaving it untouched, progress made in this session will not be saved");
       unsaved_ = "Progress will not be saved: the save file belongs to another program.";
@@ -413,6 +417,37 @@ bool PrefStore::readCopy(std::vector<Row>& rows) {
   std::filesystem::remove_all(dir, ec);
   if (ok) info("prefs: read " + path_ + " with its journal from a private copy (its folder cannot be written)");
   return ok;
+}
+
+bool PrefStore::moveForeignJournal() {
+  const std::string wal = path_ + "-wal";
+  struct stat st;
+  if (::stat(wal.c_str(), &st) != 0 || st.st_size == 0) return false;
+  std::error_code ec;
+  std::string dir = (std::filesystem::temp_directory_path(ec) / "mudhaul-read-XXXXXX").string();
+  if (ec || !::mkdtemp(dir.data())) return false;
+  const std::string copy = dir + "/prefs.db";
+  bool ours = std::filesystem::copy_file(path_, copy, ec) && !ec;
+  sqlite3* db = nullptr;
+  if (ours && sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    guard(db);
+    const WorkLimit limit(db, kOpenWorkMs);
+    std::swap(db, db_);
+    std::vector<Row> rows;
+    std::string ignored;
+    ours = loadRows(rows, ignored) == OpenResult::Ok;
+    std::swap(db, db_);
+  } else {
+    ours = false;
+  }
+  sqlite3_close_v2(db);
+  std::filesystem::remove_all(dir, ec);
+  if (!ours) return false;
+  const std::string movedTo = wal + ".damaged-" + timestamp();
+  if (::rename(wal.c_str(), movedTo.c_str()) != 0) return false;
+  ::unlink((path_ + "-shm").c_str());
+  error("prefs: " + wal + " is the journal of another database, not of this save; moved it to " + movedTo);
+  return true;
 }
 
 bool PrefStore::retryWrite() {

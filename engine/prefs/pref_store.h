@@ -169,6 +169,9 @@ class PrefStore {
   // Reads a WAL-mode save whose index cannot be made beside it (a folder the player cannot
   // write) from a private copy of the file and its journal, so the newest commit is read.
   bool readCopy(std::vector<Row>& rows);
+  // A journal of another database beside ours makes ours read as someone else's: when the
+  // file alone is ours, the journal is moved aside as damaged. True when it was.
+  bool moveForeignJournal();
   // The save exists but cannot be read now (another program holds it locked): played from an
   // empty table, and loaded when retryWrite() opens it.
   void openUnread(const std::string& why, const char* forPlayer);

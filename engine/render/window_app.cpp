@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/input/input.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
@@ -55,8 +56,27 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
   // A finger on a touch screen is a touch, not also a mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  w->context_ = GlContext::createWindow(o.title, o.width, o.height, o.dialect, error);
+  // Far past any screen, a drawable kills the software renderer; the real limit is known
+  // only once there is a context, so the window starts within every driver's and grows to
+  // what was asked, up to the GL's own maximum.
+  constexpr int kSafeSide = 4096;
+  w->context_ =
+      GlContext::createWindow(o.title, std::min(o.width, kSafeSide), std::min(o.height, kSafeSide), o.dialect, error);
   if (!w->context_) return nullptr;
+  GLint viewport[2] = {kSafeSide, kSafeSide};
+  GLint renderbuffer = kSafeSide;
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  const int most = std::max(kSafeSide, std::min({viewport[0], viewport[1], static_cast<int>(renderbuffer)}));
+  SDL_Window* sw = w->context_->window();
+  int pw = 1, ph = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(sw, &pw, &ph);
+  w->context_->drawableSize(dw, dh);
+  // The drawable may have more pixels than the window has points (a high-density screen).
+  const int scale = std::max(1, dw / std::max(pw, 1));
+  SDL_SetWindowMaximumSize(sw, most / scale, most / scale);
+  if (o.width > pw || o.height > ph)
+    SDL_SetWindowSize(sw, std::min(o.width, most / scale), std::min(o.height, most / scale));
   w->vsync_ = o.vsync && w->context_->setVsync(true);
   SDL_DisplayMode mode;
   int display = SDL_GetWindowDisplayIndex(w->context_->window());
@@ -138,8 +158,35 @@ void GameWindow::pumpEvents(Engine& engine) {
         engine.requestQuit();
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
-          in.setScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+            context_->drawableSize(dw, dh);
+            in.setScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            minimized_ = true;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            minimized_ = false;
+            break;
+          case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+            hidden_ = false;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = hadFocus_ = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            break;
+          default:
+            break;
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -259,10 +306,24 @@ void ControllerHub::act(Engine& engine, PadAction action) {
   }
 }
 
-int runWindowed(Engine& engine, GameWindow& window) {
+void GameWindow::waitWhileInBackground(Engine& engine) {
+  while (inBackground() && !closeRequested_ && !engine.quitRequested()) {
+    SDL_WaitEventTimeout(nullptr, 250);
+    pumpEvents(engine);
+  }
+}
+
+int runWindowed(Engine& engine, GameWindow& window, const std::function<void(bool)>& background) {
   window.attach(engine);
   double last = nowSeconds();
   while (!window.closeRequested() && !engine.quitRequested()) {
+    if (window.inBackground()) {
+      if (background) background(true);
+      window.waitWhileInBackground(engine);
+      if (background) background(false);
+      last = nowSeconds();  // the time away is no frame of the game's
+      continue;
+    }
     double now = nowSeconds();
     // A stall (a debugger, a dragged window) counts as one long frame; the engine caps
     // the physics steps it runs for it.

@@ -18,6 +18,7 @@
 //   - resizing the window changes the Input's screen size; closing it asks the engine to quit.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,6 +84,12 @@ class GameWindow {
   void pumpEvents(Engine& engine);
   void detach(Engine& engine);
 
+  // Minimised, hidden, or the focus it had is gone: the game is in the background, as a
+  // phone game whose player went to another app.
+  bool inBackground() const { return minimized_ || hidden_ || (hadFocus_ && !focused_); }
+  // Sleeps until the window is back (or is closed), taking its events meanwhile.
+  void waitWhileInBackground(Engine& engine);
+
  private:
   GameWindow() = default;
   std::unique_ptr<GlContext> context_;
@@ -92,6 +99,7 @@ class GameWindow {
   double refreshHz_ = 60;
   double lastPresent_ = 0;
   bool mouseDown_ = false;
+  bool minimized_ = false, hidden_ = false, focused_ = false, hadFocus_ = false;
   std::unique_ptr<ControllerHub> controllers_;
   // SDL's finger id -> the game's finger id: the lowest number free when the finger went
   // down, as a phone numbers its touches (the winch takes a tap whose id is count - 1).
@@ -101,7 +109,10 @@ class GameWindow {
 
 // Plays the game in the window until it is closed or the game quits: each frame lasts the
 // real time since the previous one (the engine runs 60 physics steps per second of it).
-int runWindowed(Engine& engine, GameWindow& window);
+// While the window is in the background no frame runs (the game stands still and draws
+// nothing); `background` is told when it goes there (true) and comes back (false), to mute
+// and unmute the sound.
+int runWindowed(Engine& engine, GameWindow& window, const std::function<void(bool)>& background = {});
 
 // Renders the engine's scene as it is now, offscreen, to a PNG of width x height.
 bool renderToPng(Engine& engine, int width, int height, const std::string& file, std::string* error);

@@ -678,5 +678,31 @@ TEST(PrefStoreFile, AnUnreadableStoredValueComesBackFromTheMovedAsideCopy) {
   EXPECT_NE(store.playerNote().find("TotalCoinsGame"), std::string::npos);
 }
 
+// A journal left by another database beside the save (a restore that mixed up files) made the
+// save read as another program's, and nothing could be saved or exported: the save alone is
+// ours, so the journal is moved aside as damaged and the save opens.
+TEST(PrefStoreFile, AJournalOfAnotherDatabaseIsMovedAside) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  makeSave(path, 5);
+  ASSERT_FALSE(std::filesystem::exists(path + "-wal"));
+  RawDb other(dir.file("other.db"));
+  ASSERT_EQ(other.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE notes (x);"
+                       "INSERT INTO notes VALUES (1), (2)"),
+            SQLITE_OK);
+  std::filesystem::copy_file(dir.file("other.db-wal"), path + "-wal");
+
+  Log log;
+  PrefStore store(path, &log);
+  EXPECT_TRUE(store.persistent());
+  EXPECT_EQ(store.unsavedReason(), "");
+  EXPECT_EQ(store.getInt("key4"), 4);
+  EXPECT_TRUE(logHas(log, "is the journal of another database"));
+  EXPECT_EQ(dir.filesStartingWith("prefs.db-wal.damaged-").size(), 1u);
+  store.setInt("TotalCoinsGame", 9);
+  store.commit();
+  EXPECT_FALSE(store.dirty());
+}
+
 }  // namespace
 }  // namespace mh
