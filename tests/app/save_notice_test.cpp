@@ -81,5 +81,32 @@ TEST(SaveNotice, ALockedSaveIsAnnouncedAndSavedAtTheNextSceneChangeOnceFree) {
   EXPECT_EQ(reopened.getInt("TotalCoinsGame"), 950);
 }
 
+// A value the store had to correct (out of its range, or unreadable) is said once on the same
+// bar while saving works, and then the bar goes.
+TEST(SaveNotice, ACorrectedValueIsSaidOnceThenTheBarGoes) {
+  Engine engine;
+  registerEngineComponents(engine.registry());
+  addEngineSystems(engine, std::string());
+  engine.setSceneBuilder([](Engine&, const std::string&, std::string&) { return true; });
+  engine.frame(1.0f / 60);
+  SaveNotice& notice = engine.system<SaveNotice>();
+  EXPECT_EQ(notice.notice(), nullptr);
+
+  prefs(engine).reportOutOfRange("CAR0Upgrade", "2147483647", "12");
+  engine.frame(1.0f / 60);
+  ASSERT_NE(notice.notice(), nullptr);
+  const Text* text = notice.notice()->transform().find("Bar/Text")->getComponent<Text>();
+  EXPECT_NE(text->text.find("CAR0Upgrade"), std::string::npos) << text->text;
+  EXPECT_TRUE(notice.notice()->activeInHierarchy());
+
+  for (float t = 0; t < SaveNotice::kShowSeconds + 0.5f; t += 0.1f) engine.frame(0.1f);
+  EXPECT_EQ(notice.notice(), nullptr);
+  EXPECT_EQ(prefs(engine).playerNote(), "");
+  // Reported again (the same key is read every frame), it is not said again.
+  prefs(engine).reportOutOfRange("CAR0Upgrade", "2147483647", "12");
+  engine.frame(1.0f / 60);
+  EXPECT_EQ(notice.notice(), nullptr);
+}
+
 }  // namespace
 }  // namespace mh
