@@ -65,7 +65,7 @@ bool GameHost::buildScene(Engine& eng, const std::string& name, std::string& err
     // A number past a double's range or a value of the wrong type throws from inside the
     // JSON library; the scene is then refused like any malformed one, naming its file.
     try {
-      SceneLoadResult r = buildSceneFromJson(eng, text_, textLabel_);
+      SceneLoadResult r = buildSceneFromJson(eng, text_, textLabel_, options_.assetDir + "/scenes");
       if (!r.ok) err = r.error;
       return r.ok;
     } catch (const std::exception& ex) {

@@ -1,7 +1,9 @@
-// How "Game" scales with its levels: loading it with every level against its first twelve
-// (time, heap held after the load), and one frame of play on the heaviest level against the
-// lightest (the costliest and the cheapest frame in a short timed run of every level first). Compare the pairs within
-// one run: the machine is shared.
+// How "Game" scales with its levels: starting level 0 (the load and the first frame) with
+// only that level in the scene, with its first twelve, with every level and with 400 (the
+// extra ones copies of the last), for the time, the heap held after it and the peak memory;
+// and one frame of play on the heaviest level against the lightest (the costliest and the
+// cheapest frame in a short timed run of every level first). Compare within one run: the
+// machine is shared.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <time.h>
@@ -55,13 +57,25 @@ void dropReferences(nlohmann::json& v, int levels) {
   }
 }
 
-// The shipped "Game" holding only its first `levels` levels (all of them for 0).
+// The shipped "Game" holding only its first `levels` levels (all of them for 0); more than it
+// ships are copies of its last level under new names, listed after the others.
 std::string gameWithFirst(int levels) {
   nlohmann::json doc = shippedGame();
   if (levels <= 0) return doc.dump();
-  for (auto& o : doc["objects"])
-    if (o["name"] == "Levels" && static_cast<int>(o["children"].size()) > levels)
-      o["children"].erase(o["children"].begin() + levels, o["children"].end());
+  for (auto& o : doc["objects"]) {
+    if (o["name"] != "Levels") continue;
+    auto& children = o["children"];
+    if (static_cast<int>(children.size()) > levels) children.erase(children.begin() + levels, children.end());
+    const nlohmann::json last = children.back();
+    for (int n = static_cast<int>(children.size()); n < levels; ++n) {
+      nlohmann::json copy = last;
+      copy["name"] = "Copy_" + std::to_string(n);
+      children.push_back(copy);
+      for (auto& r : doc["objects"])
+        if (r["name"] == "Input")
+          r["components"][0]["fields"]["All_Levels"].push_back("/Levels/Copy_" + std::to_string(n));
+    }
+  }
   dropReferences(doc, levels);
   return doc.dump();
 }
@@ -74,10 +88,12 @@ int levelCount() {
 
 double heapMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
-// Arg: the number of levels kept (0: all). The scene text is made before timing.
+// Arg: the number of levels kept (0: all). The scene text is made before timing; the level
+// played is level 0, up to its first frame.
 void BM_LoadGameLevels(benchmark::State& state) {
   std::string text = gameWithFirst(static_cast<int>(state.range(0)));
   double heap = 0;
+  int built = 0;
   for (auto _ : state) {
     state.PauseTiming();  // a fresh game per load; making and ending it are not the load
     auto driver = std::make_unique<mh::HeadlessDriver>(game::appOptions());
@@ -85,14 +101,21 @@ void BM_LoadGameLevels(benchmark::State& state) {
     state.ResumeTiming();
     std::string error;
     if (!bench::orSkip(state, driver->loadText("Game", text, &error), error)) return;
+    driver->frames(1);
     state.PauseTiming();
     heap = heapMb() - before;
+    built = 0;
+    if (mh::GameObject* levels = driver->engine().findPath("/Levels"))
+      for (const auto& l : levels->childrenOwned()) built += l->deferredContent() ? 0 : 1;
     driver.reset();
     state.ResumeTiming();
   }
   state.counters["levels"] = state.range(0) ? static_cast<double>(state.range(0)) : levelCount();
   state.counters["heap_after_load_mb"] = heap;
   state.counters["peak_rss_mb"] = bench::peakRssMb();
+  state.counters["levels_built"] = built;
+  // A level start builds the level played and no other.
+  if (built != 1) state.SkipWithError("a level start built other levels than the one played");
 }
 
 // Truck 0 driving tight circles on the start of level `level` of the shipped game.
@@ -142,7 +165,7 @@ void BM_PlayLevelFrame(benchmark::State& state, bool heaviest) {
 
 }  // namespace
 
-BENCHMARK(BM_LoadGameLevels)->Arg(12)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGameLevels)->Arg(1)->Arg(12)->Arg(0)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlayLevelFrame, heaviest, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlayLevelFrame, lightest, false)->Unit(benchmark::kMicrosecond);
 

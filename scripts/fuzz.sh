@@ -27,8 +27,10 @@ python3 - "$root" "$seeds/fuzz_scene_loader" <<'PY'
 import json, pathlib, sys
 root, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
 n = 0
-for f in sorted(list((root / "assets/scenes").glob("*.json")) + list((root / "tests/scenes").glob("*.json"))):
+for f in sorted(list((root / "assets/scenes").rglob("*.json")) + list((root / "tests/scenes").glob("*.json"))):
     doc = json.loads(f.read_text())
+    if isinstance(doc, dict) and "objects" not in doc and f.parent.name in ("levels", "trucks"):
+        doc = {"scene": f.stem, "objects": [dict(name=f.stem, **doc)]}  # an instance's content as an object
     for obj in doc.get("objects", []) if isinstance(doc, dict) else []:
         text = json.dumps({"scene": doc.get("scene", f.stem), "objects": [obj]}, separators=(",", ":"))
         if len(text) <= 16384:

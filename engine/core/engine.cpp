@@ -189,6 +189,15 @@ void Engine::disableComponent(Component& c) {
 
 void Engine::activateTree(GameObject& obj) {
   if (obj.destroyPending_ && !obj.activeInHierarchy_) return;
+  if (obj.deferred_) {
+    // Built before the object counts as active, so what it adds is made as a scene's objects
+    // are (no awake on creation); the loop below wakes and enables it with the object.
+    std::unique_ptr<DeferredContent> content = std::move(obj.deferred_);
+    beginBuild();
+    content->build(obj);
+    --buildDepth_;
+    if (obj.destroyPending_) return;
+  }
   obj.activeInHierarchy_ = true;
   // Index loops: awake may add components to this very object.
   for (size_t i = 0; i < obj.components_.size(); ++i) {

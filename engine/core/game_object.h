@@ -122,6 +122,16 @@ class ObjectTag {
   size_t slot_ = 0;  // this object's place in the engine's list for its tag
 };
 
+// What an object builds of itself the first time it is switched on (a scene instance: the
+// components and children of a file of their own). The engine runs it once, inside a build
+// bracket, as the object becomes active in the hierarchy and before any of its components
+// wake; what it makes then wakes with the object. An object destroyed first never builds it.
+class DeferredContent {
+ public:
+  virtual ~DeferredContent() = default;
+  virtual void build(GameObject& owner) = 0;
+};
+
 class GameObject {
  public:
   GameObject(Engine& engine, std::string name);
@@ -166,6 +176,9 @@ class GameObject {
   // Marks a root object to survive scene loads (with its children).
   void keepAcrossScenes();
   bool keptAcrossScenes() const { return keep_; }
+  // Content built on the first switch-on (see DeferredContent); null once built, or if none.
+  void setDeferredContent(std::unique_ptr<DeferredContent> content) { deferred_ = std::move(content); }
+  DeferredContent* deferredContent() const { return deferred_.get(); }
 
   // Engine bookkeeping.
   const std::vector<std::unique_ptr<GameObject>>& childrenOwned() const { return children_; }
@@ -186,6 +199,7 @@ class GameObject {
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::unique_ptr<DeferredContent> deferred_;
 
   Component* attach(std::unique_ptr<Component> c, const TypeInfo& type);
 };

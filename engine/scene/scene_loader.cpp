@@ -1,8 +1,11 @@
 #include "engine/scene/scene_loader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -29,11 +32,53 @@ struct PendingComponent {
   Component* component;
   GameObject* object;
   const json* fields;
+  bool overrides = false;  // an override's few fields over ones already read
 };
+
+// A field with a reference into an instance whose content is not built yet: it is read again,
+// whole, each time one of the instances it names is built, for as long as its component lives.
+struct WaitingField {
+  Handle<Component> component;
+  Handle<GameObject> base;  // where its relative paths start: the component's object
+  std::string field;
+  json value;
+};
+using WaitingList = std::vector<std::shared_ptr<WaitingField>>;
+
+// An instance file names a file below the scenes' folder: no absolute path and no "..".
+bool safeInstancePath(const std::string& file) {
+  if (file.empty() || file[0] == '/' || file.find('\\') != std::string::npos) return false;
+  std::stringstream ss(file);
+  std::string part;
+  while (std::getline(ss, part, '/'))
+    if (part.empty() || part == "." || part == "..") return false;
+  return file.back() != '/';
+}
+
+// The content of an instance entry, built from its file when the object is first switched on.
+class InstanceContent : public DeferredContent {
+ public:
+  InstanceContent(std::string sceneDir, std::string file, json overrides)
+      : sceneDir_(std::move(sceneDir)), file_(std::move(file)), overrides_(std::move(overrides)) {}
+  void build(GameObject& owner) override;
+  WaitingList waiting;
+
+ private:
+  std::string sceneDir_;
+  std::string file_;
+  json overrides_;
+};
+
+InstanceContent* instanceOf(const GameObject* g) {
+  return g ? dynamic_cast<InstanceContent*>(g->deferredContent()) : nullptr;
+}
 
 class Builder {
  public:
-  Builder(Engine& e, std::string label) : engine_(e), label_(std::move(label)) {}
+  // `sceneDir`: where instance files are. `live`: building into a running scene (an instance's
+  // content), where an absolute path may name any of the scene's objects.
+  Builder(Engine& e, std::string label, std::string sceneDir, bool live = false)
+      : engine_(e), label_(std::move(label)), sceneDir_(std::move(sceneDir)), live_(live) {}
 
   SceneLoadResult run(const json& doc) {
     SceneLoadResult res;
@@ -59,9 +104,83 @@ class Builder {
     return res;
   }
 
+  // An instance file's content onto `owner`: its components on the object and its children
+  // under it, then the entry's overrides over them.
+  bool runInstance(const json& doc, GameObject& owner, const json& overrides) {
+    if (!fillInstance(doc, owner, overrides, 1)) return false;
+    for (auto& p : pending_)
+      if (!applyFields(p)) return false;
+    for (auto& p : pending_) {
+      std::string why = p.component->validate();
+      if (!why.empty()) return bad(p.object->path() + ": " + p.component->className() + ": " + why);
+    }
+    return true;
+  }
+
+  // Reads a waiting field again and sets it; false with the error when it no longer reads.
+  bool reread(const std::shared_ptr<WaitingField>& w) {
+    Component* c = w->component.get();
+    GameObject* base = w->base.get();
+    if (!c || !base || c->destroyed()) return true;
+    const FieldInfo* f = c->typeInfo().field(w->field);
+    if (!f) return true;
+    reading_ = {c, base, f, &w->value};
+    waiting_ = w;
+    std::string where = base->path() + ": " + c->className() + "." + w->field;
+    FieldValue v;
+    if (!readValue(*f, w->value, base, v, where)) return false;
+    std::string err = f->set(*c, v);
+    return err.empty() || bad(where + ": " + err);
+  }
+  const std::string& error() const { return error_; }
+
  private:
+  // The file's components and children onto `owner`, then the overrides; their fields wait in
+  // pending_ with everything else's.
+  bool fillInstance(const json& doc, GameObject& owner, const json& overrides, int depth) {
+    const std::string& label = path_.empty() ? owner.path() : path_;
+    if (!doc.is_object()) return bad(label + ": an instance file must hold a JSON object");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (it.key() != "components" && it.key() != "children" && it.key() != "comment")
+        return bad(label + ": unknown instance key \"" + it.key() +
+                   "\" (an instance file holds components and children)");
+    const std::string entryPath = path_;
+    path_ = owner.path();
+    if (!addContent(doc, owner, depth)) return false;
+    for (size_t k = 0; k < overrides.size(); ++k) {
+      const json& o = overrides[k];
+      std::string rel = o.contains("path") ? o["path"].get<std::string>() : std::string();
+      GameObject* target = rel.empty() ? &owner : owner.transform().find(rel);
+      std::string where = owner.path() + ": overrides[" + std::to_string(k) + "]";
+      if (!target) return bad(where + ": no object at \"" + rel + "\" in the instance");
+      path_ = target->path();
+      if (!setProperties(o, *target)) return false;
+      if (o.contains("fields"))
+        for (auto it = o["fields"].begin(); it != o["fields"].end(); ++it) {
+          Component* c = target->getComponent(it.key());
+          if (!c) return bad(where + ": \"" + target->path() + "\" has no " + it.key());
+          pending_.push_back({c, target, &it.value(), true});
+        }
+    }
+    path_ = entryPath;
+    return true;
+  }
+
+  // The field being read, so that a reference into an unbuilt instance can leave it waiting.
+  struct Reading {
+    Component* component = nullptr;
+    GameObject* base = nullptr;
+    const FieldInfo* field = nullptr;
+    const json* value = nullptr;
+  };
+
   Engine& engine_;
   std::string label_;
+  std::string sceneDir_;
+  bool live_ = false;
+  Reading reading_;
+  std::shared_ptr<WaitingField> waiting_;            // the record of the field being read, once it waits
+  std::vector<std::unique_ptr<json>> instanceDocs_;  // files built with the scene, read until its fields are
   std::string error_;
   std::vector<GameObject*> roots_;
   std::vector<PendingComponent> pending_;
@@ -155,8 +274,8 @@ class Builder {
       bad(path + ": an object name cannot hold '/'");
       return nullptr;
     }
-    static const char* keys[] = {"name",  "tag",  "layer",      "active",   "position", "rotation",
-                                 "scale", "keep", "components", "children", "comment"};
+    static const char* keys[] = {"name", "tag",        "layer",    "active",  "position", "rotation",  "scale",
+                                 "keep", "components", "children", "comment", "instance", "overrides", "deferred"};
     for (auto it = o.begin(); it != o.end(); ++it) {
       bool known = false;
       for (const char* k : keys) known = known || it.key() == k;
@@ -166,33 +285,7 @@ class Builder {
       }
     }
     GameObject& g = engine_.createObject(name, parent);
-    if (o.contains("tag")) {
-      if (!o["tag"].is_string()) return badObj(path, "\"tag\" must be a string");
-      g.tag = o["tag"].get<std::string>();
-    }
-    if (o.contains("layer")) {
-      if (!o["layer"].is_string()) return badObj(path, "\"layer\" must be a layer name");
-      int li = engine_.layers().index(o["layer"].get<std::string>());
-      if (li < 0) return badObj(path, "too many layers (32 at most)");
-      g.layer = li;
-    }
-    if (o.contains("active")) {
-      if (!o["active"].is_boolean()) return badObj(path, "\"active\" must be true or false");
-      g.setActive(o["active"].get<bool>());
-    }
-    Vec3 v;
-    if (o.contains("position")) {
-      if (!readVec3(o["position"], v)) return badObj(path, "\"position\" must be [x, y, z]");
-      g.transform().setLocalPosition(v);
-    }
-    if (o.contains("rotation")) {
-      if (!readVec3(o["rotation"], v)) return badObj(path, "\"rotation\" must be Euler degrees [x, y, z]");
-      g.transform().setLocalEulerAngles(v);
-    }
-    if (o.contains("scale")) {
-      if (!readVec3(o["scale"], v)) return badObj(path, "\"scale\" must be [x, y, z]");
-      g.transform().setLocalScale(v);
-    }
+    if (!setProperties(o, g)) return nullptr;
     if (o.contains("keep")) {
       if (!o["keep"].is_boolean()) return badObj(path, "\"keep\" must be true or false");
       if (o["keep"].get<bool>()) {
@@ -200,37 +293,132 @@ class Builder {
         g.keepAcrossScenes();
       }
     }
+    if (!addContent(o, g, depth)) return nullptr;
+    if (o.contains("instance") && !makeInstance(o, g)) return nullptr;
+    if ((o.contains("overrides") || o.contains("deferred")) && !o.contains("instance"))
+      return badObj(path, "\"overrides\" and \"deferred\" belong to an instance entry");
+    return &g;
+  }
+
+  // An entry naming a scene file: its content waits in the object until it is switched on.
+  bool makeInstance(const json& o, GameObject& g) {
+    const std::string& path = path_;
+    if (!o["instance"].is_string() || !safeInstancePath(o["instance"].get<std::string>()))
+      return bad(path + ": \"instance\" must name a file below the scenes' folder");
+    std::string file = o["instance"].get<std::string>();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(sceneDir_) / file, ec))
+      return bad(path + ": no instance file \"" + file + "\" in " + (sceneDir_.empty() ? "." : sceneDir_));
+    json overrides = json::array();
+    if (o.contains("overrides")) {
+      const json& list = o["overrides"];
+      if (!list.is_array()) return bad(path + ": \"overrides\" must be a list");
+      for (size_t k = 0; k < list.size(); ++k) {
+        const json& e = list[k];
+        std::string where = path + ": overrides[" + std::to_string(k) + "]";
+        if (!e.is_object()) return bad(where + ": an override is an object");
+        for (auto it = e.begin(); it != e.end(); ++it) {
+          static const char* allowed[] = {"path", "tag", "layer", "active", "position", "rotation", "scale", "fields"};
+          bool known = false;
+          for (const char* a : allowed) known = known || it.key() == a;
+          if (!known) return bad(where + ": unknown override key \"" + it.key() + "\"");
+        }
+        if (e.contains("path") && !e["path"].is_string())
+          return bad(where + ": \"path\" must be a path in the instance");
+        if (e.contains("fields")) {
+          if (!e["fields"].is_object()) return bad(where + ": \"fields\" must map component classes to fields");
+          for (auto it = e["fields"].begin(); it != e["fields"].end(); ++it)
+            if (!it.value().is_object()) return bad(where + ": fields of " + it.key() + " must be an object");
+        }
+      }
+      overrides = list;
+    }
+    if (o.contains("deferred") && !o["deferred"].is_boolean())
+      return bad(path + ": \"deferred\" must be true or false");
+    if (o.value("deferred", false)) {
+      g.setDeferredContent(std::make_unique<InstanceContent>(sceneDir_, file, std::move(overrides)));
+      return true;
+    }
+    // Built with the scene, as if the file's content stood in the entry.
+    std::string full = (std::filesystem::path(sceneDir_) / file).string();
+    std::ifstream in(full, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    json doc = json::parse(ss.str(), nullptr, false);
+    if (!in || doc.is_discarded()) return bad(path + ": the instance file " + full + " is not readable JSON");
+    instanceDocs_.push_back(std::make_unique<json>(std::move(doc)));
+    instanceDocs_.push_back(std::make_unique<json>(std::move(overrides)));
+    const json& content = **(instanceDocs_.end() - 2);
+    return fillInstance(content, g, *instanceDocs_.back(), static_cast<int>(std::count(path.begin(), path.end(), '/')));
+  }
+
+  // The object's own keys: tag, layer, active flag and local pose.
+  bool setProperties(const json& o, GameObject& g) {
+    const std::string& path = path_;
+    if (o.contains("tag")) {
+      if (!o["tag"].is_string()) return bad(path + ": \"tag\" must be a string");
+      g.tag = o["tag"].get<std::string>();
+    }
+    if (o.contains("layer")) {
+      if (!o["layer"].is_string()) return bad(path + ": \"layer\" must be a layer name");
+      int li = engine_.layers().index(o["layer"].get<std::string>());
+      if (li < 0) return bad(path + ": too many layers (32 at most)");
+      g.layer = li;
+    }
+    if (o.contains("active")) {
+      if (!o["active"].is_boolean()) return bad(path + ": \"active\" must be true or false");
+      g.setActive(o["active"].get<bool>());
+    }
+    Vec3 v;
+    if (o.contains("position")) {
+      if (!readVec3(o["position"], v)) return bad(path + ": \"position\" must be [x, y, z]");
+      g.transform().setLocalPosition(v);
+    }
+    if (o.contains("rotation")) {
+      if (!readVec3(o["rotation"], v)) return bad(path + ": \"rotation\" must be Euler degrees [x, y, z]");
+      g.transform().setLocalEulerAngles(v);
+    }
+    if (o.contains("scale")) {
+      if (!readVec3(o["scale"], v)) return bad(path + ": \"scale\" must be [x, y, z]");
+      g.transform().setLocalScale(v);
+    }
+    return true;
+  }
+
+  // Components (their fields read once every object exists) and children.
+  bool addContent(const json& o, GameObject& g, int depth) {
+    const std::string& path = path_;
     if (o.contains("components")) {
-      if (!o["components"].is_array()) return badObj(path, "\"components\" must be a list");
+      if (!o["components"].is_array()) return bad(path + ": \"components\" must be a list");
       for (const auto& c : o["components"]) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-          return badObj(path, "every component needs a \"type\"");
+          return bad(path + ": every component needs a \"type\"");
         std::string type = c["type"].get<std::string>();
         for (auto it = c.begin(); it != c.end(); ++it)
           if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled" && it.key() != "comment")
-            return badObj(path, type + ": unknown component key \"" + it.key() + "\"");
+            return bad(path + ": " + type + ": unknown component key \"" + it.key() + "\"");
         const TypeInfo* info = engine_.registry().find(type);
-        if (!info) return badObj(path, "unknown component \"" + type + "\"");
-        if (!info->create) return badObj(path, "component \"" + type + "\" cannot be made from a scene");
+        if (!info) return bad(path + ": unknown component \"" + type + "\"");
+        if (!info->create) return bad(path + ": component \"" + type + "\" cannot be made from a scene");
         Component* comp = g.addComponent(*info);
         if (c.contains("enabled")) {
-          if (!c["enabled"].is_boolean()) return badObj(path, type + ": \"enabled\" must be true or false");
+          if (!c["enabled"].is_boolean()) return bad(path + ": " + type + ": \"enabled\" must be true or false");
           comp->setEnabled(c["enabled"].get<bool>());
         }
         const json* fields = nullptr;
         if (c.contains("fields")) {
-          if (!c["fields"].is_object()) return badObj(path, type + ": \"fields\" must be an object");
+          if (!c["fields"].is_object()) return bad(path + ": " + type + ": \"fields\" must be an object");
           fields = &c["fields"];
         }
         pending_.push_back({comp, &g, fields});
       }
     }
     if (o.contains("children")) {
-      if (!o["children"].is_array()) return badObj(path, "\"children\" must be a list");
+      if (!o["children"].is_array()) return bad(path + ": \"children\" must be a list");
       for (const auto& ch : o["children"])
-        if (!makeObject(ch, &g, depth + 1)) return nullptr;
+        if (!makeObject(ch, &g, depth + 1)) return false;
     }
-    return &g;
+    return true;
   }
 
   GameObject* badObj(const std::string& path, const std::string& what) {
@@ -238,23 +426,44 @@ class Builder {
     return nullptr;
   }
 
-  GameObject* resolve(const std::string& ref, GameObject* base) {
+  // `rest` ("A/B/C") below `from`, as Transform::find looks (the first match that goes on);
+  // an instance not built yet that the path goes into is kept in `waitingFor`.
+  static GameObject* below(GameObject& from, std::string_view rest, GameObject*& waitingFor) {
+    if (rest.empty()) return &from;
+    if (from.deferredContent()) {
+      if (!waitingFor) waitingFor = &from;
+      return nullptr;
+    }
+    auto slash = rest.find('/');
+    std::string_view head = rest.substr(0, slash);
+    std::string_view tail = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    for (const auto& c : from.childrenOwned()) {
+      if (c->destroyed() || c->name != head) continue;
+      if (GameObject* g = below(*c, tail, waitingFor)) return g;
+    }
+    return nullptr;
+  }
+
+  GameObject* resolve(const std::string& ref, GameObject* base, GameObject*& waitingFor) {
     if (ref.empty()) return nullptr;
     if (ref[0] == '/') {
-      std::string p = ref.substr(1);
+      std::string_view p = std::string_view(ref).substr(1);
       auto slash = p.find('/');
-      std::string head = p.substr(0, slash);
+      std::string_view head = p.substr(0, slash);
+      std::string_view tail = slash == std::string_view::npos ? std::string_view() : p.substr(slash + 1);
       for (GameObject* r : roots_) {
         if (r->name != head) continue;
-        if (slash == std::string::npos) return r;
-        if (GameObject* g = r->transform().find(p.substr(slash + 1))) return g;
+        if (GameObject* g = below(*r, tail, waitingFor)) return g;
       }
       // Beyond this file only survivors stay: the rest of the scene now loaded goes as soon as
-      // this one is in, and a field pointing at it would dangle.
-      GameObject* g = engine_.findPath(ref);
-      GameObject* root = g;
-      while (root && root->parentObject()) root = root->parentObject();
-      return root && root->keptAcrossScenes() ? g : nullptr;
+      // this one is in, and a field pointing at it would dangle. An instance's content is built
+      // into the running scene, whose every object it may name.
+      for (const auto& r : engine_.roots()) {
+        if (r->destroyed() || r->name != head) continue;
+        if (!live_ && !r->keptAcrossScenes()) continue;
+        if (GameObject* g = below(*r, tail, waitingFor)) return g;
+      }
+      return nullptr;
     }
     GameObject* cur = base;
     std::stringstream ss(ref);
@@ -265,19 +474,48 @@ class Builder {
         cur = cur->parentObject();
         continue;
       }
+      if (cur->deferredContent()) {
+        if (!waitingFor) waitingFor = cur;
+        return nullptr;
+      }
       cur = cur->transform().find(part);
     }
     return cur;
   }
 
-  // Reads one reference; false with an error when it names nothing.
-  bool readRef(const json& j, GameObject* base, GameObject*& out, const std::string& where) {
+  // The field being read waits for `instance` to be built.
+  void waitFor(GameObject& instance) {
+    InstanceContent* content = instanceOf(&instance);
+    if (!content || !reading_.component) return;
+    if (!waiting_) {
+      waiting_ = std::make_shared<WaitingField>();
+      waiting_->component = reading_.component;
+      waiting_->base = reading_.base;
+      waiting_->field = reading_.field->name;
+      waiting_->value = *reading_.value;
+    }
+    if (content->waiting.empty() || content->waiting.back() != waiting_) content->waiting.push_back(waiting_);
+  }
+
+  // Reads one reference; false with an error when it names nothing. A reference into an
+  // instance not built yet reads as null (`waited` set) and leaves the field waiting for it.
+  bool readRef(const json& j, GameObject* base, GameObject*& out, const std::string& where, bool* waited = nullptr) {
+    if (waited) *waited = false;
     if (j.is_null()) {
       out = nullptr;
       return true;
     }
     if (!j.is_string()) return bad(where + ": a reference must be an object path");
-    out = resolve(j.get<std::string>(), base);
+    GameObject* waitingFor = nullptr;
+    out = resolve(j.get<std::string>(), base, waitingFor);
+    if (!out && waitingFor) {
+      if (reading_.field && reading_.field->required)
+        return bad(where + ": \"" + j.get<std::string>() + "\" is inside " + waitingFor->path() +
+                   ", an instance built only when it is first switched on; a required reference cannot wait");
+      waitFor(*waitingFor);
+      if (waited) *waited = true;
+      return true;
+    }
     if (!out) return bad(where + ": no object at \"" + j.get<std::string>() + "\"");
     return true;
   }
@@ -290,9 +528,11 @@ class Builder {
         const FieldInfo* f = info.field(it.key());
         std::string where = at + "." + it.key();
         if (!f) return bad(where + ": no such field");
+        reading_ = {p.component, p.object, f, &it.value()};
+        waiting_ = nullptr;
         FieldValue v;
         if (!readValue(*f, it.value(), p.object, v, where)) return false;
-        if (f->required) {
+        if (f->required && !waiting_) {
           bool missing = false;
           if (f->kind == FieldKind::Object || f->kind == FieldKind::Component) missing = !v.objects[0];
           for (GameObject* o : v.objects) missing = missing || (o == nullptr && f->kind != FieldKind::Calls);
@@ -303,7 +543,7 @@ class Builder {
       }
     }
     for (const auto& f : info.fields)
-      if (f.required && (!p.fields || !p.fields->contains(f.name)))
+      if (!p.overrides && f.required && (!p.fields || !p.fields->contains(f.name)))
         return bad(at + "." + f.name + ": a required reference is not set");
     return true;
   }
@@ -424,7 +664,9 @@ class Builder {
             return bad(w + ": a call is {\"target\": PATH, \"call\": \"Class.operation\"}");
           PersistentCall call;
           GameObject* target = nullptr;
-          if (!readRef(e["target"], base, target, w)) return false;
+          bool waited = false;
+          if (!readRef(e["target"], base, target, w, &waited)) return false;
+          if (waited) continue;  // read again once its instance is built
           if (!target) return bad(w + ": a call needs a target");
           call.target = target;
           std::string c = e["call"].get<std::string>();
@@ -502,7 +744,36 @@ std::string lineAndColumn(const std::string& text, size_t byte) {
 
 }  // namespace
 
-SceneLoadResult buildSceneFromJson(Engine& engine, const std::string& text, const std::string& label) {
+void InstanceContent::build(GameObject& owner) {
+  Engine& engine = owner.engine();
+  std::string path = (std::filesystem::path(sceneDir_) / file_).string();
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  size_t components = owner.components().size(), children = owner.childrenOwned().size();
+  Builder b(engine, path, sceneDir_, true);
+  bool ok = static_cast<bool>(in);
+  std::string error = path + ": cannot read the instance file";
+  try {
+    json doc = ok ? json::parse(ss.str()) : json();
+    ok = ok && b.runInstance(doc, owner, overrides_);
+    if (ok)
+      for (const auto& w : waiting) ok = ok && b.reread(w);
+    if (!ok && !b.error().empty()) error = b.error();
+  } catch (const json::exception& e) {
+    ok = false;
+    error = path + ": unreadable instance (" + jsonReason(e) + ")";
+  }
+  waiting.clear();
+  if (ok) return;
+  // The object stays as its entry made it, without the content that failed.
+  engine.log().error(error);
+  for (size_t k = children; k < owner.childrenOwned().size(); ++k) engine.destroy(*owner.childrenOwned()[k]);
+  for (size_t k = components; k < owner.components().size(); ++k) engine.destroy(*owner.components()[k]);
+}
+
+SceneLoadResult buildSceneFromJson(Engine& engine, const std::string& text, const std::string& label,
+                                   const std::string& sceneDir) {
   json doc;
   try {
     doc = json::parse(text);
@@ -516,7 +787,7 @@ SceneLoadResult buildSceneFromJson(Engine& engine, const std::string& text, cons
     r.error = label + ": unreadable JSON (" + jsonReason(e) + ")";
     return r;
   }
-  Builder b(engine, label);
+  Builder b(engine, label, sceneDir);
   try {
     return b.run(doc);
   } catch (const json::exception& e) {
@@ -538,12 +809,13 @@ SceneLoadResult buildSceneFromFile(Engine& engine, const std::string& path) {
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  return buildSceneFromJson(engine, ss.str(), path);
+  return buildSceneFromJson(engine, ss.str(), path, std::filesystem::path(path).parent_path().string());
 }
 
-bool loadSceneText(Engine& engine, const std::string& name, const std::string& text, std::string* error) {
-  engine.setSceneBuilder([text](Engine& e, const std::string&, std::string& err) {
-    SceneLoadResult r = buildSceneFromJson(e, text, "scene text");
+bool loadSceneText(Engine& engine, const std::string& name, const std::string& text, std::string* error,
+                   const std::string& sceneDir) {
+  engine.setSceneBuilder([text, sceneDir](Engine& e, const std::string&, std::string& err) {
+    SceneLoadResult r = buildSceneFromJson(e, text, "scene text", sceneDir);
     if (!r.ok) err = r.error;
     return r.ok;
   });

@@ -312,3 +312,33 @@ def drive_controls(ctl):
         pedal_plate("AccelPedal", -100),
         pedal_plate("BrakePedal", -270),
     ]
+
+
+# ---- instances ----
+
+INSTANCE_KEYS = ("name", "tag", "layer", "active", "position", "rotation", "scale", "keep")
+
+
+def instance(o, file, overrides=None, active=None, deferred=False):
+    """The object `o` as a scene instance: its name, tag, active flag and pose stay in the
+    scene, and its components and children go to the file `file` (below assets/scenes/). The
+    engine reads the file with the scene, or with `deferred` the first time the object is
+    switched on. `overrides` change the content as it is built there
+    ([{"path": "ChaseCam", "position": [...]}]); `active` replaces the object's own flag.
+    gen_scenes.py writes the file; entries naming one file must carry the same content."""
+    entry = {k: o[k] for k in INSTANCE_KEYS if k in o}
+    if deferred:
+        entry["deferred"] = True
+    if active is not None:
+        entry.pop("active", None)
+        if not active:
+            entry["active"] = False
+    entry["instance"] = file
+    if overrides:
+        entry["overrides"] = overrides
+    content = {k: o[k] for k in ("components", "children") if k in o}
+    entry[CONTENT] = content
+    return entry
+
+
+CONTENT = "__content__"  # where an instance entry carries its file's content until it is written

@@ -9,7 +9,7 @@ levels that are switched off are out of the physics world and cost nothing.
 import math
 
 from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, coin_counter,
-                     portrait, shape, particles, truck_look, truck_wheel_positions, exhaust_top,
+                     portrait, shape, particles, truck_look, truck_wheel_positions, exhaust_top, instance,
                      ORANGE, GREEN, GREY, BLUE, RED, TITLE, PANEL_SOLID,
                      drive_controls)
 from .cab import (antenna, blowoff, checkpoint_flash, confetti, driver, inclinometer, mud_level, mud_zones,
@@ -602,6 +602,14 @@ def check_level(n, lv):
     hillside.check(lv, fail, length, half)
 
 
+def level_file(n):
+    return "levels/level_%02d.json" % n
+
+
+def truck_file(t):
+    return "trucks/truck_%02d.json" % t["index"]
+
+
 def level(n, lv):
     check_level(n, lv)
     path = "/Levels/Level_%02d" % n
@@ -993,8 +1001,11 @@ def build():
     return {"scene": "Game", "objects": [
         input_manager(),
         obj("Sun", [hillside.sun()], position=(0, 50, 0), rotation=(50, 30, 0)),
-        obj("Levels", children=[level(n, lv) for n, lv in enumerate(LEVELS)]),
-        obj("Trucks", children=[truck(t) for t in TRUCKS]),
+        # Each level is built from its own file when the controller first switches it on; the
+        # trucks' files are the training ground's too.
+        obj("Levels", children=[instance(level(n, lv), level_file(n), active=False, deferred=True)
+                                for n, lv in enumerate(LEVELS)]),
+        obj("Trucks", children=[instance(truck(t), truck_file(t)) for t in TRUCKS]),
         obj("Recovery", [comp("TruckRecovery")]),
         rewind_keeper(HUD, "/Panels/LevelFailed"),
         winch_templates(),

@@ -14,10 +14,10 @@ import math
 
 from .common import (obj, comp, call, canvas, ui, panel, card, label, button, shape, truck_look, portrait,
                      PANEL, GO, STOP, NEUTRAL, ACCENT, TEXT, TEXT_DIM, TITLE, GOLD, GREEN, RED, GREY, BLUE,
-                     drive_controls)
+                     drive_controls, instance)
 from .cab import tilt_gauges
 from .garage import car_list, display_truck
-from .game import truck, winch_templates
+from .game import truck, truck_file, winch_templates
 from .trucks import TRUCKS
 from . import touch
 
@@ -72,7 +72,9 @@ def winch_point(name, pos, look_height=3.0):
     return obj(name, [
         comp("BoxCollider", size=[0.8, look_height, 0.8], center=[0, look_height / 2 - 0.6, 0]),
         comp("Polyline", enabled=False, startWidth=0.1, endWidth=0.1, color=list(CABLE)),
-        comp("Linerenderscript", enabled=False, destination=TRUCK + "/winch", PointAlongline=[0, 1.2, 0]),
+        # The truck itself until the controller ends the cable at the chosen truck's winch (the
+        # trucks' insides are built only as one is chosen).
+        comp("Linerenderscript", enabled=False, destination=TRUCK, PointAlongline=[0, 1.2, 0]),
     ], tag="winchtag", position=(x, y + 0.6, z), children=[
         obj("Post", [shape("cylinder", (0.5, look_height, 0.5), (0.45, 0.3, 0.15, 1))],
             position=(0, look_height / 2 - 0.6, 0)),
@@ -390,13 +392,9 @@ def truck_list():
 
 def training_truck(t):
     """A truck of the garage, its chase camera higher and further back than in a level so a car
-    on the hitch stays in view below it."""
-    tr = truck(t)
-    for ch in tr["children"]:
-        if ch["name"] == "ChaseCam":
-            ch["position"] = [0.0, 7.5, -16.0]
-            ch["rotation"] = [20.0, 0.0, 0.0]
-    return tr
+    on the hitch stays in view below it: the level's truck file, with that one change."""
+    return instance(truck(t), truck_file(t),
+                    overrides=[{"path": "ChaseCam", "position": [0.0, 7.5, -16.0], "rotation": [20.0, 0.0, 0.0]}])
 
 
 def controller():

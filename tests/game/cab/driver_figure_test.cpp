@@ -42,7 +42,8 @@ TEST_P(DriverFigure, SitsOnTheSeatUnderTheRoofWithBothHandsOnTheWheel) {
   cabtest::World w;
   std::string error;
   const std::string file = std::string(GetParam()) + ".json";
-  ASSERT_TRUE(mh::loadSceneText(w.engine, GetParam() == std::string("main") ? "Main" : "Game", readScene(file), &error))
+  ASSERT_TRUE(mh::loadSceneText(w.engine, GetParam() == std::string("main") ? "Main" : "Game", readScene(file), &error,
+                                std::string(MH_TEST_DATA_DIR) + "/../assets/scenes"))
       << error;
   std::vector<Figure> trucks = figures(w.engine);
   ASSERT_GE(trucks.size(), 20u);

@@ -58,7 +58,8 @@ struct Rig {
   explicit Rig(int index, float rideHeight = 0) {
     if (rideHeight != 0) game::Progress(w.engine).set(game::keys::tuneRideHeight(index), rideHeight);
     std::string error;
-    if (!mh::loadSceneText(w.engine, "Game", gameScene(), &error)) {
+    if (!mh::loadSceneText(w.engine, "Game", gameScene(), &error,
+                           std::string(MH_TEST_DATA_DIR) + "/../assets/scenes")) {
       ADD_FAILURE() << error;
       return;
     }

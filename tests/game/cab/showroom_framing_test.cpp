@@ -160,7 +160,9 @@ TEST(TuningScreen, TheStandCameraShowsTheBiggestTruckWhole) {
       w.store().setInt("Tuning", 1);
       w.input().setScreenSize(screen);
       std::string error;
-      ASSERT_TRUE(mh::loadSceneText(w.engine, "New Tuning", sceneFile("new_tuning.json"), &error)) << error;
+      ASSERT_TRUE(mh::loadSceneText(w.engine, "New Tuning", sceneFile("new_tuning.json"), &error,
+                                    std::string(MH_TEST_DATA_DIR) + "/../assets/scenes"))
+          << error;
       mh::Camera* cam = mh::Camera::main(w.engine);
       ASSERT_NE(cam, nullptr);
       for (int frames : {10, 200, 400}) {  // the turntable turns the truck round

@@ -171,7 +171,9 @@ TEST(Volume, EveryBuiltSceneHoldsTheListenerAtTheStoredVolume) {
     std::stringstream text;
     text << in.rdbuf();
     std::string error;
-    ASSERT_TRUE(mh::loadSceneText(w.engine, name, text.str(), &error)) << error;
+    ASSERT_TRUE(
+        mh::loadSceneText(w.engine, name, text.str(), &error, std::string(MH_TEST_DATA_DIR) + "/../assets/scenes"))
+        << error;
     EXPECT_NE(w.engine.findObjectOfType<game::Audioenable>(), nullptr) << name;
     w.frames(1);
     // Silent while nothing is stored; the menu stores its first-run volume and is heard at it.

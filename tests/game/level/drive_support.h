@@ -50,6 +50,12 @@ inline nlohmann::json truckObject(int car) {
   for (const auto& o : gameScene()["objects"]) {
     if (o["name"] != "Trucks") continue;
     nlohmann::json t = o["children"].at(static_cast<size_t>(car));
+    // The truck's components and children are in its own file.
+    std::ifstream in(std::string(MH_TEST_DATA_DIR) + "/../assets/scenes/" + t["instance"].get<std::string>());
+    std::stringstream text;
+    text << in.rdbuf();
+    t.update(nlohmann::json::parse(text.str()));
+    t.erase("instance");
     nlohmann::json comps = nlohmann::json::array();
     for (auto c : t["components"]) {
       std::string type = c["type"];
