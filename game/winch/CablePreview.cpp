@@ -82,6 +82,7 @@ Winch* CablePreview::winch() {
 
 void CablePreview::hide() {
   showing = false;
+  traced_ = false;
   if (line_ && line_->enabled()) line_->setEnabled(false);
 }
 
@@ -164,15 +165,36 @@ void CablePreview::update() {
     return;
   }
   mh::Vec2 at;
-  if (!heldFinger(at) || !preview(at, trace_)) {
+  if (!heldFinger(at)) {
     hide();
     return;
   }
+  mh::Camera* cam = mh::Camera::main(engine());
+  mh::Vec3 winchAt = w->transform().position();
+  mh::Vec3 camAt = cam ? cam->transform().position() : mh::Vec3{};
+  mh::Vec3 look = cam ? cam->transform().forward() : mh::Vec3{};
+  // The camera turning by kStill over the view's first metre moves the ground under the
+  // finger about as much as the truck moving kStill does, close up.
+  bool same = traced_ && at.x == tracedAt_.x && at.y == tracedAt_.y && (winchAt - tracedWinch_).length() <= kStill &&
+              (camAt - tracedCamera_).length() <= kStill && (look - tracedLook_).length() <= kStill;
+  if (!same) {
+    if (!preview(at, trace_)) {
+      hide();
+      return;
+    }
+    traced_ = true;
+    tracedAt_ = at;
+    tracedWinch_ = winchAt;
+    tracedCamera_ = camAt;
+    tracedLook_ = look;
+    tracedRefused_ = trace_.refused;
+  }
   // The winch takes a tap where the finger came down; a finger slid away from there anchors
   // nothing where it is now, so it is shown refused too.
-  if (at.x != w->touchPosition.x || at.y != w->touchPosition.y) trace_.refused = true;
-  showing = true;
+  trace_.refused = tracedRefused_ || at.x != w->touchPosition.x || at.y != w->touchPosition.y;
   line_->color = trace_.refused ? kRefused : kClear;
+  if (same && showing) return;  // the line already shows this trace
+  showing = true;
   line_->setPositionCount(static_cast<int>(trace_.points.size()));
   for (size_t i = 0; i < trace_.points.size(); ++i) line_->setPosition(static_cast<int>(i), trace_.points[i]);
   if (!line_->enabled()) line_->setEnabled(true);

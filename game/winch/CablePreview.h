@@ -7,7 +7,9 @@
 // on good ground, so the preview is mostly seen on ground that refuses it). The trace is the winch's own
 // (traceCableStep), run to the end in one frame on a copy of the cable's state, with the
 // stake the tap would place stood in by its template's box; the real winch, its cable and
-// the physics world are never touched. Off while "mudhaul.cablePreview" holds 0.
+// the physics world are never touched. Off while "mudhaul.cablePreview" holds 0. The trace is
+// run again only when the finger moves, or the winch or the camera by more than kStill; a
+// finger held still on a parked truck costs nothing after its first frame.
 //
 // Sits on a child of the winch object with its own Polyline.
 #pragma once
@@ -30,6 +32,7 @@ class CablePreview : public mh::Component {
  public:
   static constexpr float kWidth = 0.08f;
   static constexpr float kNoGroundLength = 60.0f;  // how far the red line follows a finger on the sky
+  static constexpr float kStill = 0.03f;           // metres the winch or the camera may move with the trace kept
 
   struct Trace {
     std::vector<mh::Vec3> points;  // the winch, the wrap points, then the anchor point
@@ -56,6 +59,11 @@ class CablePreview : public mh::Component {
   mh::Polyline* line_ = nullptr;
   std::vector<mh::Vec3> scratch_;  // the copy of the cable's point list, allocated once
   Trace trace_;
+  // What trace_ was traced from; `traced_` false when there is none to keep.
+  bool traced_ = false;
+  mh::Vec2 tracedAt_;
+  mh::Vec3 tracedWinch_, tracedCamera_, tracedLook_;
+  bool tracedRefused_ = false;  // the trace's own verdict, before the slid-finger check
   Winch* winch();
   void hide();
 };

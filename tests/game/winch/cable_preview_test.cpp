@@ -167,6 +167,41 @@ TEST(CablePreview, AFingerSlidFromWhereItCameDownIsShownRefusedOnGoodGround) {
   EXPECT_TRUE(w.anchors().empty());
 }
 
+TEST(CablePreview, AStillFingerKeepsItsTraceUntilTheFingerOrTheTruckMoves) {
+  struct Case {
+    const char* what;
+    mh::Vec3 truckMove;
+    float fingerMove;  // pixels to the right
+    bool retraced;
+  } cases[] = {
+      {"nothing moved", {}, 0, false},
+      {"the truck crept a centimetre", {0, 0, 0.01f}, 0, false},
+      {"the truck moved", {0, 0, -0.2f}, 0, true},
+      {"the finger moved", {}, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PreviewWorld w;
+    w.place({-8, 1, 0});  // a clear run to the anchor point
+    w.ui->winchcheck();
+    mh::Vec2 at = w.screenOf({-8, 0, 20});
+    w.box("Pond", {-8, 0.05f, 20}, {3, 0.1f, 3}, "SceneCollider");  // under the finger: no anchor
+    w.frames(1);
+    w.hold(at);
+    ASSERT_TRUE(w.preview->showing);
+    const size_t clear = w.preview->last().points.size();
+    // A wall dropped across the run is traced round only once something moved.
+    w.box("Wall", {-8, 1.2f, 10}, {4, 2.4f, 0.4f});
+    w.frames(2);
+    ASSERT_EQ(w.preview->last().points.size(), clear);
+    w.truck->transform().setPosition(mh::Vec3{-8, 1, 0} + c.truckMove);
+    if (c.fingerMove != 0) w.input().queueTouch(0, mh::TouchPhase::Moved, {at.x + c.fingerMove, at.y});
+    w.frames(1);
+    EXPECT_TRUE(w.preview->showing);
+    EXPECT_EQ(w.preview->last().points.size() > clear, c.retraced);
+  }
+}
+
 TEST(CablePreview, TheSettingsSwitchFlipsTheStoredFlagAndItsLabel) {
   WinchWorld w;
   auto& button = w.engine.createObject("CablePreviewButton");
