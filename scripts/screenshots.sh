@@ -58,6 +58,7 @@ shot tuning_portrait.png --scenario "$out/tuning.scn" --size 720x1280
 shot stumps.png --scenario "$out/stumps.scn"
 shot dead_tree.png --scenario "$out/dead_tree.scn"
 shot chase_camera_face.png --scenario "$out/chase_camera_face.scn"
+shot snow_spray.png --scenario "$out/snow_spray.scn"
 shot ghost.png --scenario "$out/ghost.scn"
 
 # Stored at their smallest: each retake stays in the repository's history.

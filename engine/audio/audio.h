@@ -1,48 +1,32 @@
 // Sound: audio sources that play named clips (assets/sounds/NAME.wav), the listener's
-// master volume that scales every sound, and a truck engine synthesised from its rpm.
+// master volume that scales every sound, and truck engines synthesised from their rpm.
 //
-// The AudioSystem mixes through an output: a silent one by default (headless runs, tests;
-// it keeps track of what would be heard), or SDL2_mixer once openDevice() succeeds (the
-// window does it). Sources tell the system what to play; the system owns the voices.
+// Everything heard is mixed by the game's own Mixer (engine/audio/mixer.h). Headless (tests,
+// scenarios) nothing is heard: the voices only move on with the frames, so what is still
+// playing is known, and capture() renders the mix into a buffer a test can measure. Once
+// openDevice() succeeds (the window does it) the sound card pulls the same mix.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/mixer.h"
 #include "engine/core/engine.h"
 
 namespace mh {
 
 class AudioSource;
 
-// What the system asks of an output. Voice ids are the output's own.
-class AudioOutput {
- public:
-  virtual ~AudioOutput() = default;
-  // False when the clip file is missing or unreadable.
-  virtual bool load(const std::string& name, const std::string& path, std::string* error) = 0;
-  virtual int play(const std::string& name, float volume, float pitch, bool loop) = 0;  // -1: cannot
-  virtual void setVolume(int voice, float volume) = 0;
-  virtual void stop(int voice) = 0;
-  virtual bool playing(int voice) const = 0;
-  virtual void setMaster(float volume) = 0;
-  // The engine tone: base frequency (Hz) and loudness 0..1 (0 silences it).
-  virtual void setEngineTone(float hz, float loudness) = 0;
-  virtual void advance(float /*seconds*/) {}  // outputs without a clock of their own
-  virtual bool audible() const = 0;
-};
-
 class AudioSystem : public EngineSystem {
  public:
   explicit AudioSystem(Engine& engine);
   ~AudioSystem() override;
 
-  // Switches to the sound card through SDL2_mixer; false (and silent) when there is none.
+  // Opens the sound card (SDL's audio device); false (and silent) when there is none.
   bool openDevice(std::string* error);
-  bool audible() const { return output_->audible(); }
+  bool audible() const { return device_ != 0; }
   void setAssetDir(const std::string& dir) { assetDir_ = dir; }
 
   // The listener's volume, 0..1, scaling every sound.
@@ -54,14 +38,23 @@ class AudioSystem : public EngineSystem {
   float duck() const { return duck_; }
   float outputVolume() const { return master_ * duck_; }
 
-  // ---- for AudioSource and EngineSound ----
+  // ---- for AudioSource, EngineSound and the game's sound components ----
   int play(const std::string& clip, float volume, float pitch, bool loop);
-  void setVolume(int voice, float volume) { output_->setVolume(voice, volume); }
-  void stop(int voice) { output_->stop(voice); }
-  bool playing(int voice) const { return voice >= 0 && output_->playing(voice); }
-  void setEngineTone(float hz, float loudness) { output_->setEngineTone(hz, loudness); }
+  void setVolume(int voice, float volume) { mixer_.setVolume(voice, volume); }
+  void setPitch(int voice, float pitch) { mixer_.setPitch(voice, pitch); }
+  void stop(int voice) { mixer_.stop(voice); }
+  bool playing(int voice) const { return voice >= 0 && mixer_.playing(voice); }
+  int addEngine() { return mixer_.addEngine(); }
+  void setEngine(int voice, const EngineNote& note) { mixer_.setEngine(voice, note); }
   // Seconds a clip lasts; 0 when unknown.
   float clipLength(const std::string& clip);
+
+  // Headless: from now on each frame's mix is rendered and the last `seconds` of it kept
+  // (0 stops). The window's sound card renders it anyway; nothing is kept then.
+  void capture(float seconds);
+  // The kept mix, stereo interleaved at mixer().sampleRate(), oldest first.
+  std::vector<float> captured() const;
+  Mixer& mixer() { return mixer_; }
 
   void endFrame() override;
 
@@ -70,14 +63,21 @@ class AudioSystem : public EngineSystem {
 
  private:
   Engine& engine_;
-  std::unique_ptr<AudioOutput> output_;
+  Mixer mixer_;
+  uint32_t device_ = 0;  // SDL's audio device id; 0: none
   std::string assetDir_;
   float master_ = 1;
   float duck_ = 1;
   std::unordered_map<std::string, bool> loaded_;  // clip -> loaded fine
   std::unordered_map<std::string, float> lengths_;
   std::vector<std::string> started_;
+  size_t captureFrames_ = 0;
+  std::vector<float> ring_;  // stereo frames, captureFrames_ of them once full
+  size_t ringAt_ = 0;        // where the next frame goes
+  bool ringFull_ = false;
+  double owed_ = 0;  // frames of mix the frames so far owe, not yet rendered or skipped
   bool ensureLoaded(const std::string& clip);
+  void applyMaster();
 };
 
 // The listener's master volume, as the game's sound settings set it every frame.
@@ -110,12 +110,13 @@ class AudioSource : public Component {
 
  private:
   int voice_ = -1;
-  float appliedVolume_ = -1;
+  float appliedVolume_ = -1, appliedPitch_ = 1;
   AudioSystem& audio() const;
 };
 
 // A truck's engine note, synthesised: its pitch follows the rpm of the vehicle on this
-// object or above it, its loudness the throttle. Tests and tools may set `rpm` directly
+// object or above it, its loudness and hardness the revs and the throttle (the engine's
+// load); at rest it idles. Tests and tools may set `rpm` and `throttle` directly
 // (readVehicle off).
 class EngineSound : public Component {
  public:
@@ -131,14 +132,15 @@ class EngineSound : public Component {
   // The note's base frequency: a four-stroke engine fires cylinders/2 times a turn.
   float frequency() const;
   float loudness() const;
+  EngineNote note() const;
 
+  void onEnable() override;
   void update() override;
   void onDisable() override;
-};
 
-// Fills `out` with `count` mono samples of the engine note at `hz` and `loudness`,
-// continuing from `phase` (kept across calls so buffers join without clicks).
-void synthesizeEngine(float hz, float loudness, int sampleRate, float* out, int count, double& phase, uint32_t& noise);
+ private:
+  int voice_ = -1;
+};
 
 // Copies the rpm and throttle of the vehicle on the sound's object or above into it.
 void readVehicleState(EngineSound& sound);

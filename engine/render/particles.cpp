@@ -135,9 +135,11 @@ VehicleController* vehicleAbove(GameObject& obj) {
   return nullptr;
 }
 
-// The look of what a wheel throws, by the ground it is on.
-Color groundTint(Engine& engine, Vec3 p, float& heavy) {
+// The look of what a wheel throws, by the ground it is on: a tint of the emitter's colour, or
+// (own set) a colour of its own, where the ground is not earth at all (snow, ice).
+Color groundTint(Engine& engine, Vec3 p, float& heavy, bool& own) {
   heavy = 0;
+  own = false;
   for (Heightfield* h : engine.findObjectsOfType<Heightfield>()) {
     int n = h->resolution;
     if (n < 2) continue;
@@ -151,6 +153,11 @@ Color groundTint(Engine& engine, Vec3 p, float& heavy) {
       return {0.62f, 0.62f, 0.6f, 1};  // dark wet clods
     }
     if (k == GroundKind::Rock) return {1.25f, 1.25f, 1.3f, 0.7f};  // pale dust
+    if (k == GroundKind::Snow || k == GroundKind::Ice) {
+      own = true;
+      heavy = k == GroundKind::Snow ? 0.5f : 0;
+      return k == GroundKind::Snow ? Color{0.93f, 0.95f, 0.98f, 1} : Color{0.78f, 0.88f, 0.96f, 0.9f};
+    }
     return {1.0f, 1.0f, 0.95f, 1};
   }
   return {1, 1, 1, 1};
@@ -207,7 +214,11 @@ void ParticleSystem::update(Engine& engine, float dt) {
         Vec3 point, normal;
         if (!v->wheelContact(i, point, normal)) continue;
         float heavy = 0;
-        Color tint = groundTint(engine, point, heavy);
+        bool own = false;
+        Color tint = groundTint(engine, point, heavy, own);
+        if (own)
+          tint = {tint.r / std::max(e->color.r, 0.01f), tint.g / std::max(e->color.g, 0.01f),
+                  tint.b / std::max(e->color.b, 0.01f), tint.a};
         float amount = spin * (1 + heavy) + dust * (1 - heavy);
         float& c = carry_[id ^ (0x5bd1e995ull * static_cast<uint64_t>(i + 1))];  // owed per wheel
         c += e->rate * amount * share_ * dt;

@@ -1,5 +1,7 @@
 #include "engine/ui/ui.h"
 
+#include "engine/ui/ui_system.h"
+
 namespace mh {
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {
@@ -58,7 +60,10 @@ void Button::run(const CallList& calls) {
 }
 
 void Button::click() {
-  if (interactable) run(onClick);
+  if (!interactable) return;
+  if (!onClick.empty())
+    if (auto* ui = engine().findSystem<UiSystem>()) ui->noteClick();
+  run(onClick);
 }
 void Button::press() {
   pressed_ = true;

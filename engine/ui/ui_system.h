@@ -10,6 +10,7 @@
 // mouse press as both finger 0 and pointer button 0.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -29,6 +30,11 @@ class UiSystem : public EngineSystem {
   Button* heldBy(int fingerId) const;
   static constexpr int kPointer = -1;
 
+  // Clicks so far on buttons that do something when clicked (not pedals, which act on press
+  // and release): what a tap sound follows.
+  std::uint64_t clicks() const { return clicks_; }
+  void noteClick() { ++clicks_; }
+
  private:
   struct Hold {
     std::weak_ptr<LifeToken> token;
@@ -37,6 +43,7 @@ class UiSystem : public EngineSystem {
   };
   Engine& engine_;
   std::map<int, Hold> holds_;
+  std::uint64_t clicks_ = 0;
 
   void began(Input& in, int finger, Vec2 pos);
   void moved(int finger, Vec2 pos);

@@ -6,6 +6,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/model_builder.h"
 
 namespace game {
 
@@ -39,21 +41,104 @@ float ChaseCamera::levelling(float tiltDegrees) const {
 // How far from `from` towards `to` the camera may stand: all the way when the view is clear,
 // else `margin` short of what is in the way. The truck's own colliders do not count, nor
 // whatever stands nearer the camera than its near plane: that is not drawn, so it hides nothing.
-float ChaseCamera::clearDistance(mh::GameObject& truck, mh::Vec3 from, mh::Vec3 to) const {
+namespace {
+
+// The tree model's trunk and its three stacked cones (engine/render/mesh_builder.cpp's tree),
+// in its own units: a cone stands from `base` with radius `radius`, tapering to a point
+// `height` higher.
+constexpr float kTrunkRadius = 0.26f, kTrunkTop = 2.6f;
+struct Cone {
+  float base, radius, height;
+};
+constexpr Cone kCrown[] = {{1.4f, 2.1f, 3.4f}, {3.0f, 1.65f, 3.0f}, {4.6f, 1.15f, 3.3f}};
+constexpr float kTreeTop = 7.9f, kCrownRadius = 2.1f;
+
+}  // namespace
+
+bool ChaseCamera::inTree(const Tree& t, mh::Vec3 p, float pad) {
+  float dx = p.x - t.foot.x, dz = p.z - t.foot.z;
+  float across = std::sqrt(dx * dx + dz * dz);
+  float y = p.y - t.foot.y;
+  if (y < -pad || y > kTreeTop * t.up + pad || across > kCrownRadius * t.across + pad) return false;
+  if (y <= kTrunkTop * t.up && across <= kTrunkRadius * t.across + pad) return true;
+  for (const Cone& c : kCrown) {
+    float base = c.base * t.up, height = c.height * t.up;
+    if (y < base - pad || y > base + height + pad) continue;
+    float k = std::clamp((y - base) / height, 0.0f, 1.0f);
+    if (across <= c.radius * t.across * (1 - k) + pad) return true;
+  }
+  return false;
+}
+
+const std::vector<ChaseCamera::Tree>& ChaseCamera::trees() {
+  std::vector<mh::DrawGround> grounds;
+  mh::gatherGrounds(engine(), grounds);
+  uint64_t key = 1469598103934665603ull;
+  for (const auto& g : grounds)
+    if (g.decorated) key = (key ^ g.revision ^ reinterpret_cast<uintptr_t>(g.key)) * 1099511628211ull;
+  if (key == treesFor_) return trees_;
+  treesFor_ = key;
+  trees_.clear();
+  for (const auto& g : grounds) {
+    if (!g.decorated || g.style.trees <= 0) continue;
+    mh::GroundGrid grid = g.grid();
+    for (const mh::Mat4& m : mh::buildGroundDecor(grid, g.style).trees) {
+      mh::Mat4 world = g.model * m;
+      Tree t;
+      t.foot = world.transformPoint({0, 0, 0});
+      t.across = mh::Vec3{world.at(0, 0), world.at(1, 0), world.at(2, 0)}.length();
+      t.up = mh::Vec3{world.at(0, 1), world.at(1, 1), world.at(2, 1)}.length();
+      trees_.push_back(t);
+    }
+  }
+  return trees_;
+}
+
+// How far along the ray from `from` the camera may stand before a tree: `margin` short of the
+// first trunk or crown, or all of `length`.
+float ChaseCamera::clearOfTrees(mh::Vec3 from, mh::Vec3 dir, float length) {
+  const auto& all = trees();
+  if (all.empty()) return length;
+  mh::Vec3 mid = from + dir * (length * 0.5f);
+  std::vector<const Tree*> near;
+  for (const Tree& t : all) {
+    float dx = t.foot.x - mid.x, dz = t.foot.z - mid.z;
+    float reach = length * 0.5f + kCrownRadius * t.across + margin;
+    if (dx * dx + dz * dz <= reach * reach) near.push_back(&t);
+  }
+  if (near.empty()) return length;
+  constexpr float kStep = 0.2f;
+  for (float at = kStep; at < length + kStep; at += kStep) {
+    float d = std::min(at, length);
+    mh::Vec3 p = from + dir * d;
+    for (const Tree* t : near)
+      if (inTree(*t, p, margin)) return std::max(0.0f, d - kStep);
+    if (d >= length) break;
+  }
+  return length;
+}
+
+float ChaseCamera::clearDistance(mh::GameObject& truck, mh::Vec3 from, mh::Vec3 to) {
   mh::Vec3 d = to - from;
   float length = d.length();
   if (length < 1e-4f) return length;
   const auto* cam = gameObject().getComponent<mh::Camera>();
   const float unseen = cam ? cam->nearClip : 0.0f;
   mh::Vec3 dir = d * (1 / length);
+  // Trees first: only what is nearer than the first of them can still be in the way.
+  if (float trees = clearOfTrees(from, dir, length); trees < length) {
+    length = trees;
+    if (length <= nearest) return nearest;
+  }
+  const float treeFree = length;
   auto* own = truck.getComponent<mh::Rigidbody>();
   auto& physics = engine().system<mh::PhysicsWorld>();
   float gone = 0;
   for (int k = 0; k < 4 && gone < length; ++k) {
     mh::RaycastHit hit;
-    if (!physics.raycast(from + dir * gone, dir, length - gone, hit)) return length;
+    if (!physics.raycast(from + dir * gone, dir, length - gone, hit)) return treeFree;
     float at = gone + hit.distance;
-    if (at >= length - unseen) return length;
+    if (at >= length - unseen) return treeFree;
     if (!own || hit.body != own) return std::max(nearest, at - margin);
     gone = at + 0.05f;  // through the truck's own hitch or body
   }

@@ -3,10 +3,13 @@
 // with. Tipped further (nose up a face, down a drop, across a side slope) it turns back
 // towards level and rises, instead of swinging under the ledge the truck is climbing or into
 // the bank beside it. And whatever stands between the truck and it (the ground, a bank, a
-// rock, a stump) brings it in at once, in front of that, to ease back out once clear.
+// rock, a stump, and the trunks and crowns of the trees the ground is dressed with, which
+// have no colliders) brings it in at once, in front of that, to ease back out once clear.
 #pragma once
 
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "engine/core/engine.h"
 
@@ -31,12 +34,25 @@ class ChaseCamera : public mh::Component {
   // from levelFull, smooth between.
   float levelling(float tiltDegrees) const;
 
+  // A tree of the ground's dressing, as the renderer stands it: its foot and its sizes.
+  struct Tree {
+    mh::Vec3 foot;
+    float across = 1, up = 1;  // the tree model's scale across and up
+  };
+  // Whether a world point lies in a tree's trunk or crown, grown by `pad` metres.
+  static bool inTree(const Tree& t, mh::Vec3 p, float pad);
+  // The dressed grounds' trees, as the renderer places them (built again when a ground changes).
+  const std::vector<Tree>& trees();
+
  private:
   mh::Vec3 restPosition_;
   mh::Quat restRotation_;
   float reach_ = std::numeric_limits<float>::infinity();  // how far out it may stand now
   bool placed_ = false;                                   // moved off its rest pose by the last frame
-  float clearDistance(mh::GameObject& truck, mh::Vec3 from, mh::Vec3 to) const;
+  std::vector<Tree> trees_;
+  uint64_t treesFor_ = 0;  // the grounds' revisions they were placed for
+  float clearDistance(mh::GameObject& truck, mh::Vec3 from, mh::Vec3 to);
+  float clearOfTrees(mh::Vec3 from, mh::Vec3 dir, float length);
 };
 
 }  // namespace game

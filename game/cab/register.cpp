@@ -4,6 +4,7 @@
 #include "game/cab/ChaseCamera.h"
 #include "game/cab/DriverController.h"
 #include "game/cab/InclinometerScript.h"
+#include "game/cab/MenuSounds.h"
 #include "game/cab/MouseLook.h"
 #include "game/cab/MudZone.h"
 #include "game/cab/Offset_.h"
@@ -11,6 +12,7 @@
 #include "game/cab/ShowroomFraming.h"
 #include "game/cab/Springy.h"
 #include "game/cab/ThrottleLift.h"
+#include "game/cab/TruckSounds.h"
 #include "game/cab/blowoffsoundscirpt.h"
 #include "game/cab/mudtextureScript.h"
 #include "game/cab/soundSettingsScript.h"
@@ -35,6 +37,10 @@ void registerCab(mh::Registry& r) {
   r.add<mudtextureScript>("mudtextureScript");
   r.add<MudZone>("MudZone");
   r.add<MouseLook>("MouseLook");
+  r.add<TyreSound>("TyreSound");
+  r.add<ImpactSound>("ImpactSound");
+  r.add<UiTapSound>("UiTapSound");
+  r.add<MusicPlayer>("MusicPlayer");
 }
 
 void resetCabStatics() {}

@@ -261,14 +261,14 @@ def _side_view():
     ]
 
 
-def _dial(name, title, x, pieces):
+def _dial(name, title, pos, pieces):
     ticks = []
     for k, a in enumerate((-40, -30, -20, -10, 0, 10, 20, 30, 40)):
         long = a % 20 == 0
         # Marks round the top of the face: a short bar pivoting on the centre, turned by its angle.
         ticks.append(_piece("Tick_%d" % k, (0, 62 if long else 65), (4 if long else 3, 14 if long else 8),
                             (1.0, 0.35, 0.25, 1) if abs(a) == 40 else GAUGE_MARK, angle=a))
-    return ui(name, pos=(x, 120), anchor=(1, 0), size=(GAUGE_SIZE, GAUGE_SIZE),
+    return ui(name, pos=pos, anchor=(1, 0), size=(GAUGE_SIZE, GAUGE_SIZE),
               # The bezel takes the touch: a thumb on a gauge is no tap on the ground behind it.
               components=[comp("Image", color=list(GAUGE_BEZEL), sprite="round")],
               children=[
@@ -281,15 +281,15 @@ def _dial(name, title, x, pieces):
               ])
 
 
-def tilt_gauges(hud_path, x=-470):
-    """The side (roll) and front (pitch) tilt gauges, beside the pedals; they sound the
-    rollover warning too."""
-    # A portrait screen has no room between the steering and the pedals: there the gauges
-    # stand over the pedals.
+def tilt_gauges(hud_path):
+    """The side (roll) and front (pitch) tilt gauges, each over its pedal at the right edge;
+    they sound the rollover warning too."""
+    # Over the pedals, held sideways or upright: between the steering and the pedals they
+    # stood under the middle of the view and hid the truck's wheels and what it tows.
     return ui("TiltGauges", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
               components=[comp("AudioSource", volume=0.8)], children=[
-        portrait(_dial("Roll", "ROLL", x, _rear_view()), pos=(-100, 310)),
-        portrait(_dial("Pitch", "PITCH", x - GAUGE_SIZE - 24, _side_view()), pos=(-270, 310)),
+        _dial("Roll", "ROLL", (-100, 310), _rear_view()),
+        _dial("Pitch", "PITCH", (-270, 310), _side_view()),
     ])
 
 
@@ -359,6 +359,16 @@ def show_flash(hud_path):
 def master_volume():
     """Holds the listener at the stored master volume from the scene's first frame."""
     return obj("MasterVolume", [comp("Audioenable")])
+
+
+MENU_MUSIC = 0.45  # the tune in the menus ...
+PLAY_MUSIC = 0.12  # ... and well under the engine while driving
+
+
+def scene_sound(music):
+    """Every scene's own sound beside its master volume (gen_scenes.py adds that): a tap for
+    each button clicked, and the tune at this scene's loudness."""
+    return obj("Sound", [comp("UiTapSound"), comp("MusicPlayer", volume=music)])
 
 
 def blowoff(truck_path):
@@ -471,3 +481,18 @@ def showroom_framing(truck_parents, stand, **fields):
     """Frames the garage camera by the size of the truck on show (and, upright, into the band
     the fields name)."""
     return comp("ShowroomFraming", trucks=list(truck_parents), stand=stand, **fields)
+
+
+# How many cylinders each body style's engine has: the note's beat (a four-stroke engine fires
+# half its cylinders each turn), so a cab-over's four chug lower than a long bonnet's eight.
+CYLINDERS = {"pickup": 6, "longnose": 8, "flatbed": 6, "cabover": 4, "sixwheel": 6}
+IDLE_RPM, MAX_RPM = 800.0, 3200.0  # the vehicle's own (VehicleTuning's defaults)
+
+
+def truck_sounds(t):
+    """The truck's engine note (its revs and load), its tyres on the ground and its knocks."""
+    return [
+        comp("EngineSound", idleRpm=IDLE_RPM, maxRpm=MAX_RPM, cylinders=CYLINDERS[t["style"]], volume=0.7),
+        comp("TyreSound"),
+        comp("ImpactSound"),
+    ]

@@ -13,7 +13,8 @@ from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label
                      ORANGE, GREEN, GREY, BLUE, RED, TITLE, PANEL_SOLID,
                      drive_controls)
 from .cab import (antenna, blowoff, checkpoint_flash, confetti, driver, inclinometer, mud_level, mud_zones,
-                  rollover_warning, show_flash, tilt_gauges, tyre_mud)
+                  rollover_warning, scene_sound, show_flash, tilt_gauges, truck_sounds,
+                  tyre_mud, PLAY_MUSIC)
 from .garage import chain_object, chained_tyre_gameplay
 from . import hillside
 from .levels import LEVELS
@@ -708,6 +709,7 @@ def truck(t):
         inclinometer(HUD),
         rollover_warning(t, HUD),
         mud_level([path + "/" + wl["name"] for wl in wheels]),
+        *truck_sounds(t),
     ], tag="Player", active=t["index"] == 0, position=(0, d / 2 + 0.15, 0), children=[
         # Mud, dirt or dust from spinning wheels, and smoke from the stack that thickens with the load.
         obj("WheelSpray", [particles("wheels", rate=120, lifetime=1.1, speed=5.0, spread=0.5, size=0.11, end_size=0.08,
@@ -1014,4 +1016,5 @@ def build():
         hud(),
         touch.game_layout(HUD),
         panels(),
+        scene_sound(PLAY_MUSIC),
     ] + overlays()}

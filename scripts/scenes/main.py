@@ -27,6 +27,7 @@ import importlib
 
 from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, icon, coin_counter,
                      portrait, ORANGE, GREEN, GREY, BLUE, GOLD, TEXT, TEXT_DIM, PANEL)
+from .cab import scene_sound, MENU_MUSIC
 from .garage import garage_display
 from .trucks import TRUCKS
 from . import ads
@@ -265,4 +266,5 @@ def build():
                    chaineddisplays=[MENU + "/Garage/ChainedTrucks/Truck_%02d" % t["index"] for t in TRUCKS])
     menu = obj("Menu", [manager_main, statistics, chained] + extra.get("components", []),
                [garage_display(TRUCKS, MENU), screen, black_screen()] + ([] if garage_menu else [welcome_back()]) + extra.get("children", []), tag="Main")
-    return {"scene": "Main", "objects": [menu] + extra.get("roots", []) + [ads.cross_promotion(MENU)]}
+    return {"scene": "Main", "objects": [menu] + extra.get("roots", []) + [ads.cross_promotion(MENU),
+                                                                         scene_sound(MENU_MUSIC)]}

@@ -15,7 +15,7 @@ import math
 from .common import (obj, comp, call, canvas, ui, panel, card, label, button, shape, truck_look, portrait,
                      PANEL, GO, STOP, NEUTRAL, ACCENT, TEXT, TEXT_DIM, TITLE, GOLD, GREEN, RED, GREY, BLUE,
                      drive_controls, instance)
-from .cab import tilt_gauges
+from .cab import scene_sound, tilt_gauges, PLAY_MUSIC
 from .garage import car_list, display_truck
 from .game import truck, truck_file, winch_templates
 from .trucks import TRUCKS
@@ -441,6 +441,7 @@ def build():
             touch.training_layout(HUD),
             tuning_screen(),
             lst,
+            scene_sound(PLAY_MUSIC),
             training_complete(),
         ],
     }

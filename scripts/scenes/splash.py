@@ -3,6 +3,7 @@ keys and loads "Main" ten seconds after it starts (AutoLoadMenuScene), and sched
 reminders of every launch (NotificationExample). It brings the kept ad objects of the run."""
 from .common import obj, comp, canvas, canvas_component, panel, label, portrait, TITLE, TEXT_DIM, PANEL_SOLID
 from . import ads
+from .cab import scene_sound, MENU_MUSIC
 
 
 def build():
@@ -24,5 +25,6 @@ def build():
                 label("Version", "mudhaul 0.1", pos=(-75, 14), anchor=(1, 0), size=(130, 24), font=16,
                       color=(1, 1, 1, 0.5), align="right", min_font=16),
             ]),
+            scene_sound(MENU_MUSIC),
         ] + ads.build_objects(),
     }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
 namespace mh {
 namespace {
@@ -139,45 +141,195 @@ TEST(Audio, EngineNoteFollowsTheRpm) {
   EXPECT_LE(screaming, e->volume + 1e-6f);
 }
 
-// The fundamental's frequency: the lag (20 to 400 Hz) at which the signal best matches
-// itself.
+// The fundamental's frequency: the shortest lag (20 to 400 Hz) at which the signal matches
+// itself nearly as well as at its best lag (a note with uneven beats matches best a few
+// periods on).
 float pitchOf(const std::vector<float>& s, int rate) {
-  int best = 0;
-  double bestScore = -1e30;
-  for (int lag = rate / 400; lag <= rate / 20; ++lag) {
+  std::vector<double> score;
+  int from = rate / 400, to = rate / 20;
+  double best = -1e30;
+  for (int lag = from; lag <= to; ++lag) {
     double a = 0;
     for (size_t i = 0; i + static_cast<size_t>(lag) < s.size(); i += 2) a += s[i] * s[i + static_cast<size_t>(lag)];
-    if (a > bestScore) {
-      bestScore = a;
-      best = lag;
-    }
+    score.push_back(a);
+    best = std::max(best, a);
   }
-  return static_cast<float>(rate) / static_cast<float>(best);
+  // The first peak that is nearly the best.
+  for (size_t k = 1; k + 1 < score.size(); ++k)
+    if (score[k] >= 0.9 * best && score[k] >= score[k - 1] && score[k] >= score[k + 1])
+      return static_cast<float>(rate) / static_cast<float>(from + static_cast<int>(k));
+  return 0;
 }
+
+double rms(const float* s, size_t n, size_t stride = 1) {
+  double a = 0;
+  size_t count = 0;
+  for (size_t i = 0; i < n; i += stride, ++count) a += static_cast<double>(s[i]) * s[i];
+  return count ? std::sqrt(a / static_cast<double>(count)) : 0;
+}
+double rms(const std::vector<float>& s) { return rms(s.data(), s.size()); }
 
 TEST(Audio, SynthesisedNoteHasThePitchAndLoudnessAskedFor) {
   const int rate = 44100;
-  auto render = [&](float hz, float loud) {
+  auto render = [&](float hz, float loud, float load = 0.5f) {
     std::vector<float> s(rate);
-    double phase = 0;
-    uint32_t noise = 1;
-    // In small buffers, as the audio thread asks: the joins must not matter.
+    EngineOscillator osc;
+    // In small buffers, as the sound card asks: the joins must not matter.
     for (int at = 0; at < rate; at += 512)
-      synthesizeEngine(hz, loud, rate, s.data() + at, std::min(512, rate - at), phase, noise);
+      synthesizeEngine({hz, loud, load}, rate, s.data() + at, std::min(512, rate - at), osc);
     return s;
-  };
-  auto rms = [](const std::vector<float>& s) {
-    double a = 0;
-    for (float v : s) a += static_cast<double>(v) * v;
-    return std::sqrt(a / static_cast<double>(s.size()));
   };
   for (float hz : {40.0f, 90.0f, 200.0f}) {
     auto s = render(hz, 0.5f);
     EXPECT_NEAR(pitchOf(s, rate), hz, hz * 0.03f) << hz;
   }
   EXPECT_NEAR(rms(render(100, 0.8f)) / rms(render(100, 0.4f)), 2.0, 0.1);
+  EXPECT_GT(rms(render(100, 0.5f, 1)), rms(render(100, 0.5f, 0)));  // a loaded engine is harder
   EXPECT_EQ(rms(render(100, 0)), 0);
   EXPECT_EQ(rms(render(0, 1)), 0);
+}
+
+// A clip of a steady 110.25 Hz tone: 400 samples a cycle at the mixer's rate.
+std::shared_ptr<ClipData> tone(float seconds, float amplitude = 0.5f) {
+  auto c = std::make_shared<ClipData>();
+  c->rate = 44100;
+  c->samples.resize(static_cast<size_t>(seconds * 44100));
+  for (size_t i = 0; i < c->samples.size(); ++i)
+    c->samples[i] = amplitude * std::sin(6.2831853f * static_cast<float>(i) / 400.0f);
+  return c;
+}
+
+std::vector<float> mix(Mixer& m, float seconds) {
+  std::vector<float> out(2 * static_cast<size_t>(seconds * static_cast<float>(m.sampleRate())));
+  // In the sound card's small buffers.
+  for (size_t at = 0; at < out.size(); at += 2 * 441)
+    m.render(out.data() + at, static_cast<int>(std::min<size_t>(441, (out.size() - at) / 2)));
+  return out;
+}
+
+TEST(Mixer, ClipsAreHeardAtTheirVolumeAndPitchUnderTheMaster) {
+  struct Case {
+    const char* name;
+    float volume, pitch, master;
+    double level;  // the left channel's rms over the first tenth of a second, after the glide
+    float hz;
+  };
+  const double full = 0.5 / std::sqrt(2.0);
+  const Case cases[] = {
+      {"as recorded", 1, 1, 1, full, 110.25f},
+      {"half volume", 0.5f, 1, 1, full / 2, 110.25f},
+      {"the master halves it too", 1, 1, 0.5f, full / 2, 110.25f},
+      {"silent master", 1, 1, 0, 0, 0},
+      {"an octave up", 1, 2, 1, full, 220.5f},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Mixer m;
+    m.addClip("tone", tone(1));
+    m.setMaster(k.master);
+    m.render(std::vector<float>(2 * 441).data(), 441);  // let the master settle
+    m.play("tone", k.volume, k.pitch, false);
+    auto out = mix(m, 0.1f);
+    std::vector<float> left;
+    for (size_t i = 2 * 441; i < out.size(); i += 2) left.push_back(out[i]);  // past the 5 ms glide
+    EXPECT_NEAR(rms(left), k.level, 0.01);
+    if (k.hz > 0) {
+      EXPECT_NEAR(pitchOf(left, 44100), k.hz, k.hz * 0.03f);
+    }
+  }
+}
+
+TEST(Mixer, AClipEndsAtItsEndUnlessItLoopsWhetherMixedOrSkipped) {
+  for (bool mixed : {true, false}) {
+    SCOPED_TRACE(mixed ? "mixed" : "skipped");
+    Mixer m;
+    m.addClip("tone", tone(0.2f));
+    int once = m.play("tone", 1, 1, false), looped = m.play("tone", 1, 1, true), fast = m.play("tone", 1, 2, false);
+    auto run = [&](float s) {
+      if (mixed)
+        mix(m, s);
+      else
+        m.skip(static_cast<int>(s * 44100));
+    };
+    run(0.15f);
+    EXPECT_TRUE(m.playing(once));
+    EXPECT_FALSE(m.playing(fast));  // twice the pitch, half the length
+    run(0.1f);
+    EXPECT_FALSE(m.playing(once));
+    EXPECT_TRUE(m.playing(looped));
+    m.stop(looped);
+    EXPECT_EQ(m.voices(), 0u);
+  }
+  Mixer m;
+  EXPECT_EQ(m.play("no such clip", 1, 1, false), -1);
+  auto silent = mix(m, 0.05f);
+  EXPECT_EQ(rms(silent), 0);
+}
+
+TEST(Mixer, LoudSoundsTogetherBendInsteadOfWrapping) {
+  Mixer m;
+  m.addClip("tone", tone(0.5f, 0.9f));
+  for (int i = 0; i < 4; ++i) m.play("tone", 1, 1, false);
+  auto out = mix(m, 0.1f);
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_LE(peak, 1.0f);
+  EXPECT_GT(peak, 0.9f);
+}
+
+TEST(Mixer, AnEngineVoiceGlidesToItsNote) {
+  Mixer m;
+  int e = m.addEngine();
+  EXPECT_EQ(rms(mix(m, 0.05f)), 0);  // silent until set
+  m.setEngine(e, {60, 0.5f, 0});
+  mix(m, 0.3f);
+  double idle = rms(mix(m, 0.2f));
+  m.setEngine(e, {120, 0.9f, 1});
+  mix(m, 0.3f);
+  double pushed = rms(mix(m, 0.2f));
+  EXPECT_GT(idle, 0.02);
+  EXPECT_GT(pushed, idle * 1.5);
+  m.setEngine(e, {NAN, 1, 1});  // refused: the note stays
+  EXPECT_NEAR(rms(mix(m, 0.2f)), pushed, pushed * 0.15);
+  m.stop(e);
+  mix(m, 0.01f);
+  EXPECT_EQ(rms(mix(m, 0.05f)), 0);
+}
+
+TEST(Mixer, WavFilesAreReadAndOthersRefusedWithAReason) {
+  ClipData c;
+  std::string err;
+  ASSERT_TRUE(readWav(std::string(MH_ASSET_DIR) + "/sounds/click.wav", c, &err)) << err;
+  EXPECT_EQ(c.rate, 22050);
+  EXPECT_NEAR(c.seconds(), 0.04f, 0.002f);
+  EXPECT_GT(rms(c.samples), 0.05);
+  std::string bad = ::testing::TempDir() + "/not_a.wav";
+  for (std::string content : {std::string(), std::string("RIFF\x10\0\0\0WAVEjunk", 16), std::string("hello world")}) {
+    FILE* f = std::fopen(bad.c_str(), "wb");
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+    err.clear();
+    EXPECT_FALSE(readWav(bad, c, &err));
+    EXPECT_NE(err.find("not_a.wav"), std::string::npos) << err;
+  }
+  EXPECT_FALSE(readWav(bad + ".missing", c, &err));
+}
+
+TEST(Audio, ACaptureHoldsWhatTheFramesMixed) {
+  AudioWorld w;
+  w.audio->capture(0.5f);
+  AudioSource& s = w.source("winch");
+  s.loop = true;
+  s.volume = 0.8f;
+  s.play();
+  w.seconds(1);
+  auto out = w.audio->captured();
+  EXPECT_EQ(out.size(), 2u * 22050u);  // the last half second, stereo
+  double loud = rms(out);
+  EXPECT_GT(loud, 0.05);
+  setListenerVolume(w.engine, 0.25f);
+  w.seconds(0.6f);
+  EXPECT_NEAR(rms(w.audio->captured()) / loud, 0.25, 0.03);
 }
 
 }  // namespace

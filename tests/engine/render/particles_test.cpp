@@ -9,6 +9,7 @@
 
 #include "engine/render/renderer.h"
 #include "engine/render/shape.h"
+#include "tests/engine/vehicle/truck_fixture.h"
 
 namespace mh {
 namespace {
@@ -111,6 +112,52 @@ TEST(ParticleEmitter, RefusesWhatItCannotDraw) {
     auto* e = w.engine.createObject(c.what).addComponent<ParticleEmitter>();
     c.spoil(*e);
     EXPECT_NE(e->validate(), "") << c.what;
+  }
+}
+
+// What spinning wheels throw takes the look of the ground: earth is the emitter's brown,
+// snow white and ice a pale blue, however brown the emitter's own colour is.
+TEST(ParticleSystem, WheelsThrowWhatTheGroundIsMadeOf) {
+  struct Case {
+    const char* name;
+    float kind;  // a GroundKind number
+    bool white;
+  };
+  for (const Case& k : {Case{"grass", 0, false}, Case{"snow", 3, true}, Case{"ice", 4, true}}) {
+    SCOPED_TRACE(k.name);
+    auto e = test::makeVehicleEngine();
+    registerParticleComponents(e->registry());
+    Heightfield& ground = test::addSlope(*e, 0, 0.02f);
+    ground.bands = {{0, 150, k.kind}};
+    ground.build();
+    VehicleController& truck = test::addTruck(*e, "Truck", {0, 1.2f, 0});
+    GameObject& spray = e->createObject("Spray", &truck.gameObject());
+    auto* em = spray.addComponent<ParticleEmitter>();
+    em->drive = "wheels";
+    em->rate = 200;
+    em->color = {0.27f, 0.19f, 0.12f, 1};
+    ParticleSystem ps;
+    truck.setScriptInput("throttle", 1);
+    for (int f = 0; f < 90; ++f) {
+      e->frame(1.0f / 60);
+      ps.update(*e, 1.0f / 60);
+    }
+    ASSERT_GT(ps.pool().size(), 20u);
+    Color mean{0, 0, 0, 0};
+    for (const Particle& p : ps.pool().particles()) {
+      mean.r += p.c0.r;
+      mean.g += p.c0.g;
+      mean.b += p.c0.b;
+    }
+    float n = static_cast<float>(ps.pool().size());
+    mean = {mean.r / n, mean.g / n, mean.b / n, 1};
+    if (k.white) {
+      EXPECT_GT(mean.r, 0.7f);
+      EXPECT_GE(mean.b, mean.r);  // cold, not warm
+    } else {
+      EXPECT_LT(mean.r, 0.5f);
+      EXPECT_GT(mean.r, mean.b);  // earth
+    }
   }
 }
 

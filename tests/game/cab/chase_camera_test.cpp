@@ -2,9 +2,12 @@
 // tipped, and comes in front of whatever stands between it and the truck.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cab_test_support.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/looks.h"
 #include "game/cab/ChaseCamera.h"
 
 namespace {
@@ -88,6 +91,44 @@ TEST(ChaseCamera, AWallBehindTheTruckBringsItInFrontOfTheWallAndClearEasesItBack
   EXPECT_GT(z1, -10.0f);  // not at once
   c.w.frames(120);
   EXPECT_EQ(c.cam->transform().localPosition(), c.rest);
+}
+
+// The trees that dress the ground have no colliders, but the camera must not stand in one:
+// a truck driven along the edge of the ground put the view inside a crown, all green.
+TEST(ChaseCamera, ComesInFrontOfATreeTrunkOrCrownBehindTheTruck) {
+  Chase c;
+  mh::GameObject& g = c.w.make("Ground");
+  g.setActive(false);
+  auto* h = g.addComponent<mh::Heightfield>();
+  h->resolution = 33;
+  h->size = {60, 1, 100};
+  h->roughness = 0;
+  auto* look = g.addComponent<mh::GroundLook>();
+  look->trees = 24;  // every fourth on the ground itself, the rest in the country round it
+  look->horizon = false;
+  g.transform().setPosition({-30, -0.2f, -50});
+  g.setActive(true);
+  c.w.frames(1);
+  const auto& trees = c.chase->trees();
+  ASSERT_FALSE(trees.empty());
+  // The tallest tree, where the camera rides 10 m behind and 4.5 m over the truck.
+  game::ChaseCamera::Tree t =
+      *std::max_element(trees.begin(), trees.end(), [](const auto& a, const auto& b) { return a.up < b.up; });
+  ASSERT_GT(t.up * 6.0f, 5.5f);  // its crown reaches up to where the camera would be
+  mh::Vec3 truckAt = t.foot + mh::Vec3{0, 1, 10};
+  mh::Vec3 placed = truckAt + c.rest;
+  ASSERT_TRUE(game::ChaseCamera::inTree(t, placed, 0)) << "the fixture must put the camera in the crown";
+  c.truck->getComponent<mh::Rigidbody>()->moveTo(truckAt, mh::Quat::identity());
+  c.w.frames(2);
+  mh::Vec3 at = c.cam->transform().position();
+  EXPECT_FALSE(game::ChaseCamera::inTree(t, at, 0.2f)) << mh::toString(at);
+  // In front of the tree, still behind the truck and looking at it.
+  EXPECT_LT(at.z, truckAt.z);
+  EXPECT_GT(at.z, t.foot.z);
+  // Once the truck drives on past the tree, the camera eases back out to its place.
+  c.truck->getComponent<mh::Rigidbody>()->moveTo(truckAt + mh::Vec3{0, 0, 40}, mh::Quat::identity());
+  c.w.frames(120);
+  EXPECT_NEAR(mh::distance(c.cam->transform().localPosition(), c.rest), 0, 1e-3f);
 }
 
 }  // namespace

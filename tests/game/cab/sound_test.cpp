@@ -7,13 +7,18 @@
 #include <limits>
 #include <sstream>
 
+#include "app/headless_driver.h"
 #include "cab_test_support.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/ui.h"
+#include "engine/vehicle/vehicle_controller.h"
 #include "game/cab/Audioenable.h"
+#include "game/cab/MenuSounds.h"
+#include "game/cab/TruckSounds.h"
 #include "game/cab/blowoffsoundscirpt.h"
 #include "game/cab/soundSettingsScript.h"
+#include "game/game_options.h"
 
 namespace {
 
@@ -180,6 +185,68 @@ TEST(Volume, EveryBuiltSceneHoldsTheListenerAtTheStoredVolume) {
     EXPECT_FLOAT_EQ(mh::listenerVolume(w.engine), w.store().getFloat("Soundvolume")) << name;
     EXPECT_FLOAT_EQ(mh::listenerVolume(w.engine), std::string(name) == "Main" ? 1 : 0) << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Level 0 with the shipped scene, heard through the mixer's captured output.
+struct HeardLevel {
+  mh::HeadlessDriver d{game::appOptions()};
+  mh::VehicleController* truck = nullptr;
+  HeardLevel() {
+    d.prefs().setFloat("Soundvolume", 1.0f);
+    std::string error;
+    EXPECT_TRUE(d.load("Game", &error)) << error;
+    truck = d.engine().findObjectOfType<mh::VehicleController>();
+    d.engine().system<mh::AudioSystem>().capture(0.5f);
+  }
+  // The loudness of the last half second, and how much of it is the engine's pitch band.
+  double level() {
+    auto out = d.engine().system<mh::AudioSystem>().captured();
+    double a = 0;
+    for (float v : out) a += static_cast<double>(v) * v;
+    return out.empty() ? 0 : std::sqrt(a / static_cast<double>(out.size()));
+  }
+};
+
+TEST(TruckSound, TheEngineIsHeardIdlingAndLouderWithTheThrottle) {
+  HeardLevel h;
+  ASSERT_NE(h.truck, nullptr);
+  auto* engine = h.truck->gameObject().getComponent<mh::EngineSound>();
+  ASSERT_NE(engine, nullptr) << "the truck has no engine note";
+  // The music plays too; it is the same in both halves, so the difference is the engine's.
+  h.d.engine().findObjectOfType<game::MusicPlayer>()->volume = 0;
+  h.d.frames(60);  // at rest: idling
+  double idle = h.level();
+  float idleHz = engine->frequency();
+  h.truck->setScriptInput("throttle", 1);
+  h.d.frames(60);
+  double pushed = h.level();
+  EXPECT_GT(idle, 0.02) << "silent at idle";
+  EXPECT_GT(pushed, idle * 1.3);
+  EXPECT_GT(engine->frequency(), idleHz * 1.2);
+  h.truck->setScriptInput("throttle", 0);
+  h.d.frames(60);
+  EXPECT_LT(h.level(), pushed * 0.85);  // off the throttle: quieter at once, though still rolling
+  // Under the master volume: turned right down, nothing is heard.
+  h.d.prefs().setFloat("Soundvolume", 0.0f);
+  h.d.frames(40);
+  EXPECT_LT(h.level(), 1e-4);
+}
+
+TEST(TruckSound, TyresSoundOnTheGroundTheyRollOverOnlyWhileTheyRoll) {
+  HeardLevel h;
+  auto* tyres = h.truck->gameObject().getComponent<game::TyreSound>();
+  ASSERT_NE(tyres, nullptr);
+  h.d.frames(30);
+  for (int s = 0; s < game::TyreSound::kSurfaces; ++s)
+    EXPECT_EQ(tyres->level(static_cast<game::TyreSound::Surface>(s)), 0) << "at rest, surface " << s;
+  h.truck->setScriptInput("throttle", 1);
+  h.d.frames(120);
+  EXPECT_GT(tyres->level(game::TyreSound::Gravel), 0.2f);  // level 0 is plain ground
+  EXPECT_EQ(tyres->level(game::TyreSound::Mud), 0);
 }
 
 }  // namespace
