@@ -52,6 +52,7 @@ shot rollover_warning.png --scenario "$out/rollover_warning.scn"
 shot muddy_truck.png --scenario "$out/muddy_truck.scn"
 shot garage_orbit.png --scenario "$out/garage_orbit.scn"
 shot touch_layout.png --scenario "$out/touch_layout.scn"
+shot touch_layout_portrait.png --scenario "$out/touch_layout.scn" --size 720x1280
 shot touch_layout_level.png --scenario "$out/touch_layout_level.scn"
 shot tuning.png --scenario "$out/tuning.scn"
 shot tuning_portrait.png --scenario "$out/tuning.scn" --size 720x1280

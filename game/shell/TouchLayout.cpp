@@ -7,6 +7,7 @@
 
 #include "engine/input/input.h"
 #include "engine/render/animator.h"
+#include "engine/render/camera.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui.h"
 #include "game/shell/progress.h"
@@ -15,7 +16,7 @@ namespace game {
 
 namespace {
 
-constexpr const char* kNames[kTouchControls] = {"Gas", "Brake", "Left", "Right", "Winch", "Tow"};
+constexpr const char* kNames[kTouchControls] = {"Gas", "Brake", "Left", "Right", "Winch", "Tow", "Rewind"};
 
 TouchControl controlAt(int i) { return static_cast<TouchControl>(i); }
 
@@ -313,11 +314,12 @@ void describeControls(mh::TypeBuilder<T>& t) {
   t.field("Right", &T::Right).optional();
   t.field("Winch", &T::Winch).optional();
   t.field("Tow", &T::Tow).optional();
+  t.field("Rewind", &T::Rewind).optional();
 }
 
 template <class T>
 std::array<mh::GameObject*, kTouchControls> controlsOf(const T& c) {
-  return {c.Gas.get(), c.Brake.get(), c.Left.get(), c.Right.get(), c.Winch.get(), c.Tow.get()};
+  return {c.Gas.get(), c.Brake.get(), c.Left.get(), c.Right.get(), c.Winch.get(), c.Tow.get(), c.Rewind.get()};
 }
 
 std::vector<mh::GameObject*> objects(const std::vector<mh::Handle<mh::GameObject>>& list) {
@@ -337,13 +339,14 @@ void TouchLayout::describe(mh::TypeBuilder<TouchLayout>& t) {
   t.field("RightFollow", &TouchLayout::RightFollow).optional();
   t.field("WinchFollow", &TouchLayout::WinchFollow).optional();
   t.field("TowFollow", &TouchLayout::TowFollow).optional();
+  t.field("RewindFollow", &TouchLayout::RewindFollow).optional();
 }
 
 void TouchLayout::start() {
   screen_ = engine().system<mh::Input>().screenSize();
   set_.capture(controlsOf(*this),
                {objects(GasFollow), objects(BrakeFollow), objects(LeftFollow), objects(RightFollow),
-                objects(WinchFollow), objects(TowFollow)},
+                objects(WinchFollow), objects(TowFollow), objects(RewindFollow)},
                screen_);
   layout_ = TouchLayoutData::load(engine());
   if (!layout_.isDefault()) set_.apply(layout_, screen_);
@@ -363,6 +366,9 @@ void TouchLayoutEditor::describe(mh::TypeBuilder<TouchLayoutEditor>& t) {
   describeControls(t);
   t.field("mirrorLabel", &TouchLayoutEditor::mirrorLabel).optional();
   t.field("sizeLabel", &TouchLayoutEditor::sizeLabel).optional();
+  t.field("backdrop", &TouchLayoutEditor::backdrop).optional();
+  t.field("sceneCamera", &TouchLayoutEditor::sceneCamera).optional();
+  t.field("cover", &TouchLayoutEditor::cover).optional();
   t.field("selected", &TouchLayoutEditor::selected).optional();
   t.action("mirror", &TouchLayoutEditor::mirror);
   t.action("reset", &TouchLayoutEditor::reset);
@@ -379,10 +385,78 @@ void TouchLayoutEditor::onEnable() {
   }
   layout_ = TouchLayoutData::load(engine());
   grab_ = {};
+  covered_.clear();
+  for (const auto& h : cover)
+    if (h && h->activeSelf()) {
+      h->setActive(false);
+      covered_.push_back(h.get());
+    }
+  if (backdrop) backdrop->setActive(true);
+  cameraWasOn_ = sceneCamera && sceneCamera->enabled();
+  if (cameraWasOn_) sceneCamera->setEnabled(false);
   show();
 }
 
-void TouchLayoutEditor::onDisable() { grab_ = {}; }
+void TouchLayoutEditor::onDisable() {
+  grab_ = {};
+  for (const auto& h : cover)
+    if (h && std::find(covered_.begin(), covered_.end(), h.get()) != covered_.end()) h->setActive(true);
+  covered_.clear();
+  if (backdrop) backdrop->setActive(false);
+  if (sceneCamera && cameraWasOn_) sceneCamera->setEnabled(true);
+  cameraWasOn_ = false;
+}
+
+bool TouchLayoutEditor::crowds(TouchControl c, mh::Vec2 s) const {
+  mh::GameObject* me = set_.object(c);
+  mh::UiRect a;
+  if (!me || !mh::screenRect(*me, s, a)) return false;
+  for (int i = 0; i < kTouchControls; ++i) {
+    mh::GameObject* o = set_.object(controlAt(i));
+    mh::UiRect b;
+    if (!o || o == me || !o->activeInHierarchy() || !mh::screenRect(*o, s, b)) continue;
+    if (a.x < b.x + b.w + kGap && b.x < a.x + a.w + kGap && a.y < b.y + b.h + kGap && b.y < a.y + a.h + kGap)
+      return true;
+  }
+  return false;
+}
+
+bool TouchLayoutEditor::placeClear(TouchControl c, TouchPlacement p, mh::Vec2 s) {
+  const std::optional<TouchPlacement> before = layout_.moved[static_cast<int>(layout_.mirror ? counterpart(c) : c)];
+  setShown(c, p);
+  // Pushed out of whatever it lands on, the shortest way, a few times over (out of one
+  // control it may land on the next).
+  for (int round = 0; round < 4 && crowds(c, s); ++round) {
+    mh::GameObject* me = set_.object(c);
+    mh::UiRect a;
+    mh::screenRect(*me, s, a);
+    mh::Vec2 push{0, 0};
+    for (int i = 0; i < kTouchControls; ++i) {
+      mh::GameObject* o = set_.object(controlAt(i));
+      mh::UiRect b;
+      if (!o || o == me || !o->activeInHierarchy() || !mh::screenRect(*o, s, b)) continue;
+      float left = (a.x + a.w + kGap) - b.x, right = (b.x + b.w + kGap) - a.x;
+      float down = (a.y + a.h + kGap) - b.y, up = (b.y + b.h + kGap) - a.y;
+      if (left <= 0 || right <= 0 || down <= 0 || up <= 0) continue;
+      float dx = left < right ? -left : right, dy = down < up ? -down : up;
+      if (std::fabs(dx) < std::fabs(dy))
+        push.x = std::fabs(dx) > std::fabs(push.x) ? dx : push.x;
+      else
+        push.y = std::fabs(dy) > std::fabs(push.y) ? dy : push.y;
+    }
+    mh::Vec2 centre = set_.centreOf(c, s) + push;
+    setShown(c, set_.placementAt(c, centre, set_.shown(c).scale, s));
+  }
+  if (!crowds(c, s)) return true;
+  // Nowhere near fits: back where it was.
+  int src = static_cast<int>(layout_.mirror ? counterpart(c) : c);
+  layout_.moved[src] = before;
+  if (layout_.isDefault())
+    set_.restore();
+  else
+    set_.apply(layout_, s);
+  return false;
+}
 
 void TouchLayoutEditor::show() {
   shownOn_ = screen();
@@ -456,7 +530,8 @@ void TouchLayoutEditor::update() {
     if (grab_.pinchFinger >= 0 && grab_.pinchStart > 10)
       scale = grab_.startScale * (grab_.pinchAt - grab_.at).length() / grab_.pinchStart;
     mh::Vec2 centre = grab_.startCentre + (grab_.at - grab_.start);
-    setShown(grab_.control, set_.placementAt(grab_.control, centre, scale, s));
+    if (!placeClear(grab_.control, set_.placementAt(grab_.control, centre, scale, s), s))
+      placeClear(grab_.control, set_.placementAt(grab_.control, centre, set_.shown(grab_.control).scale, s), s);
     if (!ends) continue;
     if (t.fingerId == grab_.pinchFinger) {
       // The first finger drags on from where the control is now.
@@ -476,7 +551,7 @@ void TouchLayoutEditor::resize(float factor) {
   TouchControl c = controlAt(std::clamp(selected, 0, kTouchControls - 1));
   TouchPlacement p = set_.shown(c);
   p.scale = clampScale(p.scale * factor);
-  setShown(c, p);
+  placeClear(c, p, screen());  // a size that fits nowhere is refused
   layout_.save(engine());
   show();
 }

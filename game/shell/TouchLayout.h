@@ -1,5 +1,5 @@
-// The player's own touch layout: the driving controls (pedals, steering buttons, winch and tow
-// buttons) dragged to where the thumbs are, resized, and the whole layout mirrored for
+// The player's own touch layout: the driving controls (pedals, steering buttons, winch, tow and
+// rewind buttons) dragged to where the thumbs are, resized, and the whole layout mirrored for
 // left-handed play. The settings screen edits it (TouchLayoutEditor), the level and the
 // training ground apply it (TouchLayout on their HUD); both place the controls the same way,
 // so what the player drops in the settings is where the button is in play.
@@ -21,13 +21,14 @@
 #include "engine/core/engine.h"
 
 namespace mh {
+class Camera;
 class Text;
-}
+}  // namespace mh
 
 namespace game {
 
-enum class TouchControl { Gas, Brake, Left, Right, Winch, Tow };
-inline constexpr int kTouchControls = 6;
+enum class TouchControl { Gas, Brake, Left, Right, Winch, Tow, Rewind };
+inline constexpr int kTouchControls = 7;
 const char* touchControlName(TouchControl c);  // "Gas", "Brake", ... as stored
 
 struct TouchPlacement {
@@ -104,8 +105,9 @@ class TouchControlSet {
 // screen turns. With the default layout it touches nothing.
 class TouchLayout : public mh::Component {
  public:
-  mh::Handle<mh::GameObject> Gas, Brake, Left, Right, Winch, Tow;
-  std::vector<mh::Handle<mh::GameObject>> GasFollow, BrakeFollow, LeftFollow, RightFollow, WinchFollow, TowFollow;
+  mh::Handle<mh::GameObject> Gas, Brake, Left, Right, Winch, Tow, Rewind;
+  std::vector<mh::Handle<mh::GameObject>> GasFollow, BrakeFollow, LeftFollow, RightFollow, WinchFollow, TowFollow,
+      RewindFollow;
 
   static void describe(mh::TypeBuilder<TouchLayout>& t);
   void start() override;
@@ -120,14 +122,22 @@ class TouchLayout : public mh::Component {
 // The settings screen's layout editor: stand-ins of the controls, each dragged with one finger
 // and resized with a second (pinch) or the size buttons, which act on the control touched
 // last; the mirror switch, and reset to the scenes' own layout. Every change is stored at once.
+// A control is never dropped on another: dragged into one it is pushed out beside it (or stays
+// where it last fitted), and it does not grow into one. While the editor is open it shows a
+// level behind the stand-ins (`backdrop`, with a camera of its own that takes over from
+// `sceneCamera`), and switches off `cover`, what the settings screen would show around it.
 class TouchLayoutEditor : public mh::Component {
  public:
-  mh::Handle<mh::GameObject> Gas, Brake, Left, Right, Winch, Tow;
+  mh::Handle<mh::GameObject> Gas, Brake, Left, Right, Winch, Tow, Rewind;
+  mh::Handle<mh::GameObject> backdrop;
+  mh::Handle<mh::Camera> sceneCamera;
+  std::vector<mh::Handle<mh::GameObject>> cover;
   mh::Handle<mh::Text> mirrorLabel;  // "MIRROR: ON" / "MIRROR: OFF"
   mh::Handle<mh::Text> sizeLabel;    // the control the size buttons act on, and its size
   int selected = 0;                  // that control (TouchControl)
 
   static constexpr float kSizeStep = 1.15f;
+  static constexpr float kGap = 6;  // pixels kept between two controls
 
   static void describe(mh::TypeBuilder<TouchLayoutEditor>& t);
   void onEnable() override;
@@ -161,6 +171,13 @@ class TouchLayoutEditor : public mh::Component {
   void setShown(TouchControl c, const TouchPlacement& p);
   void drop();
   void resize(float factor);
+  // Whether the control, as shown now, comes within kGap of another shown control.
+  bool crowds(TouchControl c, mh::Vec2 screen) const;
+  // Places the control as near `p` as it fits without crowding another; false (and the
+  // control back as it was) when it fits nowhere near.
+  bool placeClear(TouchControl c, TouchPlacement p, mh::Vec2 screen);
+  std::vector<mh::GameObject*> covered_;  // what opening switched off
+  bool cameraWasOn_ = false;
 };
 
 }  // namespace game

@@ -163,13 +163,19 @@ def settings_screen(menu):
         cable_preview_switch(menu),
     ] + feature_switches(menu), SETTINGS_PORTRAIT_RISE)
     switches, editor = touch.settings(menu)[:-1], touch.settings(menu)[-1:]
-    return screen("Settings", [
+    children = [
         panel("Background", color=PANEL_SOLID),
         label("Title", "SETTINGS", pos=(0, -60), anchor=(0.5, 1), size=(600, 80), font=56, bold=True, color=TITLE),
     ] + column + [
         button("BackButton", "BACK", [call(menu, "manager_Ui.enableSS")], pos=(90, -45), anchor=(0, 1),
                size=(150, 60), color=GREY, icon_sprite="arrow_left", font=22),
-    ] + _raised_in_portrait(switches, SETTINGS_PORTRAIT_RISE) + editor)
+    ] + _raised_in_portrait(switches, SETTINGS_PORTRAIT_RISE)
+    # While the layout editor is open the rest of the screen gives way to the level behind it.
+    editor_comp = next(c for c in editor[0]["components"] if c["type"] == "TouchLayoutEditor")
+    # (the garage's truck, whose name stands over the view, too).
+    editor_comp["fields"]["cover"] = [menu + "/Settings/" + c["name"] for c in children] + [
+        menu + "/Garage/Trucks", menu + "/Garage/ChainedTrucks"]
+    return screen("Settings", children + editor)
 
 
 def build(ctx):
@@ -200,4 +206,5 @@ def build(ctx):
         portrait(button("HomeButton", "HOME", [call(menu, "manager_Ui.enableSS")], pos=(-80, -45), anchor=(1, 1),
                         size=(140, 60), color=GREY, font=22, icon_sprite="home"), anchor=(0, 1), pos=(80, -45)),
     ]
-    return {"components": [manager_ui], "children": children, "car_selection_children": car_selection}
+    return {"components": [manager_ui], "children": children, "car_selection_children": car_selection,
+            "roots": [touch.backdrop()]}

@@ -1,10 +1,11 @@
 """The player's own touch layout and the gamepad switch: the settings screen's part (the switch,
 the way into the layout editor and the editor itself, with stand-ins of the driving controls
-where "Game" has them) and the TouchLayout object that places a HUD's controls by the stored
-layout in "Game" and the training ground (game/shell/TouchLayout.h).
+where "Game" has them, over a level seen as the chase camera sees it) and the TouchLayout
+object that places a HUD's controls by the stored layout in "Game" and the training ground
+(game/shell/TouchLayout.h).
 """
-from .common import (obj, comp, call, panel, label, button, ui, portrait, ORANGE, GREEN, GREY, BLUE, RED, TEXT_DIM,
-                     TITLE, PANEL_SOLID)
+from .common import (obj, comp, call, panel, label, button, ui, portrait, shape, truck_look, ORANGE, GREEN, GREY,
+                     BLUE, RED, TEXT_DIM, TITLE, PANEL_SOLID)
 
 # Where "Game" puts its controls (scripts/scenes/game.py hud() and winch_hud()) and the training
 # ground its TOW button: the editor's stand-ins start there.
@@ -17,10 +18,11 @@ STAND_INS = [
     ("Right", "arrow_right", dict(pos=(270, 110), color=GREY, **STEER)),
     ("Winch", "WINCH", dict(pos=(110, 0), anchor=(0, 0.5), size=(160, 110), color=(0.2, 0.5, 0.75, 1))),
     ("Tow", "TOW", dict(pos=(-200, 480), anchor=(1, 0), size=(200, 90), color=ORANGE)),
+    ("Rewind", "REWIND", dict(pos=(110, 150), anchor=(0, 0.5), size=(160, 80), color=(0.50, 0.32, 0.75, 1))),
 ]
 
 
-def layout_object(hud, controls, winch=None, tow=None, gas_follow=(), brake_follow=(), winch_follow=()):
+def layout_object(hud, controls, winch=None, tow=None, rewind=None, gas_follow=(), brake_follow=(), winch_follow=()):
     """The TouchLayout of a HUD: `controls` is the parent of its pedals and steering buttons."""
     fields = dict(Gas=controls + "/Gas", Brake=controls + "/Brake", Left=controls + "/Left",
                   Right=controls + "/Right", GasFollow=list(gas_follow), BrakeFollow=list(brake_follow))
@@ -28,11 +30,13 @@ def layout_object(hud, controls, winch=None, tow=None, gas_follow=(), brake_foll
         fields.update(Winch=winch, WinchFollow=list(winch_follow))
     if tow:
         fields["Tow"] = tow
+    if rewind:
+        fields["Rewind"] = rewind
     return obj("TouchLayout", [comp("TouchLayout", **fields)])
 
 
 def game_layout(hud="/HUD"):
-    return layout_object(hud, hud + "/Controls", winch=hud + "/WinchTgl",
+    return layout_object(hud, hud + "/Controls", winch=hud + "/WinchTgl", rewind=hud + "/RewindButton",
                          gas_follow=[hud + "/AccelPedal", hud + "/WinchHints/AccelHand"], brake_follow=[hud + "/BrakePedal"],
                          winch_follow=[hud + "/WinchHints/WinchHand"])
 
@@ -85,11 +89,43 @@ def editor(menu):
     ]
     area = ui("Controls", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
               children=[stand_in(n, t, **kw) for n, t, kw in STAND_INS])
-    e = panel("TouchLayoutEditor", color=PANEL_SOLID, active=False, children=row + [area])
+    # The level shows through; the buttons and the hint along the top stand on a dark band.
+    band = portrait(ui("Band", pos=(0, -90), anchor=(0, 1), anchor_max=(1, 1), size=(0, 180),
+                       components=[comp("Image", color=[0.08, 0.09, 0.12, 0.8], raycastTarget=False)]),
+                    pos=(0, -130), size=(0, 260))
+    e = panel("TouchLayoutEditor", color=(0, 0, 0, 0.12), active=False, children=[band] + row + [area])
     names = [n for n, _, _ in STAND_INS]
     e["components"].append(comp("TouchLayoutEditor", mirrorLabel=path + "/MirrorButton/Label",
-                                sizeLabel=path + "/Size", **{n: path + "/Controls/" + n for n in names}))
+                                sizeLabel=path + "/Size", backdrop="/" + BACKDROP,
+                                sceneCamera=menu + "/Garage/GarageCam",
+                                **{n: path + "/Controls/" + n for n in names}))
     return e
+
+
+BACKDROP = "LayoutBackdrop"
+
+
+def backdrop(level=1, truck=0):
+    """A level's start as its chase camera shows it, far off the garage, shown behind the
+    layout editor's stand-ins: the ground, its trees, and the truck on the start line."""
+    # Imported here: the level scene's builder imports this module for its layout object.
+    from . import game
+    from .cab import driver
+    from .trucks import TRUCKS
+    lv = game.LEVELS[level]
+    t = TRUCKS[truck]
+    d, ww = t["wheel_size"]
+    y = game.route_height(lv, 0.0)
+    wheels = [obj(name, [shape("tyre", (ww, d, d), (1, 1, 1, 1))], position=(x, d / 2, z))
+              for name, x, z in game.truck_wheel_positions(t)]
+    hub = y + d / 2 + 0.15  # where the level's truck has its origin at the start
+    return obj(BACKDROP, active=False, position=(5000.0, 0.0, 0.0), children=[
+        game.ground(lv),
+        obj("Truck", [truck_look(t, hub_height=d / 2)], position=(0.0, y + 0.05, 0.0),
+            children=wheels + [driver(t, hub_height=d / 2)]),
+        obj("Camera", [comp("Camera", isMain=True, fieldOfView=60.0, minAspect=0.9)], position=(0.0, hub + 4.5, -10.0),
+            rotation=(15, 0, 0)),
+    ])
 
 
 def settings(menu):

@@ -10,6 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/render/animator.h"
+#include "engine/render/camera.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -331,6 +332,103 @@ TEST(TouchLayoutEditor, ADropWhileMirroredIsStoredAsItsMirrorImage) {
   editor->mirror();
   EXPECT_NEAR(centre(d, ed + "/Controls/Right").x, 1280 - to.x, 0.01f);
   EXPECT_NEAR(centre(d, ed + "/Controls/Right").y, to.y, 0.01f);
+}
+
+bool crowded(const mh::UiRect& a, const mh::UiRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+struct OpenEditor {
+  const std::string ed = "/Menu/Settings/TouchLayoutEditor";
+  mh::HeadlessDriver d{options()};
+  TouchLayoutEditor* editor = nullptr;
+  OpenEditor() {
+    std::string error;
+    EXPECT_TRUE(d.load("Main", &error)) << error;
+    d.frames(3);
+    d.engine().findPath("/Menu/Settings")->setActive(true);
+    d.engine().findPath("/Menu/Settings/TouchLayoutButton")->getComponent<mh::Button>()->click();
+    d.frames(1);
+    editor = d.engine().findObjectOfType<TouchLayoutEditor>();
+  }
+  std::string standIn(const char* name) const { return ed + "/Controls/" + name; }
+  void drag(const char* name, mh::Vec2 to) {
+    mh::Vec2 from = centre(d, standIn(name));
+    touch(d, 0, mh::TouchPhase::Began, from);
+    for (int k = 1; k <= 4; ++k) touch(d, 0, mh::TouchPhase::Moved, from + (to - from) * (static_cast<float>(k) / 4));
+    touch(d, 0, mh::TouchPhase::Ended, to);
+  }
+  // No two stand-ins overlap.
+  void expectApart() {
+    const char* names[] = {"Gas", "Brake", "Left", "Right", "Winch", "Tow", "Rewind"};
+    for (const char* a : names)
+      for (const char* b : names)
+        if (std::string(a) < b) {
+          EXPECT_FALSE(crowded(rectOf(d, standIn(a)), rectOf(d, standIn(b)))) << a << " on " << b;
+        }
+  }
+};
+
+// Dropped on another control, a control lands beside it instead; grown, it stops short of its
+// neighbour. Before, GAS could be dropped on BRAKE and a finger on the pair pressed one of them
+// at random in play.
+TEST(TouchLayoutEditor, AControlIsNeverDroppedOnAnotherNorGrownIntoOne) {
+  OpenEditor e;
+  mh::Vec2 brake = centre(e.d, e.standIn("Brake"));
+  e.drag("Gas", brake);
+  e.expectApart();
+  EXPECT_LT((centre(e.d, e.standIn("Gas")) - brake).length(), 200.0f);  // beside it, not back home
+  e.drag("Winch", centre(e.d, e.standIn("Left")) + mh::Vec2{30, 20});
+  e.expectApart();
+  // Grown step by step towards the gas pedal now beside it.
+  touch(e.d, 0, mh::TouchPhase::Began, brake);
+  touch(e.d, 0, mh::TouchPhase::Ended, brake);
+  for (int k = 0; k < 6; ++k) e.editor->bigger();
+  e.expectApart();
+  // And what is stored is what shows: in play, no two controls overlap either.
+  std::string error;
+  ASSERT_TRUE(e.d.load("Game", &error)) << error;
+  e.d.frames(3);
+  const char* hud[] = {"/HUD/Controls/Gas",   "/HUD/Controls/Brake", "/HUD/Controls/Left",
+                       "/HUD/Controls/Right", "/HUD/WinchTgl",       "/HUD/RewindButton"};
+  for (const char* a : hud)
+    for (const char* b : hud)
+      if (std::string(a) < b) {
+        EXPECT_FALSE(crowded(rectOf(e.d, a), rectOf(e.d, b))) << a << " on " << b;
+      }
+}
+
+// The editor shows a level behind its stand-ins (its own camera over the garage's, the settings
+// screen's panel and buttons out of the way) and gives them all back on DONE; REWIND is one of
+// the controls, and the level's REWIND button is placed where it was dropped.
+TEST(TouchLayoutEditor, ShowsALevelBehindTheControlsAndPlacesRewind) {
+  OpenEditor e;
+  mh::GameObject* backdrop = e.d.engine().findPath("/LayoutBackdrop");
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_TRUE(backdrop->activeInHierarchy());
+  mh::Camera* cam = mh::Camera::main(e.d.engine());
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(cam->gameObject().parentObject(), backdrop);
+  EXPECT_FALSE(e.d.engine().findPath("/Menu/Settings/Background")->activeSelf());
+  EXPECT_FALSE(e.d.engine().findPath("/Menu/Settings/BackButton")->activeSelf());
+  mh::Vec2 to{640, 520};
+  e.drag("Rewind", to);
+  TouchLayoutData stored = TouchLayoutData::parse(Progress(e.d.prefs()).get(keys::touchLayout), nullptr);
+  EXPECT_TRUE(stored.moved[static_cast<int>(TouchControl::Rewind)].has_value());
+  mh::Vec2 dropped = centre(e.d, e.standIn("Rewind"));
+  EXPECT_NEAR(dropped.x, to.x, 0.01f);
+  e.d.engine().findPath(e.ed + "/DoneButton")->getComponent<mh::Button>()->click();
+  e.d.frames(1);
+  EXPECT_FALSE(backdrop->activeInHierarchy());
+  EXPECT_TRUE(e.d.engine().findPath("/Menu/Settings/Background")->activeInHierarchy());
+  EXPECT_TRUE(e.d.engine().findPath("/Menu/Settings/BackButton")->activeInHierarchy());
+  EXPECT_EQ(mh::Camera::main(e.d.engine())->gameObject().name, "GarageCam");
+  std::string error;
+  ASSERT_TRUE(e.d.load("Game", &error)) << error;
+  e.d.frames(3);
+  mh::UiRect rewind = rectOf(e.d, "/HUD/RewindButton");
+  EXPECT_NEAR(rewind.center().x, dropped.x, 0.01f);
+  EXPECT_NEAR(rewind.center().y, dropped.y, 0.01f);
 }
 
 }  // namespace
