@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libbullet-dev
-  libsdl2-dev libsdl2-mixer-dev
+  libsdl2-dev
   libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev libosmesa6-dev
   libstb-dev fonts-dejavu-core
   nlohmann-json3-dev

@@ -1,7 +1,6 @@
 #include "engine/audio/library_version.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 namespace mh {
 
@@ -17,9 +16,8 @@ std::string dotted(int major, int minor, int patch) {
 std::string mediaLibraryVersions() {
   SDL_version sdl;
   SDL_GetVersion(&sdl);
-  const SDL_version* mixer = Mix_Linked_Version();
-  return "SDL " + dotted(sdl.major, sdl.minor, sdl.patch) + ", SDL_mixer " +
-         dotted(mixer->major, mixer->minor, mixer->patch);
+  // Sound is mixed by the game itself (engine/audio/mixer.h): SDL only opens the device.
+  return "SDL " + dotted(sdl.major, sdl.minor, sdl.patch);
 }
 
 }  // namespace mh

@@ -6,6 +6,6 @@
 
 namespace mh {
 
-std::string mediaLibraryVersions();  // "SDL 2.26.5, SDL_mixer 2.6.3"
+std::string mediaLibraryVersions();  // "SDL 2.26.5"
 
 }  // namespace mh
