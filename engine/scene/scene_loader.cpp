@@ -370,8 +370,14 @@ class Builder {
       g.setActive(o["active"].get<bool>());
     }
     Vec3 v;
+    // Far past any level, positions and scales (multiplied down the tree) overflow the physics
+    // and the ground's lookups; a float holds them, a world does not.
+    auto within = [](const Vec3& a, float most) {
+      return std::fabs(a.x) <= most && std::fabs(a.y) <= most && std::fabs(a.z) <= most;
+    };
     if (o.contains("position")) {
       if (!readVec3(o["position"], v)) return bad(path + ": \"position\" must be [x, y, z]");
+      if (!within(v, 1e6f)) return bad(path + ": \"position\" must be within -1000000 to 1000000 on each axis");
       g.transform().setLocalPosition(v);
     }
     if (o.contains("rotation")) {
@@ -380,6 +386,7 @@ class Builder {
     }
     if (o.contains("scale")) {
       if (!readVec3(o["scale"], v)) return bad(path + ": \"scale\" must be [x, y, z]");
+      if (!within(v, 1e4f)) return bad(path + ": \"scale\" must be within -10000 to 10000 on each axis");
       g.transform().setLocalScale(v);
     }
     return true;
