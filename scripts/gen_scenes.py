@@ -109,6 +109,8 @@ def main():
         scene["scene"] = name
         # Every scene is heard at the stored master volume (silent until the menu's first run).
         scene["objects"].insert(0, master_volume())
+        # ... and drawn at the stored quality level.
+        scene["objects"].insert(1, {"name": "Quality", "components": [{"type": "QualityKeeper"}]})
         take_instances(scene["objects"], files, name)
         with open(os.path.join(out_dir, file), "w") as f:
             f.write(scene_text(scene))

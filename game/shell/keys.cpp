@@ -96,6 +96,8 @@ const std::vector<GlobalEntry>& globalKeys() {
       entry(touchMirror),
       entry(rewind),
       entry(ghost),
+      entry(quality),
+      entry(qualityAuto),
   };
   return all;
 }

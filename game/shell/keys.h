@@ -91,6 +91,15 @@ inline const Key<int> rewind{"mudhaul.rewind", 1};
 // flag: a level with a stored best run shows that run as a see-through ghost truck beside the
 // player's (Ghost); never written reads as on, 0 is off.
 inline const Key<int> ghost{"mudhaul.ghost", 1};
+// how much the renderer draws: 0 LOW, 1 MEDIUM, 2 HIGH, 3 AUTO (mh::QualityLevel; the settings
+// screen's QUALITY button). Never written: AUTO on the phone and web builds, HIGH on the desktop.
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__) || defined(MH_PHONE)
+inline const Key<int> quality{"mudhaul.quality", 3, 0, 3};
+#else
+inline const Key<int> quality{"mudhaul.quality", 2, 0, 3};
+#endif
+// the level AUTO last settled on (0 LOW, 1 MEDIUM, 2 HIGH), where the next scene's AUTO starts.
+inline const Key<int> qualityAuto{"mudhaul.qualityAuto", 2, 0, 2};
 
 // ---- per-truck keys ("Car" and "CAR" are distinct prefixes) ----
 inline constexpr CarKey<int> Car{"Car", ""};                              // flag: truck owned

@@ -6,6 +6,7 @@
 #include "game/shell/GamepadSetting.h"
 #include "game/shell/LoadNext.h"
 #include "game/shell/NotificationExample.h"
+#include "game/shell/QualitySetting.h"
 #include "game/shell/TouchLayout.h"
 #include "game/shell/UIChecker.h"
 #include "game/shell/keys.h"
@@ -25,6 +26,8 @@ void registerShell(mh::Registry& r) {
   r.add<UIChecker>("UIChecker");
   r.add<NotificationExample>("NotificationExample");
   r.add<FeatureSwitch>("FeatureSwitch");
+  r.add<QualitySetting>("QualitySetting");
+  r.add<QualityKeeper>("QualityKeeper");
   r.add<CardsTakeControls>("CardsTakeControls");
 }
 

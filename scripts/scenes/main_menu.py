@@ -139,6 +139,14 @@ def cable_preview_switch(menu):
     return portrait(b, pos=(0, -60))
 
 
+def quality_switch(menu):
+    """QUALITY: LOW, MEDIUM, HIGH or AUTO, stepped by each press; right of the column."""
+    b = button("QualityButton", "QUALITY: HIGH", [call(menu + "/Settings/QualityButton", "QualitySetting.next")],
+               pos=(430, 95), size=(300, 70), color=GREY, font=24)
+    b["components"].append(comp("QualitySetting"))
+    return portrait(b, pos=(0, -485), size=(420, 70))
+
+
 # The settings column held upright: the stack of volume and switches is tall but far shorter
 # than the screen, so it stands this much higher than its placements say, about the middle.
 SETTINGS_PORTRAIT_RISE = 160
@@ -161,7 +169,7 @@ def settings_screen(menu):
                                  comp("soundSettingsScript", volumeslider=".")]),
                  pos=(0, 30), size=(560, 40)),
         cable_preview_switch(menu),
-    ] + feature_switches(menu), SETTINGS_PORTRAIT_RISE)
+    ] + feature_switches(menu) + [quality_switch(menu)], SETTINGS_PORTRAIT_RISE)
     switches, editor = touch.settings(menu)[:-1], touch.settings(menu)[-1:]
     children = [
         panel("Background", color=PANEL_SOLID),

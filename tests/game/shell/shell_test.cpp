@@ -7,12 +7,14 @@
 #include "app/headless_driver.h"
 #include "engine/input/gamepad.h"
 #include "engine/prefs/prefs_system.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/services/services.h"
 #include "engine/ui/ui.h"
 #include "game/game_options.h"
 #include "game/shell/GamepadSetting.h"
 #include "game/shell/LoadNext.h"
+#include "game/shell/QualitySetting.h"
 #include "game/shell/copycat.h"
 #include "game/shell/progress.h"
 
@@ -261,3 +263,35 @@ TEST(GamepadSetting, TheSwitchStoresTheFlagThePadsFollow) {
 
 }  // namespace
 }  // namespace game
+
+namespace {
+
+TEST(QualitySettingTest, TheButtonStepsTheLevelsAndTheKeeperDrawsTheStoredOne) {
+  mh::HeadlessDriver d{game::appOptions()};
+  mh::Renderer& renderer = d.engine().system<mh::Renderer>();
+  auto& button = d.engine().createObject("QualityButton");
+  auto* text = d.engine().createObject("Label", &button).addComponent<mh::Text>();
+  auto* setting = button.addComponent<game::QualitySetting>();
+  auto* keeper = d.engine().createObject("Quality").addComponent<game::QualityKeeper>();
+  d.frames(1);
+  EXPECT_EQ(text->text, "QUALITY: HIGH");  // the desktop's level while never written
+  const std::pair<const char*, mh::QualityLevel> steps[] = {{"AUTO", mh::QualityLevel::High},
+                                                            {"LOW", mh::QualityLevel::Low},
+                                                            {"MEDIUM", mh::QualityLevel::Medium},
+                                                            {"HIGH", mh::QualityLevel::High}};
+  for (const auto& [name, drawn] : steps) {
+    SCOPED_TRACE(name);
+    setting->next();
+    d.frames(1);
+    EXPECT_EQ(text->text, std::string("QUALITY: ") + name);
+    EXPECT_EQ(keeper->drawn(), drawn);
+    mh::RenderQuality want = mh::qualityPreset(drawn);
+    EXPECT_EQ(renderer.quality().shadowMapSize, want.shadowMapSize);
+    EXPECT_EQ(renderer.quality().renderScale, want.renderScale);
+  }
+  game::Progress(d.engine()).set(game::keys::quality, 77);  // a damaged save: the nearest end
+  d.frames(1);
+  EXPECT_EQ(keeper->drawn(), mh::QualityLevel::High);
+}
+
+}  // namespace
