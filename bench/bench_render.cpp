@@ -20,6 +20,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/polyline.h"
+#include "engine/render/quality_levels.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shape.h"
 #include "engine/ui/ui.h"
@@ -269,6 +270,48 @@ BENCHMARK(BM_ShippedLevelFrame1280x720)
 BENCHMARK(BM_LevelFrame1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LevelFrame1280x720_Msaa4)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GatherDrawList)->Unit(benchmark::kMicrosecond);
+
+// AUTO on a shipped level at 1280x720: every frame's wall time goes to AutoQuality, whose choice
+// the renderer draws from the next frame; reports the level it settles on (0 LOW, 1 MEDIUM,
+// 2 HIGH), its changes and the median frame at the end. Run with LP_NUM_THREADS=2 for a weak
+// device. Arg: the level; the busiest (49) and two of other bands.
+void BM_AutoQualitySettles(benchmark::State& state) {
+  mh::HeadlessDriver driver(game::appOptions());
+  driver.engine().system<Input>().setScreenSize({1280, 720});
+  Renderer& renderer = driver.engine().system<Renderer>();
+  renderer.setCaptureSamples(1);
+  std::string err;
+  if (!driveInto(driver, static_cast<int>(state.range(0)), &err) || !renderer.drawOffscreen(1280, 720, &err)) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  mh::AutoQuality autoq;
+  std::vector<double> last;
+  for (auto _ : state) {
+    autoq = mh::AutoQuality();
+    renderer.quality() = mh::qualityPreset(autoq.level());
+    last.clear();
+    for (int k = 0; k < 240; ++k) {
+      auto t0 = std::chrono::steady_clock::now();
+      driver.frames(1);
+      if (!renderer.drawOffscreen(1280, 720, &err)) {
+        state.SkipWithError(err.c_str());
+        return;
+      }
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      if (autoq.frame(static_cast<float>(ms))) {
+        renderer.quality() = mh::qualityPreset(autoq.level());
+        last.clear();
+      }
+      last.push_back(ms);
+    }
+  }
+  std::sort(last.begin(), last.end());
+  state.counters["settled_level"] = static_cast<double>(autoq.level());
+  state.counters["changes"] = autoq.changes();
+  state.counters["settled_frame_ms"] = last.empty() ? 0 : last[last.size() / 2];
+}
+BENCHMARK(BM_AutoQualitySettles)->Arg(12)->Arg(30)->Arg(kBusiestLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The busiest level's frame at 1280x720 through desktop GL 3.3 and through OpenGL ES 3.0 (a
 // phone's dialect) in one run: two games driven alike, one drawing through each, their frames
