@@ -8,6 +8,8 @@
 #include "app/scenario.h"
 #include "app/world_view.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
 #include "engine/vehicle/vehicle_controller.h"
 
 namespace mh {
@@ -137,6 +139,24 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
     return sc.x > 0.16f * size.x && sc.x < 0.84f * size.x && sc.y > 0.25f * size.y && sc.y < 0.88f * size.y;
   };
 
+  // A point in view that nothing hides from the camera: a tap there meets what stands there.
+  auto clearSight = [&](Vec3 p) {
+    if (!inView(p)) return false;
+    Camera* cam = Camera::main(driver.engine());
+    if (!cam) return false;
+    Vec3 eye = cam->transform().position(), d = p - eye;
+    float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (len < 1e-3f) return true;
+    // As the winch's own aim: what lies on the ground layer, its water and mud included.
+    int ground = driver.engine().layers().find("groundlayer");
+    RaycastHit hit;
+    if (ground < 0 ||
+        !driver.engine().system<PhysicsWorld>().raycast(eye, d / len, len + 1.0f, hit, 1u << ground, true))
+      return true;
+    Vec3 off = hit.point - p;
+    return std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z) < 1.0f;
+  };
+
   size_t next = 0;
   while (r.frames < o.maxFrames) {
     if (shown(driver, o.finish)) {
@@ -180,14 +200,20 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
     // From a tall trunk (a child "Top" of the winch point says how tall) the highest point in
     // view: looking up over a brow, the lower part of the trunk is behind it.
     Vec3 aimAt = use < uses.size() ? uses[use].anchor : Vec3{};
-    if (use < uses.size()) {
+    bool sighted = false;
+    // Only once stopped for the winch, where the tap's own ray follows: a ray cast brings the
+    // physics world up to date, and at any other moment of the drive that would be a step the
+    // replay does not take.
+    if (use < uses.size() && phase == Phase::Stopping && std::fabs(speed) < 0.5f) {
       const WinchUse& u = uses[use];
-      for (float up = u.above; up > -1.51f; up -= 0.25f) {
+      // A point the camera sees past the brow (a tap on a point hidden behind it anchors on
+      // the brow).
+      for (float up = u.above; up > -1.51f && !sighted; up -= 0.25f) {
         aimAt = u.anchor + Vec3{0, up, 0};
-        if (inView(aimAt)) break;
+        sighted = clearSight(aimAt);
       }
     }
-    if (phase == Phase::Stopping && std::fabs(speed) < 0.5f && !inView(aimAt)) {
+    if (phase == Phase::Stopping && std::fabs(speed) < 0.5f && !sighted) {
       // Nose down in a hollow the camera looks under the stump: back up and look again.
       if (++lookAgain > 8) {
         r.error = "winch use " + std::to_string(use + 1) + ": the anchor point is not in view from its stop";

@@ -223,6 +223,10 @@ void Heightfield::describe(TypeBuilder<Heightfield>& t) {
   t.field("profile", &Heightfield::profile);
   t.field("sideSlope", &Heightfield::sideSlope);
   t.field("sideCentre", &Heightfield::sideCentre);
+  t.field("rimNear", &Heightfield::rimNear);
+  t.field("rimFar", &Heightfield::rimFar);
+  t.field("rimSides", &Heightfield::rimSides);
+  t.field("rimWidth", &Heightfield::rimWidth);
   t.field("rockSlope", &Heightfield::rockSlope);
   t.field("mudDepth", &Heightfield::mudDepth);
   t.field("bands", &Heightfield::bands);
@@ -242,6 +246,10 @@ std::string Heightfield::validate() const {
       {"featureSize", featureSize, 0.01f, kMaxExtent},
       {"rockSlope", rockSlope, 0, 1e3f},
       {"mudDepth", mudDepth, -1e3f, 1e3f},
+      {"rimNear", rimNear, -1e3f, 1e3f},
+      {"rimFar", rimFar, -1e3f, 1e3f},
+      {"rimSides", rimSides, -1e3f, 1e3f},
+      {"rimWidth", rimWidth, 0.01f, kMaxExtent},
   };
   if (std::string why = firstRangeError(ranges); !why.empty()) return why;
   size_t want = static_cast<size_t>(resolution) * static_cast<size_t>(resolution);
@@ -327,6 +335,20 @@ void Heightfield::build() {
             (baseAt(x, z) + roughness * noise) * heightScale;
       }
   }
+  // Smooth where it begins, steepest at the edge; at a corner the larger of them.
+  auto rimAt = [&](float edge, float height) {
+    float t = edge < rimWidth ? 1 - edge / rimWidth : 0.0f;
+    return height * t * t;
+  };
+  if (rimNear != 0 || rimFar != 0 || rimSides != 0)
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        float x = static_cast<float>(i) * cellX, z = static_cast<float>(j) * cellZ;
+        float ends = z < size.z * 0.5f ? rimAt(z, rimNear) : rimAt(size.z - z, rimFar);
+        float sides = rimAt(std::min(x, size.x - x), rimSides);
+        data_[static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i)] +=
+            std::fabs(ends) > std::fabs(sides) ? ends : sides;
+      }
   minH_ = data_.empty() ? 0 : *std::min_element(data_.begin(), data_.end());
   maxH_ = data_.empty() ? 0 : *std::max_element(data_.begin(), data_.end());
   kinds_.assign(count, GroundKind::Grass);

@@ -140,6 +140,14 @@ class Heightfield : public Collider {
   // (metres, also along Z), where the height is the profile's. Empty: level across.
   std::vector<float> sideSlope;
   std::vector<float> sideCentre;
+  // The ground's edges, so the world ends where a player sees it end: over the last
+  // `rimWidth` metres before its near end (z = 0), its far end and its sides it rises by
+  // rimNear, rimFar and rimSides metres (a bank a truck meets), or falls by as much where
+  // negative (a drop a player sees coming). 0: none.
+  float rimNear = 0;
+  float rimFar = 0;
+  float rimSides = 0;
+  float rimWidth = 2;
 
   Heightfield();
   ~Heightfield() override;

@@ -28,9 +28,13 @@ CONTROLS = HUD + "/Controls"
 GROUND_WIDTH = 24.0  # metres across a straight route
 WIDE_GROUND = 64.0  # metres across the ground of a winding route
 GROUND_BEFORE = 20.0  # ground behind the start line
-GROUND_AFTER = 30.0  # ground past the finish line
+GROUND_AFTER = 60.0  # ground past the finish line: a truck that crosses it at speed stops before the rim
 GROUND_STEP = 2.0  # metres between heightfield rows
 BARRIER_BEHIND = 4.5  # the wall behind the start line, from the line
+# The world's edges: behind the start the ground rises in a bank (reversing meets it); past
+# the run-out after the finish and along the sides it falls away in a drop a player sees
+# coming, to the fall zone; each over the ground's last RIM_WIDTH metres.
+RIM_NEAR, RIM_FAR, RIM_SIDES, RIM_WIDTH = 4.0, -4.0, -4.0, 2.0
 POOL_WIDTH = 6.0
 POOL_OFFSET = 7.0  # pool centre from the route's centre line
 
@@ -45,9 +49,18 @@ def route_height(lv, z):
     t = min(max(z, 0.0), length)
     ease = min(1.0, t / 25.0)  # the first metres are flat so every truck starts level
     hills = 0.5 * lv["hills"] * (1 - math.cos(2 * math.pi * t / lv["wave"])) * ease
-    climb = lv["climb"] * t / length
+    climb = lv["climb"] * _eased(t) / _eased(length)
     steps = sum(rise * step_shape((z - z0) / run) for z0, run, rise in lv["steps"])
     return hills + climb + steps
+
+
+CLIMB_EASE = 25.0  # metres over which a level's climb (or fall) grows from level ground
+
+
+def _eased(t):
+    """Distance along the route with the first CLIMB_EASE metres eased in: flat at the start,
+    so a truck left on the start line stays where it stands."""
+    return t * t / (2 * CLIMB_EASE) if t < CLIMB_EASE else t - CLIMB_EASE / 2
 
 
 STEP_EASE = 0.3  # the share of a step's run at each end over which its slope grows or fades
@@ -242,7 +255,8 @@ def ground(lv):
         look["routeBend"] = [round(route_x(lv, z0 + k * size_z / (rows - 1)), 3) for k in range(rows)]
     width = ground_width(lv)
     field = dict(resolution=resolution, size=[width, 1.0, size_z], seed=lv["seed"], roughness=lv["roughness"],
-                 featureSize=3.0, profile=profile)
+                 featureSize=3.0, profile=profile, rimNear=RIM_NEAR, rimFar=RIM_FAR,
+                 rimSides=RIM_SIDES, rimWidth=RIM_WIDTH)
     if lv["surfaces"]:  # drawn as mud, snow or ice where they lie
         field["bands"] = [[z - z0, z + length - z0, SURFACE_BAND[kind]] for z, length, kind, _ in lv["surfaces"]]
     if lv["banks"]:
@@ -549,7 +563,7 @@ def check_level(n, lv):
     half = ground_width(lv) / 2
     for k in range(int(length) + 1):
         x = route_x(lv, float(k))
-        if abs(x) + TRUCK_CLEARANCE + 2.0 > half:
+        if abs(x) + TRUCK_CLEARANCE + RIM_WIDTH + 2.0 > half:
             fail("the route runs off the ground at z = %d (x = %.1f on ground %g m wide)" % (k, x, ground_width(lv)))
     for k, z in enumerate(lv["logs"]):
         if not 0 < z < length:

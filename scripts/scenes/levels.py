@@ -89,7 +89,7 @@ LEVELS = [
            bends=[(70, 0), (105, 14), (150, 14), (180, -12)]),
     _level("Switchback Hill", 230, 3.2, 26, 12.0, 0.15, rocks=[(1.0, 60, 0.8), (-1.0, 150, 0.8)],
            logs=[200, 215], seed=20,
-           bends=[(30, 0), (70, -12), (110, 12), (150, -12), (190, 12)]),
+           bends=[(30, 0), (70, -12), (110, 12), (150, -12), (190, 18)]),
     _level("Timberline", 260, 3.4, 24, 10.0, 0.16, logs=[40, 80, 120, 160, 200, 240],
            rocks=[(1.6, 100, 0.9), (-1.6, 180, 0.9)], pools=[(1, 85, 40, "mud")], countdown=(1, 10), seed=21,
            bends=[(30, 0), (80, 15), (130, 15), (180, -15), (230, -15)]),
@@ -114,6 +114,9 @@ LEVELS = [
 ]
 
 
+GATE_OFF_LINE = 10.0  # metres across from the start's line to a winding level's gate, at the least
+
+
 def _swings(rnd, length, swing, hold_min=25.0):
     """The route of a winding level: it holds a line across the ground for a stretch, then
     swings to the other side, over and over. The bends, and the holds as (z0, z1, x)."""
@@ -130,9 +133,9 @@ def _swings(rnd, length, swing, hold_min=25.0):
     if z <= length - 10.0:  # a last swing only where there is room for it before the gate
         bends.append((z, x))
     # The gate stands well off the line of the start, so a truck driven straight misses it.
-    if bends and abs(bends[-1][1]) < 10.0:
+    if bends and abs(bends[-1][1]) < GATE_OFF_LINE:
         z, x = bends[-1]
-        bends[-1] = (z, 10.0 if x >= 0 else -10.0)
+        bends[-1] = (z, GATE_OFF_LINE if x >= 0 else -GATE_OFF_LINE)
     return bends, holds
 
 
@@ -176,7 +179,7 @@ LEVELS += [_winding(16 + k, 40 + k, 240 + 20 * k, 3.0 + 0.2 * k, 26, 8.0, 0.15, 
 # come off before the turn.
 LEVELS += [_winding(20 + k, 60 + k, 220 + 15 * k, 3.2 + 0.15 * k, 30 - k, -14.0 - 2.0 * k, 0.16, 16,
                     logs_every=60 if k % 3 else 0, rocks_every=50, pools=1 + k % 3, timed=k % 2 == 1,
-                    stopwatch=k % 4 == 0, name=_DOWNHILL[k]) for k in range(10)]
+                    stopwatch=k % 4 == 0, name=_DOWNHILL[k], spare=1.7) for k in range(10)]
 
 _CAUSEWAY = ["Causeway", "Reed Bank", "Twin Ponds", "Otter Run", "Dyke Road", "Sluice Gate", "Marsh Line",
              "Peat Cut", "Heron Flats", "Flood Plain"]
@@ -194,11 +197,6 @@ LEVELS += [_winding(40 + k, 100 + k, 400 + 10 * k, 3.4, 26, (12.0 if k % 2 == 0 
                     logs_every=50, rocks_every=45, pools=3, timed=k % 3 != 2, stopwatch=k % 3 == 2,
                     name=_LONG_HAUL[k], causeway=k % 2 == 1, spare=1.35) for k in range(10)]
 
-# Wide levels whose trucks, driven straight from the start, drift onto the gate: it moves
-# out of their way.
-for _n, _gate_x, _bends in ((36, -14.2, 1), (38, -16.0, 1), (40, 22.0, 2)):
-    for _k in range(1, _bends + 1):
-        LEVELS[_n]["bends"][-_k] = (LEVELS[_n]["bends"][-_k][0], _gate_x)
 
 
 # ---- the seventh band: the winch across the country ----
@@ -286,7 +284,7 @@ _WINCH_BAND = [
     ("Log Brow", ["wrap"], 2, (1, 40)),
     ("Gully Crossing", ["gap", "wrap"], 7, (2, 15)),
     ("Brow and Bank", ["face", "wrap"], 20, None),
-    ("Over the Log", ["wrap", "face"], 21, (3, 0)),
+    ("Over the Log", ["wrap", "face"], 21, (2, 0)),
     ("Twin Faces", ["face", "face"], 22, None),
 ]
 # The seventh band brings the winch out into the country: faces too steep to drive, trenches to
@@ -321,5 +319,11 @@ def _side_slopes(n, seed, length, climb, lean, countdown=None, stopwatch=False, 
 LEVELS += [_side_slopes(70 + k, 160 + k, 300 + 20 * k, -6.0 - 5.0 * k, 0.30 + 0.03 * k, name=_SLOPES[k],
                         stopwatch=clock is None, countdown=clock)
            for k, clock in enumerate([(1, 5), None, (1, 20), None, (1, 45)])]
+# Wide levels whose trucks, driven straight from the start, drift onto the gate: it moves
+# out of their way.
+for _n, _gate_x, _bends in ((32, -20.0, 1), (36, -14.2, 1), (38, -16.0, 1), (40, 22.0, 2), (45, 20.0, 2),
+                            (70, -20.0, 1)):
+    for _k in range(1, _bends + 1):
+        LEVELS[_n]["bends"][-_k] = (LEVELS[_n]["bends"][-_k][0], _gate_x)
 from .levels_late import late_levels  # noqa: E402  (levels 75 to 100)
 LEVELS += late_levels(len(LEVELS))

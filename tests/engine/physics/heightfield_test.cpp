@@ -79,6 +79,27 @@ TEST_F(HeightfieldTest, AHillsideLeansAcrossAboutItsCentreLine) {
   for (const auto& c : cases) EXPECT_NEAR(h->heightAt(c.x, c.z), c.height, 1e-3f) << c.x << "," << c.z;
 }
 
+TEST_F(HeightfieldTest, TheRimRisesBehindTheStartFallsAwayElsewhereAndLeavesTheMiddleAlone) {
+  // 20 m square from (-10, -10), flat at 1 m: over the last 2 m the near end rises 3 m and
+  // the far end and the sides fall 2 m; a corner takes the larger.
+  std::string err;
+  ASSERT_TRUE(loadSceneText(*engine, "T", groundScene(R"("resolution": 41, "size": [20, 1, 20], "roughness": 0,
+                                        "profile": [1, 1], "rimNear": 3, "rimFar": -2, "rimSides": -2,
+                                        "rimWidth": 2)"),
+                            &err))
+      << err;
+  auto* h = engine->find("Ground")->getComponent<Heightfield>();
+  const struct {
+    float x, z, height;
+  } cases[] = {{0, 0, 1},   {7.5f, 0, 1}, {-7.5f, 7.5f, 1}, {10, 0, -1},   {-10, 0, -1}, {0, 10, -1},
+               {0, -10, 4}, {9, 0, 0.5f}, {0, -9, 1.75f},   {-10, -10, 4}, {10, 10, -1}};
+  for (const auto& c : cases) EXPECT_NEAR(h->heightAt(c.x, c.z), c.height, 1e-3f) << c.x << "," << c.z;
+  // Steep at the edges, so they look like the rock they are.
+  EXPECT_EQ(h->kindAt(40, 20), GroundKind::Rock);
+  EXPECT_EQ(h->kindAt(20, 40), GroundKind::Rock);
+  EXPECT_EQ(h->kindAt(20, 20), GroundKind::Grass);
+}
+
 TEST_F(HeightfieldTest, SameNumbersMakeTheSameGroundAndTheSeedChangesIt) {
   auto make = [&](int seed) {
     GameObject& g = engine->createObject("G");
