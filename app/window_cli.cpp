@@ -13,6 +13,9 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window_app.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/browser.h"
+#endif
 
 namespace mh {
 
@@ -129,7 +132,14 @@ int window(const AppOptions& o) {
     so.onHostMade = attach;
     return reportScenario(o.scenario, ScenarioRunner(so).runFile(o.scenario));
   }
+#ifdef __EMSCRIPTEN__
+  // The browser runs the frames after main returns: the game and its window live with the page.
+  static std::unique_ptr<GameHost> pageHost;
+  pageHost = std::make_unique<GameHost>(o);
+  GameHost& host = *pageHost;
+#else
   GameHost host(o);
+#endif
   attach(host);
   bool ok = o.scene.empty() ? host.launch(&err) : host.engine().loadSceneNow(o.scene, &err);
   if (!ok) {
@@ -141,6 +151,12 @@ int window(const AppOptions& o) {
     for (long long i = 0; i < o.frames && !win->closeRequested() && !host.engine().quitRequested(); ++i) host.frame();
     return 0;
   }
+#ifdef __EMSCRIPTEN__
+  static std::unique_ptr<GameWindow> pageWindow;
+  pageWindow = std::move(win);
+  runInBrowser(host.engine(), *pageWindow);
+  return 0;
+#else
   // In the background the game stands still and is silent, as on a phone.
   AudioSystem& audio = host.engine().system<AudioSystem>();
   float duck = 1;
@@ -148,6 +164,7 @@ int window(const AppOptions& o) {
     if (away) duck = audio.duck();
     audio.setDuck(away ? 0 : duck);
   });
+#endif
 }
 
 }  // namespace

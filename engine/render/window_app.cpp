@@ -126,6 +126,10 @@ void GameWindow::detach(Engine& engine) {
 
 void GameWindow::present() {
   context_->swap();
+#ifdef __EMSCRIPTEN__
+  // The browser's animation frames pace the game; a wait here would only spin.
+  return;
+#endif
   // Without vsync (some X servers), wait out the rest of the display's refresh so the game
   // does not spin; with it the swap already waited.
   double period = 1.0 / refreshHz_;

@@ -1,6 +1,9 @@
 #include "engine/services/links.h"
 
 #include <spawn.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstring>
 #include <vector>
@@ -21,6 +24,13 @@ bool isOpenableUrl(const std::string& url) {
 }
 
 bool spawnPlatformOpener(const std::string& url, int& pid, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  // In the browser a link opens in a new tab, the way a phone's game hands it to the browser.
+  (void)error;
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  pid = 0;
+  return true;
+#endif
   std::string program = "xdg-open";
   std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
   pid_t child = 0;

@@ -1,6 +1,8 @@
 #include "game/ads/ParvoDemoScript.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/services/services.h"
 #include "game/ads/vantaadsdisplay1.h"
@@ -26,8 +28,17 @@ constexpr TaggedHandler kTagHandlers[] = {
 // A double as a person writes it: "1", "2.5", "0.1".
 std::string amountText(double v) {
   char buf[64];
+#ifdef __EMSCRIPTEN__
+  // That build's C++ library has no floating-point to_chars: the fewest digits that read back.
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  return buf;
+#else
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
+#endif
 }
 
 mh::FirstAdNetwork& firstNetwork(mh::Engine& e) { return mh::adNetworks(e).first(); }

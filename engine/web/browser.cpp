@@ -1,0 +1,151 @@
+#ifdef __EMSCRIPTEN__
+
+#include "engine/web/browser.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs_system.h"
+#include "engine/prefs/save_transfer.h"
+#include "engine/render/window_app.h"
+#include "engine/ui/layout.h"
+
+namespace mh {
+
+namespace {
+
+struct BrowserLoop {
+  Engine* engine = nullptr;
+  GameWindow* window = nullptr;
+  double last = 0;  // seconds, the start of the last frame
+  long long frames = 0;
+  std::string error;  // the last export or import's reason, for the page
+  std::string scene;  // the scene the last frame drew
+};
+BrowserLoop loop;
+
+double nowSeconds() { return emscripten_get_now() / 1000.0; }
+
+// web/save_pre.js keeps the save folder's state: written since its last flush, and a flush
+// under way. Frames wait for the flush, so none reads input before the last commit is stored.
+bool saveFlushing() {
+  return EM_ASM_INT({ return Module.mhSave && Module.mhSave.busy() ? 1 : 0; }) != 0;
+}
+void flushSave() {
+  EM_ASM({
+    if (Module.mhSave) Module.mhSave.flush();
+  });
+}
+
+void tick(void*) {
+  if (saveFlushing()) return;
+  Engine& engine = *loop.engine;
+  const double now = nowSeconds();
+  // As natively: a stall (a debugger, a slow tab) counts as one long frame, which the engine
+  // caps in physics steps.
+  const auto dt = static_cast<float>(std::min(now - loop.last, 0.25));
+  loop.last = now;
+  engine.frame(dt);
+  ++loop.frames;
+  if (engine.sceneName() != loop.scene) {
+    loop.scene = engine.sceneName();
+    // The page shows its save button in the garage, and the browser test times the garage.
+    EM_ASM({ if (Module.mhSceneShown) Module.mhSceneShown(UTF8ToString($0)); }, loop.scene.c_str());
+  }
+  flushSave();
+  if (engine.quitRequested() || loop.window->closeRequested()) {
+    emscripten_cancel_main_loop();
+    EM_ASM({
+      if (Module.mhQuit) Module.mhQuit();
+    });
+  }
+}
+
+EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (e->hidden) {
+    emscripten_pause_main_loop();
+    EM_ASM({
+      if (typeof SDL2 !== 'undefined' && SDL2.audioContext) SDL2.audioContext.suspend();
+    });
+  } else {
+    // The hidden time is not played: the next frame is one frame long.
+    loop.last = nowSeconds() - 1.0 / 60.0;
+    EM_ASM({
+      if (typeof SDL2 !== 'undefined' && SDL2.audioContext) SDL2.audioContext.resume();
+    });
+    emscripten_resume_main_loop();
+  }
+  return EM_FALSE;
+}
+
+}  // namespace
+
+void runInBrowser(Engine& engine, GameWindow& window) {
+  loop.engine = &engine;
+  loop.window = &window;
+  window.attach(engine);
+  loop.last = nowSeconds();
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
+  // 0 frames per second: the browser's animation frames, at the display's refresh.
+  emscripten_set_main_loop_arg(tick, nullptr, 0, EM_FALSE);
+}
+
+}  // namespace mh
+
+// Called by the page (web/index.html).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE long long mh_web_frames() { return mh::loop.frames; }
+
+// Writes the running save to `file` for the page to download; the number of keys, or -1.
+EMSCRIPTEN_KEEPALIVE long mh_web_export_save(const char* file) {
+  if (!mh::loop.engine) return -1;
+  return mh::exportSave(mh::prefs(*mh::loop.engine), file, mh::loop.error);
+}
+
+// Makes the running save hold exactly the keys of `file` (one transaction; on a refusal the
+// save is unchanged); the number of keys, or -1. The page reloads after the flush, so every
+// screen starts from the imported values.
+EMSCRIPTEN_KEEPALIVE long mh_web_import_save(const char* file) {
+  if (!mh::loop.engine) return -1;
+  const long n = mh::importSave(mh::prefs(*mh::loop.engine), file, mh::loop.error);
+  if (n >= 0) mh::flushSave();
+  return n;
+}
+
+// Where a shown object (a name or a path) is on the screen, for the page's tests to touch it
+// as a player would: x, y, width, height in the canvas's pixels from its top-left corner, then
+// the canvas's width and height; false when nothing of that name is shown or it is no UI.
+EMSCRIPTEN_KEEPALIVE int mh_web_rect(const char* name, float* out) {
+  if (!mh::loop.engine) return 0;
+  mh::GameObject* o = mh::loop.engine->find(name);
+  const mh::Vec2 screen = mh::loop.engine->system<mh::Input>().screenSize();
+  mh::UiRect r;
+  if (!o || !o->activeInHierarchy() || !mh::screenRect(*o, screen, r)) return 0;
+  out[0] = r.x;
+  out[1] = screen.y - (r.y + r.h);
+  out[2] = r.w;
+  out[3] = r.h;
+  out[4] = screen.x;
+  out[5] = screen.y;
+  return 1;
+}
+
+// An int key of the running save (absent: -1), for the page's tests.
+EMSCRIPTEN_KEEPALIVE int mh_web_save_int(const char* key) {
+  if (!mh::loop.engine) return -1;
+  return mh::prefs(*mh::loop.engine).getInt(key, -1);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* mh_web_scene() { return mh::loop.scene.c_str(); }
+
+EMSCRIPTEN_KEEPALIVE const char* mh_web_last_error() { return mh::loop.error.c_str(); }
+}
+
+#endif
