@@ -172,6 +172,9 @@ int window(const AppOptions& o) {
 int runWindowCli(const AppOptions& o) { return o.screenshot.empty() ? window(o) : picture(o); }
 
 void applyGlDialect(AppOptions& o) {
+#ifdef __EMSCRIPTEN__
+  o.gles = true;  // a browser has WebGL 2, which is OpenGL ES 3.0, and nothing else
+#endif
   if (!o.gles) return;
   o.onHostMade = [previous = o.onHostMade](GameHost& h) {
     if (previous) previous(h);

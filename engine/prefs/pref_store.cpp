@@ -81,6 +81,7 @@ bool makeParentDirs(const std::string& file, std::string& reason) {
   for (const auto& part : parent) {
     sofar /= part;
     const std::string dir = sofar.string();
+    if (dir == "/") continue;  // always there (and emscripten's file system refuses to mkdir it)
     if (::mkdir(dir.c_str(), 0700) == 0) {
       ::chmod(dir.c_str(), 0700);  // the umask may have taken bits away; make it exact
       continue;
