@@ -56,7 +56,11 @@ void tick(void*) {
   if (engine.sceneName() != loop.scene) {
     loop.scene = engine.sceneName();
     // The page shows its save button in the garage, and the browser test times the garage.
-    EM_ASM({ if (Module.mhSceneShown) Module.mhSceneShown(UTF8ToString($0)); }, loop.scene.c_str());
+    EM_ASM(
+        {
+          if (Module.mhSceneShown) Module.mhSceneShown(UTF8ToString($0));
+        },
+        loop.scene.c_str());
   }
   flushSave();
   if (engine.quitRequested() || loop.window->closeRequested()) {
@@ -71,13 +75,13 @@ EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void*) 
   if (e->hidden) {
     emscripten_pause_main_loop();
     EM_ASM({
-      if (typeof SDL2 !== 'undefined' && SDL2.audioContext) SDL2.audioContext.suspend();
+      if (typeof SDL2 != = 'undefined' && SDL2.audioContext) SDL2.audioContext.suspend();
     });
   } else {
     // The hidden time is not played: the next frame is one frame long.
     loop.last = nowSeconds() - 1.0 / 60.0;
     EM_ASM({
-      if (typeof SDL2 !== 'undefined' && SDL2.audioContext) SDL2.audioContext.resume();
+      if (typeof SDL2 != = 'undefined' && SDL2.audioContext) SDL2.audioContext.resume();
     });
     emscripten_resume_main_loop();
   }
