@@ -147,6 +147,22 @@
   }
   Module.mhImportSave = importSave;  // for the browser test
 
+  // For the browser test: where a shown object is, in CSS pixels from the page's top-left
+  // ({x, y, w, h}), or null; with `seen`, where the main camera sees a scene object (w, h 0).
+  Module.mhRect = function (name, seen) {
+    var out = Module._malloc(24);
+    var ok = (seen ? Module._mh_web_seen_at : Module._mh_web_rect)(cString(name), out);
+    var f = [];
+    for (var i = 0; i < 6; i++) f.push(Module.getValue(out + 4 * i, 'float'));
+    Module._free(out);
+    if (!ok) return null;
+    var box = canvas.getBoundingClientRect();
+    var sx = box.width / f[4], sy = box.height / f[5];
+    return { x: box.left + f[0] * sx, y: box.top + f[1] * sy, w: f[2] * sx, h: f[3] * sy };
+  };
+  Module.mhShown = function (name) { return Module._mh_web_shown(cString(name)) === 1; };
+  Module.mhSaveInt = function (key) { return Module._mh_web_save_int(cString(key)); };
+
   // A C string for one call into the game, which keeps no pointer to it.
   function cString(text) {
     var size = text.length * 4 + 1;

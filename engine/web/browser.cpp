@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/prefs/save_transfer.h"
+#include "engine/render/camera.h"
 #include "engine/render/window_app.h"
 #include "engine/ui/layout.h"
 
@@ -75,13 +76,13 @@ EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void*) 
   if (e->hidden) {
     emscripten_pause_main_loop();
     EM_ASM({
-      if (typeof SDL2 != = 'undefined' && SDL2.audioContext) SDL2.audioContext.suspend();
+      if (typeof SDL2 != 'undefined' && SDL2.audioContext) SDL2.audioContext.suspend();
     });
   } else {
     // The hidden time is not played: the next frame is one frame long.
     loop.last = nowSeconds() - 1.0 / 60.0;
     EM_ASM({
-      if (typeof SDL2 != = 'undefined' && SDL2.audioContext) SDL2.audioContext.resume();
+      if (typeof SDL2 != 'undefined' && SDL2.audioContext) SDL2.audioContext.resume();
     });
     emscripten_resume_main_loop();
   }
@@ -139,6 +140,35 @@ EMSCRIPTEN_KEEPALIVE int mh_web_rect(const char* name, float* out) {
   out[4] = screen.x;
   out[5] = screen.y;
   return 1;
+}
+
+// Where the main camera sees an object (a name or a path) on the screen: x, y in the canvas's
+// pixels from its top-left corner, then the canvas's width and height; false when it is not
+// in view.
+EMSCRIPTEN_KEEPALIVE int mh_web_seen_at(const char* name, float* out) {
+  if (!mh::loop.engine) return 0;
+  mh::GameObject* o = mh::loop.engine->find(name);
+  mh::Camera* cam = mh::Camera::main(*mh::loop.engine);
+  if (!o || !cam) return 0;
+  const mh::Vec2 screen = mh::loop.engine->system<mh::Input>().screenSize();
+  const mh::Vec3 p = cam->worldToScreenPoint(o->transform().position(), screen);
+  if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) return 0;
+  out[0] = p.x;
+  out[1] = screen.y - p.y;
+  out[2] = 0;
+  out[3] = 0;
+  out[4] = screen.x;
+  out[5] = screen.y;
+  return 1;
+}
+
+// Whether an object (a name or a path) is shown, and how many fingers the last frame saw.
+EMSCRIPTEN_KEEPALIVE int mh_web_shown(const char* name) {
+  mh::GameObject* o = mh::loop.engine ? mh::loop.engine->find(name) : nullptr;
+  return o && o->activeInHierarchy() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int mh_web_touches() {
+  return mh::loop.engine ? mh::loop.engine->system<mh::Input>().touchCount() : 0;
 }
 
 // An int key of the running save (absent: -1), for the page's tests.
