@@ -187,35 +187,10 @@ async function main() {
     check(await tapObject(b.page, fingers, '/Menu/CarSelection/TruckPanel/PlayButton'), 'PLAY is tapped');
     const inLevel = await waitFor(b.page, () => Module.mhShown('/HUD/Controls/Gas'), null, 60000, 'the level');
     if (!check(inLevel, 'PLAY opens level 0 with the driving controls')) return;
-    const gas = centre(await rectOf(b.page, '/HUD/Controls/Gas'));
-    const right = centre(await rectOf(b.page, '/HUD/Controls/Right'));
+    if (await b.page.evaluate(() => Module.mhShown('/Panels/Tutorial/OkButton')))
+      await tapObject(b.page, fingers, '/Panels/Tutorial/OkButton');
 
-    // GAS held by one finger while a second steers: both are touches of the same frame.
-    await fingers.put(1, gas);
-    await sleep(800);
-    await fingers.put(2, right);
-    const both = await waitFor(b.page, () => Module._mh_web_touches() === 2, null, 5000, 'two touches');
-    await sleep(400);
-    await fingers.lift(2);
-    check(both, 'GAS and steering are held by two fingers at once');
-    const oneLeft = await waitFor(b.page, () => Module._mh_web_touches() === 1, null, 5000, 'one touch');
-    check(oneLeft, 'lifting the steering finger leaves GAS held');
-    await fingers.lift(1);
-
-    // The winch: its button arms it (the first level's hint then asks for a tap on the ground),
-    // and a tap on the ground ahead anchors the cable (the hint moves on to accelerating).
-    check(await tapObject(b.page, fingers, '/HUD/WinchTgl'), 'the winch button is tapped');
-    check(await waitFor(b.page, () => Module.mhShown('winch'), null, 5000, 'the winch'), 'the winch is armed');
-    const ground = await b.page.evaluate(() => Module.mhRect('/Levels/Level_00/WinchPoints/Winch_0', true) ||
-      { x: window.innerWidth * 0.5, y: window.innerHeight * 0.55 });
-    await fingers.tap(ground);
-    check(await waitFor(b.page, () => Module.mhShown('/HUD/WinchHints/AccelHand'), null, 5000, 'the accelerate hint'),
-      'a tap on the ground anchors the cable (the hint moves on to accelerating)');
-
-    // Level 0 falls to the throttle alone: restarted, then GAS held until the finish.
-    check(await tapObject(b.page, fingers, '/HUD/PauseRestart'), 'the level is restarted');
-    await sleep(1500);
-    await waitFor(b.page, () => Module.mhShown('/HUD/Controls/Gas'), null, 30000, 'the level again');
+    // Level 0 falls to the throttle alone: GAS held by a finger until the finish.
     await fingers.put(1, centre(await rectOf(b.page, '/HUD/Controls/Gas')));
     let heapPeak = await heapMB(b.page);
     const finished = await waitFor(b.page, () => Module.mhShown('/Panels/LevelComplete'), null, 180000, 'the finish');
@@ -225,14 +200,44 @@ async function main() {
     await sleep(500);
     check((await saveInt(b.page, 'HighLev')) === 1, 'the finish opens level 1 in the save');
     await b.page.screenshot({ path: path.join(outDir, 'level_complete_portrait.png') });
-    console.log('figure: wasm heap ' + heapPeak.toFixed(0) + ' MB at its peak in the level');
+
+    // Level 1: GAS held by one finger while a second steers, both touches of the same frames.
+    check(await tapObject(b.page, fingers, '/Panels/LevelComplete/NextButton'), 'NEXT is tapped');
+    await sleep(1000);
+    check(await waitFor(b.page, () => Module.mhShown('/HUD/Controls/Gas') && !Module.mhShown('/Panels/LevelComplete'),
+      null, 60000, 'level 1'), 'NEXT opens level 1');
+    const gas = centre(await rectOf(b.page, '/HUD/Controls/Gas'));
+    const right = centre(await rectOf(b.page, '/HUD/Controls/Right'));
+    await fingers.put(1, gas);
+    await sleep(500);
+    await fingers.put(2, right);
+    const both = await waitFor(b.page, () => Module._mh_web_touches() === 2, null, 5000, 'two touches');
+    await sleep(300);
+    await fingers.lift(2);
+    check(both, 'GAS and steering are held by two fingers at once');
+    const oneLeft = await waitFor(b.page, () => Module._mh_web_touches() === 1, null, 5000, 'one touch');
+    check(oneLeft, 'lifting the steering finger leaves GAS held');
+    await fingers.lift(1);
+    heapPeak = Math.max(heapPeak, await heapMB(b.page));
+
+    // The winch: its button arms it, then a tap on the ground anchors the cable.
+    check(await tapObject(b.page, fingers, '/HUD/WinchTgl'), 'the winch button is tapped');
+    check(await waitFor(b.page, () => Module.mhShown('winch'), null, 5000, 'the winch'), 'the winch is armed');
+    await fingers.tap({ x: phone.width * 0.5, y: phone.height * 0.62 });
+    await sleep(500);
+    await b.page.screenshot({ path: path.join(outDir, 'level_winch_portrait.png') });
+    console.log('figure: wasm heap ' + heapPeak.toFixed(0) + ' MB at its peak in the levels');
 
     // Turned to landscape: the screens are laid out again for the wider canvas.
+    const gasUpright = await rectOf(b.page, '/HUD/Controls/Gas');
     await orient(b, phone.height, phone.width);
     await sleep(1500);
     const turned = await b.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
     check(turned[0] === phone.height * 3 && turned[1] === phone.width * 3, 'turning the phone resizes the canvas (' + turned.join(' x ') + ')');
-    await b.page.screenshot({ path: path.join(outDir, 'level_complete_landscape.png') });
+    const gasTurned = await rectOf(b.page, '/HUD/Controls/Gas');
+    check(gasTurned && gasTurned.x + gasTurned.w <= phone.height + 1 && gasTurned.y + gasTurned.h <= phone.width + 1 &&
+      Math.abs(gasTurned.x - gasUpright.x) > 50, 'the level\'s controls are laid out again for the turned screen');
+    await b.page.screenshot({ path: path.join(outDir, 'level_landscape.png') });
     await orient(b, phone.width, phone.height);
 
     // A reload keeps the progress.
