@@ -30,8 +30,15 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# CI also builds the web version and tests it in a browser: emscripten, chromium, the test's
+# npm packages (scripts/install-web-deps.sh; scripts/build-web.sh calls it too).
+web_deps() {
+  if [ "${CI:-}" = "true" ] && [ "${MH_WEB_TEST:-0}" = "1" ]; then bash "$(dirname "$0")/install-web-deps.sh"; fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all packages present"
+  web_deps
   exit 0
 fi
 
@@ -41,3 +48,4 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+web_deps

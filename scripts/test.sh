@@ -4,7 +4,8 @@
 # committed scenes are what their generators write, and runs the tests again in an
 # AddressSanitizer + UndefinedBehaviorSanitizer build; it runs every benchmark once, briefly,
 # for its own checks (scripts/bench_check.py, about a minute); last it runs each fuzz target
-# for FUZZ_SECONDS (30) seconds (docs/fuzzing.md).
+# for FUZZ_SECONDS (30) seconds (docs/fuzzing.md); then it builds the web version and plays it
+# in a phone-sized headless browser when MH_WEB_TEST=1 (docs/phones.md).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -13,7 +14,8 @@ bash "$root/scripts/install-deps.sh"
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 
-bash "$root/scripts/build.sh" "$root/build" -DMH_WERROR=$werror
+# The browser test joins only the run below that builds the site first.
+bash "$root/scripts/build.sh" "$root/build" -DMH_WERROR=$werror -DMH_WEB_SITE=
 # Runs every test of a build folder. Only the process tests (copies of the game launched
 # together, kills during repair and of the ad runs) may run a second time: they race real
 # processes against a 1 s open wait, which a machine loaded by the parallel run can stretch.
@@ -48,4 +50,10 @@ if [ "${CI:-}" = "true" ]; then
   run_tests "$root/build-asan"
   # Each fuzz target for a bounded time; a crash fails the run and keeps its input.
   FUZZ_SECONDS="${FUZZ_SECONDS:-30}" bash "$root/scripts/fuzz.sh"
+  if [ "${MH_WEB_TEST:-0}" = "1" ]; then
+    # The web build (its libraries cached between runs), then the game in headless chromium.
+    bash "$root/scripts/build-web.sh" "$root/build-web"
+    cmake "$root/build" -DMH_WEB_SITE="$root/build-web/site" >/dev/null
+    (cd "$root/build" && ctest --output-on-failure -L web "${retry[@]}")
+  fi
 fi

@@ -32,6 +32,7 @@
       if (left === 0) setProgress(1, 'Starting');
     },
     onRuntimeInitialized: function () {
+      Module.mhRuntimeAt = performance.now();
       setProgress(1, 'Starting');
     },
     onAbort: function (what) {
@@ -162,6 +163,7 @@
   };
   Module.mhShown = function (name) { return Module._mh_web_shown(cString(name)) === 1; };
   Module.mhSaveInt = function (key) { return Module._mh_web_save_int(cString(key)); };
+  Module.mhField = function (cls, field) { return Module._mh_web_field(cString(cls), cString(field)); };
 
   // A C string for one call into the game, which keeps no pointer to it.
   function cString(text) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/reflect.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/prefs/save_transfer.h"
@@ -169,6 +170,18 @@ EMSCRIPTEN_KEEPALIVE int mh_web_shown(const char* name) {
 }
 EMSCRIPTEN_KEEPALIVE int mh_web_touches() {
   return mh::loop.engine ? mh::loop.engine->system<mh::Input>().touchCount() : 0;
+}
+
+// A bool or int field of the first active component of a class ("Winch", "anchorAssignd"), as
+// a number; -1 when there is no such component or field.
+EMSCRIPTEN_KEEPALIVE int mh_web_field(const char* className, const char* field) {
+  mh::Component* c = mh::loop.engine ? mh::loop.engine->findComponentByClass(className) : nullptr;
+  const mh::FieldInfo* f = c ? c->typeInfo().field(field) : nullptr;
+  if (!f || !f->get) return -1;
+  const mh::FieldValue v = f->get(*c);
+  if (v.kind == mh::FieldKind::Bool) return v.b ? 1 : 0;
+  if (v.kind == mh::FieldKind::Int) return static_cast<int>(v.i);
+  return -1;
 }
 
 // An int key of the running save (absent: -1), for the page's tests.

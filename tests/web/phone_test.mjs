@@ -1,8 +1,8 @@
 // The web build played in Debian's chromium, headless, as a phone: a 390 x 844 viewport at a
 // device pixel ratio of 3 with touch. It serves the site, waits for the garage, taps PLAY,
-// holds GAS with one finger while a second steers, arms the winch and taps the ground, drives
-// level 0 to its finish, takes pictures upright and turned, reloads (served by the service
-// worker) and finds the progress kept, then kills the browser process right after a purchase
+// drives level 0 to its finish with GAS held, reloads (served by the service worker) and finds
+// the progress kept, holds GAS in level 1 with one finger while a second steers, arms the winch
+// and taps the ground, takes pictures upright and turned, then kills the browser process right after a purchase
 // and finds the purchase kept on the next start. Any console error or page error fails it.
 //
 //   node tests/web/phone_test.mjs SITE_DIR [OUT_DIR]
@@ -169,7 +169,7 @@ async function main() {
     check(size[0] === phone.width * 3 && size[1] === phone.height * 3,
       'the canvas has the phone\'s device pixels (' + size.join(' x ') + ')');
     check((await saveInt(b.page, 'HighLev')) <= 0, 'a fresh save starts at level 0');
-    await b.page.screenshot({ path: path.join(outDir, 'garage_portrait.png') });
+    await b.page.screenshot({ scale: 'css', path: path.join(outDir, 'garage_portrait.png') });
 
     // The offline copy: once the service worker holds the site, a reload is served by it.
     await b.page.evaluate(() => navigator.serviceWorker.ready);
@@ -179,8 +179,10 @@ async function main() {
       return !!navigator.serviceWorker.controller && !!e && e.workerStart > 0;
     });
     check(workerVisit !== null && fromWorker, 'a second visit starts from the service worker\'s copy');
+    const started = await b.page.evaluate(() => Module.mhRuntimeAt);
     console.log('figure: time to the garage ' + Math.round(firstVisit) + ' ms on the first visit, ' +
-      Math.round(workerVisit || -1) + ' ms from the service worker');
+      Math.round(workerVisit || -1) + ' ms from the service worker (of which ' + Math.round(started) +
+      ' ms to a running wasm, the rest the game starting)');
 
     // PLAY with a finger, then level 0 (the first tap also asks for full screen and sound).
     const fingers = new Fingers(b.cdp);
@@ -193,19 +195,25 @@ async function main() {
     // Level 0 falls to the throttle alone: GAS held by a finger until the finish.
     await fingers.put(1, centre(await rectOf(b.page, '/HUD/Controls/Gas')));
     let heapPeak = await heapMB(b.page);
+    const driveStart = [Date.now(), await frames(b.page)];
     const finished = await waitFor(b.page, () => Module.mhShown('/Panels/LevelComplete'), null, 180000, 'the finish');
+    const fps = ((await frames(b.page)) - driveStart[1]) / ((Date.now() - driveStart[0]) / 1000);
+    console.log('figure: ' + fps.toFixed(1) + ' frames per second driving level 0 at ' + phone.width * 3 + ' x ' +
+      phone.height * 3);
     heapPeak = Math.max(heapPeak, await heapMB(b.page));
     await fingers.lift(1);
     check(finished, 'level 0 is driven to its finish by touch');
     await sleep(500);
     check((await saveInt(b.page, 'HighLev')) === 1, 'the finish opens level 1 in the save');
-    await b.page.screenshot({ path: path.join(outDir, 'level_complete_portrait.png') });
+    await b.page.screenshot({ scale: 'css', path: path.join(outDir, 'level_complete_portrait.png') });
+
+    // A reload keeps the progress.
+    const again = await openGame(b, url);
+    check(again !== null && (await saveInt(b.page, 'HighLev')) === 1, 'a reload finds level 1 open');
 
     // Level 1: GAS held by one finger while a second steers, both touches of the same frames.
-    check(await tapObject(b.page, fingers, '/Panels/LevelComplete/NextButton'), 'NEXT is tapped');
-    await sleep(1000);
-    check(await waitFor(b.page, () => Module.mhShown('/HUD/Controls/Gas') && !Module.mhShown('/Panels/LevelComplete'),
-      null, 60000, 'level 1'), 'NEXT opens level 1');
+    check(await tapObject(b.page, fingers, '/Menu/CarSelection/TruckPanel/PlayButton'), 'PLAY is tapped again');
+    check(await waitFor(b.page, () => Module.mhShown('/HUD/Controls/Gas'), null, 60000, 'level 1'), 'PLAY opens level 1');
     const gas = centre(await rectOf(b.page, '/HUD/Controls/Gas'));
     const right = centre(await rectOf(b.page, '/HUD/Controls/Right'));
     await fingers.put(1, gas);
@@ -221,11 +229,18 @@ async function main() {
     heapPeak = Math.max(heapPeak, await heapMB(b.page));
 
     // The winch: its button arms it, then a tap on the ground anchors the cable.
+    check((await b.page.evaluate(() => Module.mhField('Winch', 'anchorAssignd'))) === 0, 'the winch starts unanchored');
     check(await tapObject(b.page, fingers, '/HUD/WinchTgl'), 'the winch button is tapped');
-    check(await waitFor(b.page, () => Module.mhShown('winch'), null, 5000, 'the winch'), 'the winch is armed');
-    await fingers.tap({ x: phone.width * 0.5, y: phone.height * 0.62 });
-    await sleep(500);
-    await b.page.screenshot({ path: path.join(outDir, 'level_winch_portrait.png') });
+    check(await waitFor(b.page, () => Module.mhField('WinchUI', 'check') === 1, null, 5000, 'the winch'), 'the winch is armed');
+    let anchored = false;
+    // The ground below the truck, then a little further out, until one holds the cable.
+    for (const y of [0.62, 0.7, 0.56]) {
+      if (anchored) break;
+      await fingers.tap({ x: phone.width * 0.5, y: phone.height * y });
+      anchored = await waitFor(b.page, () => Module.mhField('Winch', 'anchorAssignd') === 1, null, 3000, 'the anchor');
+    }
+    check(anchored, 'a tap on the ground anchors the winch cable');
+    await b.page.screenshot({ scale: 'css', path: path.join(outDir, 'level_winch_portrait.png') });
     console.log('figure: wasm heap ' + heapPeak.toFixed(0) + ' MB at its peak in the levels');
 
     // Turned to landscape: the screens are laid out again for the wider canvas.
@@ -237,14 +252,11 @@ async function main() {
     const gasTurned = await rectOf(b.page, '/HUD/Controls/Gas');
     check(gasTurned && gasTurned.x + gasTurned.w <= phone.height + 1 && gasTurned.y + gasTurned.h <= phone.width + 1 &&
       Math.abs(gasTurned.x - gasUpright.x) > 50, 'the level\'s controls are laid out again for the turned screen');
-    await b.page.screenshot({ path: path.join(outDir, 'level_landscape.png') });
+    await b.page.screenshot({ scale: 'css', path: path.join(outDir, 'level_landscape.png') });
     await orient(b, phone.width, phone.height);
 
-    // A reload keeps the progress.
-    const again = await openGame(b, url);
-    check(again !== null && (await saveInt(b.page, 'HighLev')) === 1, 'a reload finds level 1 open');
-
     // A purchase, then the browser killed at once: the purchase is there on the next start.
+    await openGame(b, url);
     const coinsBefore = await saveInt(b.page, 'TotalCoinsGame');
     const bought = await b.page.evaluate(() => {
       // The reward of a watched coin video: the garage's own purchase path.
@@ -265,7 +277,7 @@ async function main() {
     const restarted = await openGame(b, url);
     check(restarted !== null && (await saveInt(b.page, 'TotalCoinsGame')) === coinsAfter,
       'the coins bought just before the browser was killed are kept (' + coinsAfter + ')');
-    await b.page.screenshot({ path: path.join(outDir, 'garage_after_kill.png') });
+    await b.page.screenshot({ scale: 'css', path: path.join(outDir, 'garage_after_kill.png') });
   } finally {
     check(problems.length === 0, 'no console or page errors' + (problems.length ? ':\n  ' + problems.join('\n  ') : ''));
     try {
