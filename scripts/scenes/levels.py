@@ -54,63 +54,52 @@ Fields of a row:
 """
 import random
 
-
-def _level(name, length, hills, wave, climb, roughness, logs=(), rocks=(), ramps=(), pools=(), countdown=None,
-           stopwatch=False, seed=1, tutorial=None, steps=(), stumps=(), winch=False, fords=(), bends=(), anchors=(),
-           big_logs=(), loose_logs=(), surfaces=(), banks=()):
-    return dict(name=name, bends=[(float(z), float(x)) for z, x in bends], length=float(length), hills=float(hills),
-                wave=float(wave), climb=float(climb),
-                roughness=float(roughness), logs=list(logs), rocks=list(rocks), ramps=list(ramps), pools=list(pools),
-                countdown=countdown, stopwatch=stopwatch, seed=seed, tutorial=tutorial,
-                steps=list(steps), stumps=list(stumps), winch=winch, fords=list(fords),
-                anchors=[tuple(float(v) for v in a) for a in anchors], big_logs=list(big_logs),
-                loose_logs=list(loose_logs),
-                surfaces=[(float(z), float(n), kind, float(d)) for z, n, kind, d in surfaces],
-                banks=[tuple(float(v) for v in b) for b in banks])
+from .level_rows import level_row
+from .levels_late import late_levels
 
 
 LEVELS = [
-    _level("First Tracks", 70, 0.6, 40, 0.0, 0.03, rocks=[(6.5, 45, 3.0)], seed=11, tutorial=12),
-    _level("Creek Road", 90, 1.0, 36, 1.0, 0.05, logs=[40], pools=[(-1, 30, 25, "water")], seed=12, fords=[70]),
-    _level("Pine Hollow", 110, 1.4, 34, 2.0, 0.07, logs=[35, 70], rocks=[(1.5, 55, 0.6)], seed=13),
-    _level("Quarry Run", 120, 1.6, 32, 3.0, 0.08, rocks=[(-1.5, 40, 0.7), (1.2, 80, 0.7)],
-           pools=[(1, 60, 30, "mud")], countdown=(0, 24), seed=14),
-    _level("Mud Flats", 140, 1.8, 30, 2.0, 0.10, logs=[50, 100], pools=[(-1, 40, 30, "mud"), (1, 90, 30, "mud")],
-           seed=15),
-    _level("Ridge Climb", 150, 2.2, 30, 6.0, 0.10, rocks=[(2.5, 70, 0.6), (-1.6, 110, 0.8)],
-           ramps=[(0.0, 135, 4.0, 8.0, 0.6)], stopwatch=True, seed=16, bends=[(30, 0), (75, 14), (120, -10)]),
-    _level("Log Jam", 170, 2.4, 28, 4.0, 0.12, logs=[30, 60, 90, 120, 150], pools=[(1, 60, 35, "water")], seed=17,
-           bends=[(20, 0), (55, -12), (100, -12), (140, 10)]),
-    _level("Boulder Pass", 190, 2.6, 28, 8.0, 0.13, rocks=[(-1.5, 40, 0.8), (1.5, 75, 0.8), (0.0, 110, 0.7),
-                                                          (-1.2, 150, 0.9)],
-           countdown=(1, 0), seed=18, bends=[(30, 0), (70, 16), (110, 16), (160, -14)]),
-    _level("Swamp Crossing", 210, 2.8, 26, 5.0, 0.14, logs=[60, 140],
-           pools=[(-1, 30, 40, "mud"), (1, 110, 40, "water"), (-1, 175, 30, "water")], seed=19,
-           bends=[(70, 0), (105, 14), (150, 14), (180, -12)]),
-    _level("Switchback Hill", 230, 3.2, 26, 12.0, 0.15, rocks=[(1.0, 60, 0.8), (-1.0, 150, 0.8)],
-           logs=[200, 215], seed=20,
-           bends=[(30, 0), (70, -12), (110, 12), (150, -12), (190, 18)]),
-    _level("Timberline", 260, 3.4, 24, 10.0, 0.16, logs=[40, 80, 120, 160, 200, 240],
-           rocks=[(1.6, 100, 0.9), (-1.6, 180, 0.9)], pools=[(1, 85, 40, "mud")], countdown=(1, 10), seed=21,
-           bends=[(30, 0), (80, 15), (130, 15), (180, -15), (230, -15)]),
-    _level("Devil's Backbone", 300, 3.8, 24, 16.0, 0.18, logs=[60, 150, 240],
-           rocks=[(-1.4, 40, 0.9), (1.4, 90, 1.0), (0.0, 130, 0.8), (-1.4, 200, 1.0), (1.4, 270, 1.0)],
-           ramps=[(0.0, 170, 4.0, 10.0, 0.9)], pools=[(-1, 100, 60, "water"), (1, 220, 50, "mud")], seed=22,
-           bends=[(40, 0), (90, -14), (165, -14), (210, 12)]),
+    level_row("First Tracks", 70, 0.6, 40, 0.0, 0.03, rocks=[(6.5, 45, 3.0)], seed=11, tutorial=12),
+    level_row("Creek Road", 90, 1.0, 36, 1.0, 0.05, logs=[40], pools=[(-1, 30, 25, "water")], seed=12, fords=[70]),
+    level_row("Pine Hollow", 110, 1.4, 34, 2.0, 0.07, logs=[35, 70], rocks=[(1.5, 55, 0.6)], seed=13),
+    level_row("Quarry Run", 120, 1.6, 32, 3.0, 0.08, rocks=[(-1.5, 40, 0.7), (1.2, 80, 0.7)],
+              pools=[(1, 60, 30, "mud")], countdown=(0, 24), seed=14),
+    level_row("Mud Flats", 140, 1.8, 30, 2.0, 0.10, logs=[50, 100], pools=[(-1, 40, 30, "mud"), (1, 90, 30, "mud")],
+              seed=15),
+    level_row("Ridge Climb", 150, 2.2, 30, 6.0, 0.10, rocks=[(2.5, 70, 0.6), (-1.6, 110, 0.8)],
+              ramps=[(0.0, 135, 4.0, 8.0, 0.6)], stopwatch=True, seed=16, bends=[(30, 0), (75, 14), (120, -10)]),
+    level_row("Log Jam", 170, 2.4, 28, 4.0, 0.12, logs=[30, 60, 90, 120, 150], pools=[(1, 60, 35, "water")], seed=17,
+              bends=[(20, 0), (55, -12), (100, -12), (140, 10)]),
+    level_row("Boulder Pass", 190, 2.6, 28, 8.0, 0.13, rocks=[(-1.5, 40, 0.8), (1.5, 75, 0.8), (0.0, 110, 0.7),
+                                                              (-1.2, 150, 0.9)],
+              countdown=(1, 0), seed=18, bends=[(30, 0), (70, 16), (110, 16), (160, -14)]),
+    level_row("Swamp Crossing", 210, 2.8, 26, 5.0, 0.14, logs=[60, 140],
+              pools=[(-1, 30, 40, "mud"), (1, 110, 40, "water"), (-1, 175, 30, "water")], seed=19,
+              bends=[(70, 0), (105, 14), (150, 14), (180, -12)]),
+    level_row("Switchback Hill", 230, 3.2, 26, 12.0, 0.15, rocks=[(1.0, 60, 0.8), (-1.0, 150, 0.8)],
+              logs=[200, 215], seed=20,
+              bends=[(30, 0), (70, -12), (110, 12), (150, -12), (190, 18)]),
+    level_row("Timberline", 260, 3.4, 24, 10.0, 0.16, logs=[40, 80, 120, 160, 200, 240],
+              rocks=[(1.6, 100, 0.9), (-1.6, 180, 0.9)], pools=[(1, 85, 40, "mud")], countdown=(1, 10), seed=21,
+              bends=[(30, 0), (80, 15), (130, 15), (180, -15), (230, -15)]),
+    level_row("Devil's Backbone", 300, 3.8, 24, 16.0, 0.18, logs=[60, 150, 240],
+              rocks=[(-1.4, 40, 0.9), (1.4, 90, 1.0), (0.0, 130, 0.8), (-1.4, 200, 1.0), (1.4, 270, 1.0)],
+              ramps=[(0.0, 170, 4.0, 10.0, 0.9)], pools=[(-1, 100, 60, "water"), (1, 220, 50, "mud")], seed=22,
+              bends=[(40, 0), (90, -14), (165, -14), (210, 12)]),
     # Levels that need the winch: a face near 50 degrees right after the start line (the
     # wall behind the start leaves no room for a run-up), with a stump on top to anchor to.
     # Past the face each winds on over the top to a gate out of line with the start.
-    _level("Cliff Step", 130, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(-4.0, 17, 0.9, 3.5)],
-           countdown=(0, 40), seed=23, winch=True, bends=[(40, 0), (85, 12)], logs=[100], anchors=[(0, -4.0, 17)]),
-    _level("Stump Ledge", 170, 0.0, 40, 0.0, 0.03, steps=[(1, 9, 7.0)], stumps=[(-5.0, 15.5, 0.9, 3.5)],
-           countdown=(0, 40), seed=24, winch=True, bends=[(40, 0), (85, -12), (135, 10)],
-           logs=[110], anchors=[(0, -5.0, 15.5)]),
-    _level("Twin Steps", 70, 0.0, 40, 0.0, 0.03, steps=[(1, 9, 7.0), (28, 9, 7.0)],
-           stumps=[(-4.0, 16, 0.9, 3.5), (4.0, 43, 0.9, 3.5)], countdown=(0, 40), seed=25, winch=True,
-           anchors=[(0, -4.0, 16), (25, 4.0, 43)]),
-    _level("Stump Hop", 130, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(6.0, 19, 1.0, 3.8)],
-           countdown=(0, 40), seed=26, winch=True, bends=[(40, 0), (85, -14)], rocks=[(1.5, 105, 0.8)],
-           anchors=[(0, 6.0, 19)]),
+    level_row("Cliff Step", 130, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(-4.0, 17, 0.9, 3.5)],
+              countdown=(0, 40), seed=23, winch=True, bends=[(40, 0), (85, 12)], logs=[100], anchors=[(0, -4.0, 17)]),
+    level_row("Stump Ledge", 170, 0.0, 40, 0.0, 0.03, steps=[(1, 9, 7.0)], stumps=[(-5.0, 15.5, 0.9, 3.5)],
+              countdown=(0, 40), seed=24, winch=True, bends=[(40, 0), (85, -12), (135, 10)],
+              logs=[110], anchors=[(0, -5.0, 15.5)]),
+    level_row("Twin Steps", 70, 0.0, 40, 0.0, 0.03, steps=[(1, 9, 7.0), (28, 9, 7.0)],
+              stumps=[(-4.0, 16, 0.9, 3.5), (4.0, 43, 0.9, 3.5)], countdown=(0, 40), seed=25, winch=True,
+              anchors=[(0, -4.0, 16), (25, 4.0, 43)]),
+    level_row("Stump Hop", 130, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(6.0, 19, 1.0, 3.8)],
+              countdown=(0, 40), seed=26, winch=True, bends=[(40, 0), (85, -14)], rocks=[(1.5, 105, 0.8)],
+              anchors=[(0, 6.0, 19)]),
 ]
 
 
@@ -164,8 +153,8 @@ def _winding(n, seed, length, hills, wave, climb, roughness, swing, logs_every=0
     if timed:
         t = int(round(spare * length / 5.2))
         countdown = (t // 60, t % 60)
-    return _level(name or "Level %d" % n, length, hills, wave, climb, roughness, logs=logs, rocks=rocks,
-                  pools=pool_rows, countdown=countdown, stopwatch=stopwatch, seed=seed, bends=bends)
+    return level_row(name or "Level %d" % n, length, hills, wave, climb, roughness, logs=logs, rocks=rocks,
+                     pools=pool_rows, countdown=countdown, stopwatch=stopwatch, seed=seed, bends=bends)
 
 
 _COUNTRY = ["Fern Gully", "Old Mill Track", "Beaver Dam", "Cold Springs"]
@@ -256,9 +245,9 @@ def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=
         pool_rows.append((-1 if hx > 0 else 1, round(z0 + 2, 1), round(z1 - z0 - 4, 1),
                           "mud" if rnd.random() < 0.5 else "water"))
     loose = [(round(pool_rows[0][1] + pool_rows[0][2] / 2, 1), 0)] if loose_log and pool_rows else []
-    return _level(name or "Level %d" % n, length, hills, 28, climb, 0.12, logs=logs, rocks=rocks, pools=pool_rows,
-                  countdown=countdown, stopwatch=stopwatch, seed=seed, bends=bends, steps=steps, stumps=stumps,
-                  anchors=anchors, winch=True, big_logs=big_logs, loose_logs=loose)
+    return level_row(name or "Level %d" % n, length, hills, 28, climb, 0.12, logs=logs, rocks=rocks, pools=pool_rows,
+                     countdown=countdown, stopwatch=stopwatch, seed=seed, bends=bends, steps=steps, stumps=stumps,
+                     anchors=anchors, winch=True, big_logs=big_logs, loose_logs=loose)
 
 
 # The band's last stopwatch levels end it with the winch, a taste of the next band.
@@ -311,8 +300,8 @@ def _side_slopes(n, seed, length, climb, lean, countdown=None, stopwatch=False, 
         banks.append((round(z0, 1), round(z1, 1), round(side * lean, 3)))
         side = -side
     rocks = [(round((rnd.random() - 0.5) * 3.0, 1), round(z0 - 12.0, 1), 0.7) for z0, _, _ in holds[2:]]
-    return _level(name or "Level %d" % n, length, 0.8, 30, climb, 0.08, rocks=rocks, countdown=countdown,
-                  stopwatch=stopwatch, seed=seed, bends=bends, banks=banks)
+    return level_row(name or "Level %d" % n, length, 0.8, 30, climb, 0.08, rocks=rocks, countdown=countdown,
+                     stopwatch=stopwatch, seed=seed, bends=bends, banks=banks)
 
 
 # Side slopes: the ground leans across the route, and the last two also fall away steeply.
@@ -325,5 +314,4 @@ for _n, _gate_x, _bends in ((32, -20.0, 1), (36, -14.2, 1), (38, -16.0, 1), (40,
                             (70, -20.0, 1)):
     for _k in range(1, _bends + 1):
         LEVELS[_n]["bends"][-_k] = (LEVELS[_n]["bends"][-_k][0], _gate_x)
-from .levels_late import late_levels  # noqa: E402  (levels 75 to 100)
 LEVELS += late_levels(len(LEVELS))

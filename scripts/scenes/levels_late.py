@@ -17,7 +17,7 @@ the level's list, in turn:
 """
 import random
 
-from .levels import _level
+from .level_rows import level_row
 
 FACE = (10, 8.0)  # run and rise of a face the engines cannot climb (near 50 degrees)
 
@@ -74,9 +74,9 @@ def _late(name, seed, length, hills=2.5, wave=28, climb=0.0, roughness=0.15, swi
         drop = [d for d in drops if face - 15.0 <= d < face]
         return max(0.0, (min(drop) - 2.0) if drop else face - 1.0)
     anchors = [(stop(sz), sx, sz) for sx, sz, _, _ in stumps] if winch else []
-    row = _level(name, length, hills, wave, climb, roughness, logs=logs, rocks=rock_rows, pools=pools,
-                 stopwatch=not timed, seed=seed, steps=steps, stumps=stumps, winch=winch, bends=bends,
-                 surfaces=surfaces, anchors=anchors)
+    row = level_row(name, length, hills, wave, climb, roughness, logs=logs, rocks=rock_rows, pools=pools,
+                    stopwatch=not timed, seed=seed, steps=steps, stumps=stumps, winch=winch, bends=bends,
+                    surfaces=surfaces, anchors=anchors)
     row["timed"] = timed
     if hillsides:
         row["hillsides"] = hillsides
