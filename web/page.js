@@ -19,7 +19,9 @@
   var lastProblem = '';
   var Module = {
     canvas: canvas,
-    arguments: ['--window'],
+    // The page's size as the window's: SDL sizes the canvas from its CSS box when it can see
+    // one, and from this otherwise.
+    arguments: ['--window', '--size', Math.max(16, window.innerWidth) + 'x' + Math.max(16, window.innerHeight)],
     print: function (text) { console.log(text); },
     printErr: function (text) { lastProblem = text; console.warn(text); },
     setStatus: function (text) {

@@ -180,9 +180,11 @@ async function main() {
     });
     check(workerVisit !== null && fromWorker, 'a second visit starts from the service worker\'s copy');
     const started = await b.page.evaluate(() => Module.mhRuntimeAt);
+    const firstPicture = await b.page.evaluate(() => Module.mhFirstScene);
     console.log('figure: time to the garage ' + Math.round(firstVisit) + ' ms on the first visit, ' +
       Math.round(workerVisit || -1) + ' ms from the service worker (of which ' + Math.round(started) +
-      ' ms to a running wasm, the rest the game starting)');
+      ' ms to a running wasm and ' + Math.round(firstPicture) + ' ms to the first picture, the splash screen; the game' +
+      ' holds the splash for 10 s)');
 
     // PLAY with a finger, then level 0 (the first tap also asks for full screen and sound).
     const fingers = new Fingers(b.cdp);
@@ -212,8 +214,10 @@ async function main() {
     check(again !== null && (await saveInt(b.page, 'HighLev')) === 1, 'a reload finds level 1 open');
 
     // Level 1: GAS held by one finger while a second steers, both touches of the same frames.
-    check(await tapObject(b.page, fingers, '/Menu/CarSelection/TruckPanel/PlayButton'), 'PLAY is tapped again');
-    check(await waitFor(b.page, () => Module.mhShown('/HUD/Controls/Gas'), null, 60000, 'level 1'), 'PLAY opens level 1');
+    // (The garage now shows the next truck, locked; level 1 is picked from the level grid.)
+    check(await tapObject(b.page, fingers, '/Menu/CarSelection/LevelsButton'), 'LEVELS is tapped');
+    check(await tapObject(b.page, fingers, '/Menu/LevelSelection/Grid/Strip/Level_01'), 'level 1 is tapped in the grid');
+    check(await waitFor(b.page, () => Module.mhShown('/HUD/Controls/Gas'), null, 60000, 'level 1'), 'the grid opens level 1');
     const gas = centre(await rectOf(b.page, '/HUD/Controls/Gas'));
     const right = centre(await rectOf(b.page, '/HUD/Controls/Right'));
     await fingers.put(1, gas);
