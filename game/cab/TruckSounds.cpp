@@ -33,14 +33,15 @@ const std::string& TyreSound::clip(Surface s) const {
   }
 }
 
-TyreSound::Surface TyreSound::surfaceAt(mh::Engine& engine, mh::Vec3 p) {
+TyreSound::Surface TyreSound::surfaceAt(const std::vector<MudZone*>& zones,
+                                        const std::vector<mh::Heightfield*>& grounds, mh::Vec3 p) {
   // Water first: a ford lies over ground of any kind.
-  for (MudZone* z : engine.findObjectsOfType<MudZone>()) {
+  for (MudZone* z : zones) {
     if (z->operation != "MudtoNormal") continue;
     for (const mh::BoxCollider* b : z->gameObject().getComponents<mh::BoxCollider>())
       if (b->isTrigger && b->containsPoint(p)) return Water;
   }
-  for (mh::Heightfield* h : engine.findObjectsOfType<mh::Heightfield>()) {
+  for (mh::Heightfield* h : grounds) {
     int n = h->resolution;
     if (n < 2 || h->kinds().size() < static_cast<size_t>(n) * static_cast<size_t>(n)) continue;
     mh::Vec3 o = h->transform().position();
@@ -65,11 +66,27 @@ void TyreSound::update() {
   std::array<float, kSurfaces> share{};
   float speed = 0, work = 0;
   if (v && v->wheelCount() > 0) {
+    mh::Engine& e = engine();
+    if (e.time().frameCount() - foundAt_ >= kRefind || e.sceneLoads() != foundInScene_) {
+      foundAt_ = e.time().frameCount();
+      foundInScene_ = e.sceneLoads();
+      zones_.clear();
+      grounds_.clear();
+      for (MudZone* z : e.findObjectsOfType<MudZone>()) zones_.push_back(z);
+      for (mh::Heightfield* h : e.findObjectsOfType<mh::Heightfield>()) grounds_.push_back(h);
+    }
+    // Those still there and switched on, as the lookup itself would find them.
+    std::vector<MudZone*> zones;
+    std::vector<mh::Heightfield*> grounds;
+    for (const auto& z : zones_)
+      if (z && z->enabled() && z->gameObject().activeInHierarchy()) zones.push_back(z.get());
+    for (const auto& h : grounds_)
+      if (h && h->enabled() && h->gameObject().activeInHierarchy()) grounds.push_back(h.get());
     int wheels = v->wheelCount();
     for (int i = 0; i < wheels; ++i) {
       mh::Vec3 point, normal;
       if (v->wheelContact(i, point, normal))
-        share[static_cast<size_t>(surfaceAt(engine(), point))] += 1.0f / static_cast<float>(wheels);
+        share[static_cast<size_t>(surfaceAt(zones, grounds, point))] += 1.0f / static_cast<float>(wheels);
     }
     speed = std::fabs(v->speed);
     float rolling = std::clamp(speed / std::max(fullSpeed, 1.0f), 0.0f, 1.0f);

@@ -14,15 +14,23 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
+
+namespace mh {
+class Heightfield;
+}
 
 namespace mh {
 class VehicleController;
 }
 
 namespace game {
+
+class MudZone;
 
 class TyreSound : public mh::Component {
  public:
@@ -38,10 +46,19 @@ class TyreSound : public mh::Component {
   void update() override;
   void onDisable() override;
 
-  // What a wheel touching the ground at `point` rolls on.
-  static Surface surfaceAt(mh::Engine& engine, mh::Vec3 point);
+  // What a wheel touching the ground at `point` rolls on, among these fords and mud zones and
+  // grounds.
+  static Surface surfaceAt(const std::vector<MudZone*>& zones, const std::vector<mh::Heightfield*>& grounds,
+                           mh::Vec3 point);
 
  private:
+  // The scene's zones and grounds, looked up again every kRefind frames and after a scene
+  // load rather than in every wheel's every frame (they are a level's fixed furniture).
+  static constexpr long long kRefind = 30;
+  std::vector<mh::Handle<MudZone>> zones_;
+  std::vector<mh::Handle<mh::Heightfield>> grounds_;
+  long long foundAt_ = -kRefind;
+  std::uint64_t foundInScene_ = 0;
   std::array<int, kSurfaces> voices_{-1, -1, -1, -1};
   std::array<float, kSurfaces> levels_{};
   const std::string& clip(Surface s) const;
