@@ -186,6 +186,7 @@ constexpr int kBusiestLevel = 49;
 bool driveInto(mh::HeadlessDriver& driver, int level, std::string* err) {
   driver.prefs().setInt("CurLev", level);
   driver.prefs().setInt("currentcarid", 19);
+  driver.prefs().setInt("Car19", 1);
   if (!driver.load("Game", err)) return false;
   driver.frames(60);
   if (auto* v = driver.engine().findObjectOfType<VehicleController>()) v->setScriptInput("throttle", 1);

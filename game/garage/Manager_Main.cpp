@@ -153,7 +153,11 @@ void Manager_Main::update() {
 }
 
 void Manager_Main::refreshCarPanel() {
-  bool owned = Progress(engine()).get(keys::Car(PresentCar_ID)) == 1;
+  Progress p(engine());
+  bool owned = p.get(keys::Car(PresentCar_ID)) == 1;
+  // The truck a level drives when the current one is not the player's (the rotation's locked
+  // truck, reached through LEVELS). Writing an unchanged value costs nothing.
+  if (owned && isTruck(PresentCar_ID)) p.set(keys::lastOwnedCar, PresentCar_ID);
   show(Play_btn, owned);
   show(Buy_Btn, !owned);
   show(buy_Btn_center, !owned);

@@ -23,7 +23,8 @@ void TruckTuning::describe(mh::TypeBuilder<TruckTuning>& t) { t.field("car", &Tr
 
 std::string TruckTuning::validate() const {
   if (car < 0) return "car: a car index is never negative";
-  if (!gameObject().getComponent<mh::VehicleController>()) return "needs a VehicleController on the same object";
+  if (!gameObject().getComponent<mh::VehicleController>() && !gameObject().getComponent<mh::TruckLook>())
+    return "needs a VehicleController or a TruckLook on the same object";
   return {};
 }
 

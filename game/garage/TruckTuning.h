@@ -6,7 +6,8 @@
 // The TruckTuning component sits on every driveable truck after its VehicleController and its
 // TruckPerformance: when the truck wakes (a level or the training ground switches it on) it
 // lays the stored choices of its car index over the parameters the truck's data and its
-// upgrades made (the choices are relative to those), and paints its TruckLook.
+// upgrades made (the choices are relative to those), and paints its TruckLook. On a truck that
+// is looks only (the garage's turntable) it only paints.
 #pragma once
 
 #include <string>

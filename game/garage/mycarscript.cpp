@@ -28,6 +28,8 @@ void mycarscript::DisplayUI() {
   Progress p(engine());
   if (p.get(keys::Car(Carno)) == 1) {
     watchavideo->setActive(false);
+    // Owned: the video count (still its first value for a truck bought with coins) means nothing.
+    if (watchedvideos) watchedvideos->text = "OWNED";
     // The list checks at load that every button's Carno has a name.
     bool chosen = CarSelectionScript::css && Carno < static_cast<int>(CarSelectionScript::css->carnames.size()) &&
                   CarSelectionScript::css->carnames[Carno] == p.get(keys::CarName);

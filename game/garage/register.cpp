@@ -1,4 +1,5 @@
 #include "game/ads/ParvoDemoScript.h"
+#include "game/garage/BuyConfirm.h"
 #include "game/garage/CarSelectionScript.h"
 #include "game/garage/ChainedTruckDisplay.h"
 #include "game/garage/ChainedTyreGameplay.h"
@@ -18,6 +19,7 @@ namespace game {
 
 void registerGarage(mh::Registry& r) {
   r.add<Manager_Main>("Manager_Main");
+  r.add<BuyConfirm>("BuyConfirm");
   r.add<StatiticsScript>("StatiticsScript");
   r.add<upgradetext>("upgradetext");
   r.add<LevelDisplayCar>("LevelDisplayCar");

@@ -81,9 +81,11 @@ std::string BestRun::encode(const RunTape& tape) {
 std::vector<mh::PrefRecord> BestRun::truckKeys(mh::Engine& e) {
   Progress p(e);
   int car = p.get(keys::currentcarid);
-  std::vector<mh::PrefRecord> out;
-  for (const Key<int>& k : {keys::currentcarid, keys::CARUpgrade(car), keys::CarChainedTyre(car),
-                            keys::ChainedCarSelected, keys::CarWinch(car)})
+  // The truck driven, which is not the current one when the player does not own that.
+  if (InputManager_::im && InputManager_::im->drivenCar() >= 0) car = InputManager_::im->drivenCar();
+  std::vector<mh::PrefRecord> out{{keys::currentcarid.text, static_cast<std::int32_t>(car)}};
+  for (const Key<int>& k :
+       {keys::CARUpgrade(car), keys::CarChainedTyre(car), keys::ChainedCarSelected, keys::CarWinch(car)})
     out.push_back({k.text, static_cast<std::int32_t>(p.get(k))});
   for (const Key<float>& k :
        {keys::tuneRideHeight(car), keys::tuneStiffness(car), keys::tuneTyrePressure(car), keys::tuneGearing(car)})

@@ -137,7 +137,27 @@ void InputManager_::SelectedCar() {
     shown = 0;
     engine().log().warning("currentcarid " + std::to_string(stored) + " has no truck; driving truck 0");
   }
+  // A truck the player does not own is not driven: the garage's rotation makes the first locked
+  // truck current, and LEVELS stays open meanwhile. Truck 0 is always owned.
+  Progress store(engine());
+  auto owned = [&](int k) { return k == 0 || store.get(keys::Car(k)) == 1; };
+  notOwnedCar = -1;
+  if (!owned(shown)) {
+    int last = store.get(keys::lastOwnedCar);
+    int instead = last >= 0 && last < count && owned(last) ? last : 0;
+    engine().log().info("truck " + std::to_string(shown) + " is not owned; driving truck " + std::to_string(instead));
+    notOwnedCar = shown;
+    shown = instead;
+  } else {
+    store.set(keys::lastOwnedCar, shown);
+  }
   AllCars[static_cast<size_t>(shown)]->setActive(true);
+}
+
+int InputManager_::drivenCar() const {
+  for (size_t k = 0; k < AllCars.size(); ++k)
+    if (AllCars[k] && AllCars[k]->activeSelf()) return static_cast<int>(k);
+  return -1;
 }
 
 void InputManager_::Loading_On() {

@@ -42,6 +42,12 @@ class InputManager_ : public mh::Component {
   static constexpr float kSteerStep = ControlRamps::kSteerStep;
   static constexpr float kRestSnap = ControlRamps::kRestSnap;
 
+  // The truck asked for ("currentcarid") when the player does not own it, else -1; start-up
+  // then drives the last truck the player owned (TruckNotice says so on the screen).
+  int notOwnedCar = -1;
+  // The car index of the truck switched on, or -1.
+  int drivenCar() const;
+
   static void describe(mh::TypeBuilder<InputManager_>& t);
   std::string validate() const override;
 

@@ -13,6 +13,7 @@
 #include "game/level/Timer_Script.h"
 #include "game/level/Timer_Script1.h"
 #include "game/level/TotalCoinScript.h"
+#include "game/level/TruckNotice.h"
 #include "game/level/TruckRecovery.h"
 #include "game/level/Tutscript.h"
 #include "game/level/finishScript.h"
@@ -25,6 +26,7 @@ namespace game {
 
 void registerLevel(mh::Registry& r) {
   r.add<InputManager_>("InputManager_");
+  r.add<TruckNotice>("TruckNotice");
   r.add<manager_Ui>("manager_Ui");
   r.add<Myval>("Myval");
   r.add<LevelDoneMark>("LevelDoneMark");

@@ -98,6 +98,7 @@ const std::vector<GlobalEntry>& globalKeys() {
       entry(ghost),
       entry(quality),
       entry(qualityAuto),
+      entry(lastOwnedCar),
   };
   return all;
 }

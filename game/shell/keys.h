@@ -100,6 +100,10 @@ inline const Key<int> quality{"mudhaul.quality", 2, 0, 3};
 #endif
 // the level AUTO last settled on (0 LOW, 1 MEDIUM, 2 HIGH), where the next scene's AUTO starts.
 inline const Key<int> qualityAuto{"mudhaul.qualityAuto", 2, 0, 2};
+// car index of the truck the player last had as the current truck and owned (the garage writes it
+// while it shows an owned truck, a level while it drives one). A level asked to drive a truck the
+// player does not own (the garage's rotation makes a locked truck current) drives this one.
+inline const Key<int> lastOwnedCar{"mudhaul.lastOwnedCar", 0};
 
 // ---- per-truck keys ("Car" and "CAR" are distinct prefixes) ----
 inline constexpr CarKey<int> Car{"Car", ""};                              // flag: truck owned

@@ -912,8 +912,15 @@ def panels():
                  pos=(270, 0), size=(110, 60)),
     ]), pos=(0, -250), size=(680, 110))
     hint["components"].append(comp("ScreenFade", hold=3.5, fade=0.6))
+    # Under the hint: the truck asked for is not the player's, and which one drives instead.
+    notice = portrait(card("TruckNotice", pos=(0, -125), anchor=(0.5, 1), size=(760, 64), active=False,
+                           color=(0.45, 0.12, 0.08, 0.92), children=[
+        portrait(label("Text", "", size=(730, 58), font=28, bold=True), size=(660, 90)),
+    ]), pos=(0, -380), size=(680, 100))
+    notice["components"].append(comp("ScreenFade", hold=5.0, fade=0.6))
     return canvas("Panels", [
         hint,
+        notice,
         end_panel("LevelComplete", "LEVEL COMPLETE", TITLE, (0, 0, 0, 0.55),
                   [button("NextButton", "NEXT", ctl("Next_"), pos=(0, -20), size=(300, 90), color=GREEN, font=40,
                           icon_sprite="arrow_right")]),
@@ -989,6 +996,11 @@ def overlays():
             overlay("LoadingNew", "RESTARTING...")]
 
 
+def truck_notice():
+    return obj("TruckNotice", [comp("TruckNotice", notice="/Panels/TruckNotice",
+                                    names=[t["name"].upper() for t in TRUCKS])])
+
+
 def end_cards():
     """The cards that cover the level take the player's controls: the truck brakes to a stop."""
     return obj("EndCards", [comp("CardsTakeControls", cards=END_CARDS)])
@@ -1027,6 +1039,7 @@ def build():
         winch_templates(),
         winch_controls(),
         end_cards(),
+        truck_notice(),
         hud(),
         touch.game_layout(HUD),
         panels(),

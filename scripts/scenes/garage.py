@@ -22,7 +22,9 @@ def display_truck(t, chained=False):
     chains = [{k: v for k, v in chain_object(t).items() if k != "active"}] if chained else []
     wheels = [obj(name, [shape("tyre", (ww, d, d), (1, 1, 1, 1))], position=(x, d / 2, z), children=chains)
               for name, x, z in truck_wheel_positions(t)]
-    return obj("Truck_%02d" % t["index"], [truck_look(t, hub_height=d / 2)], active=False,
+    # Painted as the player painted it on the tuning screen.
+    return obj("Truck_%02d" % t["index"], [truck_look(t, hub_height=d / 2), comp("TruckTuning", car=t["index"])],
+               active=False,
                children=wheels + [driver(t, hub_height=d / 2), name_plate(t)])
 
 

@@ -78,9 +78,12 @@ def accessory_row(name, title, y, check, portrait_y):
     The count beside the offer is the videos still to watch."""
     return portrait(ui(name, pos=(0, y), size=(330, 90), children=[
         label("Title", title, pos=(-10, 24), size=(300, 32), font=24, bold=True, align="left"),
+        # The count rides on the offer, so it goes with it: an owned accessory shows EQUIP or
+        # EQUIPPED alone (the count beside EQUIPPED read as "EQUIPPED 1").
         waits_for_video(button("Offer", "WATCH 2 VIDEOS", garage_call(check), pos=(-30, -16), size=(250, 48),
-                               color=BLUE, font=20, icon_sprite="arrow_right"), "WAITING..."),
-        label("Progress", "0", pos=(130, -16), size=(50, 40), font=24, color=GOLD, bold=True),
+                               color=BLUE, font=20, icon_sprite="arrow_right", children=[
+                                   label("Progress", "0", pos=(160, 0), size=(50, 40), font=24, color=GOLD,
+                                         bold=True)]), "WAITING..."),
         button("Equip", "EQUIP", garage_call(check), pos=(0, -16), size=(230, 48), color=GREY, font=22),
         button("Equipped", "EQUIPPED", garage_call(check), pos=(0, -16), size=(230, 48), color=GREEN, font=22,
                icon_sprite="tick"),
@@ -131,8 +134,8 @@ def accessories_panel():
 
 def video_progress():
     # The truck's progress is the locked truck's video text the garage shows and hides.
-    return obj("VideoProgress", [comp("watchvideodisplay", watchedWinchvideos=ACC + "/Winch/Progress",
-                                      watchedTyrevideos=ACC + "/Tyres/Progress",
+    return obj("VideoProgress", [comp("watchvideodisplay", watchedWinchvideos=ACC + "/Winch/Offer/Progress",
+                                      watchedTyrevideos=ACC + "/Tyres/Offer/Progress",
                                       watchedvideos=BOTTOM + "/WatchVideoText")])
 
 
@@ -161,10 +164,10 @@ def car_selection_screen(extra_children):
         button("PlayButton", "PLAY", garage_call("Play_BtnFun"), pos=(0, -40), size=(260, 90), color=GREEN,
                font=40, icon_sprite="arrow_right"),
         label("PlayText", "Ready to haul", pos=(0, 40), size=(400, 50), font=28, color=TEXT_DIM),
-        portrait(button("BuyButton", "0", garage_call("buy_Car"), pos=(-210, -40), size=(200, 80), color=ORANGE,
+        portrait(button("BuyButton", "0", ask_to_buy(), pos=(-210, -40), size=(200, 80), color=ORANGE,
                         font=30, icon_sprite="coin"), pos=(-150, -40), size=(150, 80)),
         label("BuyText", "Buy this truck", pos=(20, 40), size=(360, 50), font=28),
-        portrait(button("BuyCenterButton", "BUY", garage_call("buy_Car"), pos=(0, -40), size=(160, 80), color=ORANGE),
+        portrait(button("BuyCenterButton", "BUY", ask_to_buy(), pos=(0, -40), size=(160, 80), color=ORANGE),
                  pos=(-5, -40), size=(120, 80)),
         icon("LockImage", "lock", pos=(-130, 40), size=(38, 38), color=GOLD),
         portrait(waits_for_video(button("WatchVideoButton", "WATCH VIDEOS", garage_call("dontwantcoins") +
@@ -193,6 +196,28 @@ def car_selection_screen(extra_children):
     portrait(promo, pos=(0, -115))
     children.append(promo)
     return obj("CarSelection", [canvas_component(0)], children)
+
+
+BUY_CONFIRM = MENU + "/BuyConfirm"
+
+
+def ask_to_buy():
+    return [call(BUY_CONFIRM, "BuyConfirm.Ask")]
+
+
+def buy_confirm():
+    """BUY asks first: a dimmed garage under a card with the truck, its price, YES and NO."""
+    dim = BUY_CONFIRM + "/Dim"
+    box = portrait(card("Card", size=(700, 300), children=[
+        portrait(label("Question", "", pos=(0, 60), size=(660, 100), font=36, bold=True), size=(600, 110)),
+        button("Yes", "YES", [call(BUY_CONFIRM, "BuyConfirm.Yes")], pos=(-150, -80), size=(220, 80), color=GREEN,
+               font=32),
+        button("No", "NO", [call(BUY_CONFIRM, "BuyConfirm.No")], pos=(150, -80), size=(220, 80), color=GREY, font=32),
+    ]), size=(640, 320))
+    return obj("BuyConfirm", [canvas_component(15),
+                              comp("BuyConfirm", card=dim, question=dim + "/Card/Question", yesButton=dim + "/Card/Yes",
+                                   names=[t["name"].upper() for t in TRUCKS])],
+               [panel("Dim", color=(0, 0, 0, 0.6), active=False, children=[box])])
 
 
 def welcome_back():
@@ -265,6 +290,6 @@ def build():
     chained = comp("ChainedTruckDisplay",
                    chaineddisplays=[MENU + "/Garage/ChainedTrucks/Truck_%02d" % t["index"] for t in TRUCKS])
     menu = obj("Menu", [manager_main, statistics, chained] + extra.get("components", []),
-               [garage_display(TRUCKS, MENU), screen, black_screen()] + ([] if garage_menu else [welcome_back()]) + extra.get("children", []), tag="Main")
+               [garage_display(TRUCKS, MENU), screen, buy_confirm(), black_screen()] + ([] if garage_menu else [welcome_back()]) + extra.get("children", []), tag="Main")
     return {"scene": "Main", "objects": [menu] + extra.get("roots", []) + [ads.cross_promotion(MENU),
                                                                          scene_sound(MENU_MUSIC)]}

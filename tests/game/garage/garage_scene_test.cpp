@@ -6,6 +6,7 @@
 
 #include "engine/render/looks.h"
 #include "engine/render/shape.h"
+#include "game/garage/TruckTuning.h"
 #include "garage_fixture.h"
 
 namespace game::test {
@@ -56,6 +57,37 @@ TEST(ShippedMainScene, TheTruckListIsFreeFirstDearerEachStepAndDrawable) {
     EXPECT_EQ(look->validate(), "");
     EXPECT_EQ(wheels, look->style == "sixwheel" ? 6 : 4);
   }
+}
+
+// The turntable shows the truck as the player painted it on the tuning screen; the accessory
+// rows show their video count only beside the offer, never beside EQUIP or EQUIPPED.
+TEST(ShippedMainScene, TheTurntableShowsThePaintAndAnOwnedAccessoryNoCount) {
+  mh::HeadlessDriver d{game::appOptions()};
+  d.prefs().setInt("currentcarid", 1);
+  d.prefs().setInt("Car1", 1);
+  d.prefs().setInt(keys::tunePaint(1).text, 2);
+  d.prefs().setInt(keys::CarChainedTyre(1).text, 1);
+  std::string err;
+  ASSERT_TRUE(d.load("Main", &err)) << err;
+  d.frames(2);
+  const Manager_Main& g = *Manager_Main::mm;
+  ASSERT_EQ(g.PresentCar_ID, 1);
+  mh::Color body, cab;
+  ASSERT_TRUE(TruckTuning::paintColors(2, body, cab));
+  for (int k : {1, 0}) {
+    SCOPED_TRACE("truck " + std::to_string(k));
+    auto* look = g.All_CarsUI[static_cast<size_t>(k)]->getComponent<mh::TruckLook>();
+    ASSERT_NE(look, nullptr);
+    // Truck 0 keeps its own colours: it was never painted.
+    EXPECT_EQ(look->bodyColor == body && look->cabColor == cab, k == 1);
+  }
+  mh::GameObject* count = d.engine().findPath("/Menu/CarSelection/Accessories/Tyres/Offer/Progress");
+  ASSERT_NE(count, nullptr);
+  EXPECT_FALSE(count->activeInHierarchy()) << "the tyres are owned: no offer, no count";
+  EXPECT_TRUE(g.tyreequip->activeInHierarchy() || g.tyreequipped->activeInHierarchy());
+  mh::GameObject* winchCount = d.engine().findPath("/Menu/CarSelection/Accessories/Winch/Offer/Progress");
+  ASSERT_NE(winchCount, nullptr);
+  EXPECT_TRUE(winchCount->activeInHierarchy()) << "the winch is not owned: its offer shows its count";
 }
 
 }  // namespace

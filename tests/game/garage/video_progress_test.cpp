@@ -168,7 +168,9 @@ TEST_F(CarListTest, PressingAnOwnedTruckChoosesItAndOnlyItShowsTheMark) {
   EXPECT_FALSE(shown("/List/Car0/Selected"));
   EXPECT_FALSE(shown("/List/Car3/Selected"));
   EXPECT_TRUE(shown("/List/Car3/Watch")) << "locked";
-  EXPECT_EQ(at("/List/Car1/Progress").getComponent<mh::Text>()->text, "10/10");
+  // An owned truck reads as owned, whatever its video counter holds; a locked one shows its count.
+  EXPECT_EQ(at("/List/Car1/Progress").getComponent<mh::Text>()->text, "OWNED");
+  EXPECT_EQ(at("/List/Car3/Progress").getComponent<mh::Text>()->text, "5/5");
 }
 
 TEST_F(CarListTest, ANameListShorterThanItsButtonsIsALoadError) {

@@ -44,6 +44,7 @@ struct GhostRun : LevelRun {
       : LevelRun(level, std::to_string(best.steps), best.tape, [&](mh::HeadlessDriver& d) {
           d.prefs().setInt(game::keys::ghost.text, ghostSwitch);
           d.prefs().setInt(game::keys::currentcarid.text, truckNow);
+          d.prefs().setInt(game::keys::Car(truckNow).text, 1);
           if (before) before(d);
         }) {
     d.frames(1);  // the ghost starts in the level's first frame

@@ -16,8 +16,8 @@ struct LevelScene : leveltest::World {
   mh::GameObject* root = nullptr;
   std::vector<mh::GameObject*> levels, cars;
 
-  // Three levels and two trucks; `levelActive` is how the scene file has the levels.
-  void build(bool tuning = false, std::vector<bool> levelActive = {true, true, true}) {
+  // Three levels and `trucks` trucks; `levelActive` is how the scene file has the levels.
+  void build(bool tuning = false, std::vector<bool> levelActive = {true, true, true}, int trucks = 2) {
     begin();
     root = &make("Input");
     root->tag = "Input";
@@ -35,7 +35,7 @@ struct LevelScene : leveltest::World {
     im->ratepop = child("RatePopup");
     for (size_t k = 0; k < levelActive.size(); ++k)
       levels.push_back(&make("Level" + std::to_string(k), nullptr, levelActive[k]));
-    for (int k = 0; k < 2; ++k) cars.push_back(&make("Truck" + std::to_string(k)));
+    for (int k = 0; k < trucks; ++k) cars.push_back(&make("Truck" + std::to_string(k)));
     im->All_Levels.assign(levels.begin(), levels.end());
     im->AllCars.assign(cars.begin(), cars.end());
     im->Tuning = tuning;
@@ -83,6 +83,7 @@ TEST(InputManagerStart, ShowsTheStoredLevelAndTruck) {
     LevelScene s;
     if (c.curLev) s.store().setInt("CurLev", c.curLev);
     if (c.carId) s.store().setInt("currentcarid", c.carId);
+    s.store().setInt("Car1", 1);
     s.build();
     EXPECT_EQ(s.shown(s.levels), c.levels);
     EXPECT_EQ(s.shown(s.cars), c.cars);
@@ -90,6 +91,37 @@ TEST(InputManagerStart, ShowsTheStoredLevelAndTruck) {
     // The stored keys stay as the player's progress left them.
     EXPECT_EQ(s.store().getInt("CurLev"), c.curLev);
     EXPECT_EQ(s.store().getInt("currentcarid"), c.carId);
+  }
+}
+
+TEST(InputManagerStart, ATruckThePlayerDoesNotOwnIsNotDrivenTheLastOwnedOneIs) {
+  struct Case {
+    const char* what;
+    std::vector<int> owned;  // besides truck 0
+    int lastOwned;           // -1: never written
+    std::vector<bool> cars;
+    int notOwned;  // InputManager_::notOwnedCar
+    int lastAfter;
+  };
+  // "currentcarid" is 2 in every case (the garage's rotation made the locked truck current).
+  const Case cases[] = {
+      {"owned: driven, and remembered", {2}, 1, {false, false, true}, -1, 2},
+      {"not owned: the last owned truck", {1}, 1, {false, true, false}, 2, 1},
+      {"not owned, nothing remembered: truck 0", {}, -1, {true, false, false}, 2, 0},
+      {"the remembered truck is not owned either: truck 0", {}, 1, {true, false, false}, 2, 1},
+      {"the remembered truck is past the list: truck 0", {1}, 7, {true, false, false}, 2, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelScene s;
+    s.store().setInt("currentcarid", 2);
+    for (int k : c.owned) s.store().setInt("Car" + std::to_string(k), 1);
+    if (c.lastOwned >= 0) s.store().setInt("mudhaul.lastOwnedCar", c.lastOwned);
+    s.build(false, {true, true, true}, 3);
+    EXPECT_EQ(s.shown(s.cars), c.cars);
+    EXPECT_EQ(s.im->notOwnedCar, c.notOwned);
+    EXPECT_EQ(s.store().getInt("mudhaul.lastOwnedCar"), c.lastAfter);
+    EXPECT_EQ(s.store().getInt("currentcarid"), 2) << "the garage's choice stays as it was";
   }
 }
 
@@ -105,6 +137,7 @@ TEST(InputManagerStart, TuningKeepsTheSceneLevelsButStillPicksTheTruckAndTutoria
     LevelScene s;
     s.store().setInt("CurLev", 1);
     s.store().setInt("currentcarid", 1);
+    s.store().setInt("Car1", 1);
     s.store().setInt("FromGame", 1);
     s.build(c.tuning, {true, false, true});
     EXPECT_EQ(s.shown(s.levels), c.levels);

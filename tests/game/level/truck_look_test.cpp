@@ -9,6 +9,7 @@
 #include "engine/render/shape.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/game_options.h"
+#include "game/shell/keys.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ TEST(TruckLook, EveryShippedTruckIsDrawnOverItsBodyAndWheels) {
   for (int car = 0; car < 20; ++car) {
     SCOPED_TRACE("truck " + std::to_string(car));
     d.prefs().setInt("currentcarid", car);
+    d.prefs().setInt(game::keys::Car(car).text, 1);  // a truck the player does not own is not driven
     d.prefs().setInt("CurLev", 0);
     std::string err;
     ASSERT_TRUE(d.load("Game", &err)) << err;

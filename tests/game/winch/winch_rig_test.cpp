@@ -107,6 +107,7 @@ TEST(WinchRig, WhoMayPull) {
     SCOPED_TRACE(std::string(c.scene) + " CarWinch " + std::to_string(c.carWinch));
     Rig r(c.scene);
     mh::prefs(r.engine).setInt("currentcarid", 2);
+    mh::prefs(r.engine).setInt("Car2", 1);
     mh::prefs(r.engine).setInt("CarWinch2", c.carWinch);
     r.tap(0);
     EXPECT_EQ(r.mover() != nullptr, c.pulls);
