@@ -68,6 +68,7 @@ struct DrawParticle {
 struct DrawLine {
   std::vector<Vec3> points;
   float startWidth = 0.1f, endWidth = 0.1f;
+  float minPixels = 0;  // of a 720-pixel-high screen
   Color color;
 };
 

@@ -348,7 +348,7 @@ FramePlan planFrame(const DrawList& list, const PlanMeshes& meshes, const PlanOp
   return plan;
 }
 
-MeshData buildRibbons(const std::vector<DrawLine>& lines, Vec3 eye, int& drawn) {
+MeshData buildRibbons(const std::vector<DrawLine>& lines, Vec3 eye, float fovY, int& drawn) {
   MeshData rib;
   drawn = 0;
   for (const auto& l : lines) {
@@ -360,6 +360,11 @@ MeshData buildRibbons(const std::vector<DrawLine>& lines, Vec3 eye, int& drawn) 
       Vec3 side = cross(dir, eye - a).normalized();
       float t = static_cast<float>(i) / static_cast<float>(n - 1);
       float wdt = (l.startWidth + (l.endWidth - l.startWidth) * t) * 0.5f;
+      if (l.minPixels > 0) {
+        // Half of minPixels / 720 of the view's height at this distance.
+        float atDistance = (eye - a).length() * std::tan(fovY * 0.5f * kDeg2Rad);
+        wdt = std::max(wdt, l.minPixels / 720.0f * atDistance);
+      }
       auto base = static_cast<uint32_t>(rib.vertices.size());
       Vec3 toEye = (eye - a).normalized();
       // Three strips across: dark edges, a lit middle, as a round cable would be.

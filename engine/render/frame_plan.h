@@ -155,6 +155,7 @@ FramePlan planFrame(const DrawList& list, const PlanMeshes& meshes, const PlanOp
 
 // Ribbons for the draw list's polylines, turned to face the eye and shaded across so a cable
 // reads round; `lines` counts the polylines drawn.
-MeshData buildRibbons(const std::vector<DrawLine>& lines, Vec3 eye, int& drawn);
+// `fovY` (degrees) sizes a line's minimum width in pixels (DrawLine::minPixels).
+MeshData buildRibbons(const std::vector<DrawLine>& lines, Vec3 eye, float fovY, int& drawn);
 
 }  // namespace mh

@@ -913,7 +913,7 @@ struct FramePasses {
   void linePass() {
     if (list.lines.empty()) return;
     int drawn = 0;
-    MeshData rib = buildRibbons(list.lines, list.view.eye, drawn);
+    MeshData rib = buildRibbons(list.lines, list.view.eye, list.view.fovY, drawn);
     stats.lines += drawn;
     if (!rib.indices.empty()) {
       d.lineMesh.upload(rib, GL_STREAM_DRAW);

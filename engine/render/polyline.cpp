@@ -8,6 +8,7 @@ void Polyline::describe(TypeBuilder<Polyline>& t) {
   t.field("positions", &Polyline::positions);
   t.field("startWidth", &Polyline::startWidth);
   t.field("endWidth", &Polyline::endWidth);
+  t.field("minPixels", &Polyline::minPixels);
   t.field("color", &Polyline::color);
 }
 

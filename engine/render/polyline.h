@@ -14,6 +14,9 @@ class Polyline : public Component {
   std::vector<Vec3> positions;
   float startWidth = 0.1f;
   float endWidth = 0.1f;
+  // Never drawn thinner than this many pixels of a 720-pixel-high screen (scaled with the
+  // screen's height), however far away: a thin cable stays visible. 0: the widths alone.
+  float minPixels = 0;
   Color color{0.1f, 0.1f, 0.1f, 1};
 
   static void describe(TypeBuilder<Polyline>& t);

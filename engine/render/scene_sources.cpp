@@ -143,7 +143,7 @@ void gatherModels(const Engine& engine, std::vector<DrawModel>& out) {
 void gatherLines(const Engine& engine, std::vector<DrawLine>& out) {
   for (const Polyline* p : engine.findObjectsOfType<Polyline>()) {
     if (p->positions.size() < 2 || p->color.a <= 0) continue;
-    out.push_back({p->positions, p->startWidth, p->endWidth, p->color});
+    out.push_back({p->positions, p->startWidth, p->endWidth, p->minPixels, p->color});
   }
 }
 

@@ -17,7 +17,8 @@ void BuyConfirm::describe(mh::TypeBuilder<BuyConfirm>& t) {
 }
 
 std::string BuyConfirm::validate() const {
-  if (card && card.get() == &gameObject()) return "card: must not be the object BuyConfirm is on (it asks while hidden)";
+  if (card && card.get() == &gameObject())
+    return "card: must not be the object BuyConfirm is on (it asks while hidden)";
   return {};
 }
 
@@ -33,8 +34,9 @@ void BuyConfirm::Ask() {
   std::string name = k < static_cast<int>(names.size()) ? names[static_cast<size_t>(k)] : "this truck";
   bool affordable = coins >= price;
   if (question)
-    question->text = affordable ? "Buy " + name + " for " + std::to_string(price) + " coins?"
-                                : name + " costs " + std::to_string(price) + " coins; you have " + std::to_string(coins);
+    question->text = affordable
+                         ? "Buy " + name + " for " + std::to_string(price) + " coins?"
+                         : name + " costs " + std::to_string(price) + " coins; you have " + std::to_string(coins);
   if (yesButton) yesButton->setActive(affordable);
   card->setActive(true);
 }

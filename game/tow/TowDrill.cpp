@@ -7,6 +7,7 @@
 #include "game/shell/progress.h"
 #include "game/tow/InputManagerTraining.h"
 #include "game/tow/ToeEnable.h"
+#include "game/tow/TrainingTruck.h"
 #include "game/winch/winchSystem.h"
 
 namespace game {
@@ -40,6 +41,8 @@ std::string TowDrill::validate() const {
 void TowDrill::start() {
   timeLeft = reachTime;
   showClock();
+  if (InputManagerTraining* imt = InputManagerTraining::imt)
+    if (auto* t = imt->reachtimetxt->getComponentInChildren<mh::Text>(true)) reachText_ = t->text;
 }
 
 bool TowDrill::active() const {
@@ -79,9 +82,24 @@ void TowDrill::complete() {
 }
 
 void TowDrill::update() {
+  // Another truck chosen from the list is a new go at the drill, unless it is done already.
+  if (auto* tt =
+          InputManagerTraining::imt ? InputManagerTraining::imt->gameObject().getComponent<TrainingTruck>() : nullptr) {
+    if (drivenCar_ != -2 && tt->driven != drivenCar_ && !(finished && timeLeft > 0)) {
+      timeLeft = reachTime;
+      finished = false;
+      entered = false;
+      if (auto* t = InputManagerTraining::imt->reachtimetxt->getComponentInChildren<mh::Text>(true))
+        if (!reachText_.empty()) t->text = reachText_;
+      showClock();
+    }
+    drivenCar_ = tt->driven;
+  }
   if (!active()) return;
   InputManagerTraining& imt = *InputManagerTraining::imt;
-  timeLeft -= engine().time().deltaTime();
+  // Choosing a truck (the list over the screen) stops the clock.
+  if (!imt.wheellostUI->activeInHierarchy() && imt.DrivingUI->activeInHierarchy())
+    timeLeft -= engine().time().deltaTime();
   showClock();
   ToeEnable& z = *zone;
 

@@ -5,6 +5,8 @@
 // controller's towcar()). The towed car brought into the drop-off zone ends the tow with
 // "tow finished" and, a moment later, the training-complete screen. A clock gives the
 // drill its time; when it runs out, the tow is released and the reach-in-time message says so.
+// The clock runs only while the driving HUD shows (not while a truck is chosen from the list),
+// and a truck chosen from the list (TRUCKS) starts the drill's time again, as RETRY does.
 #pragma once
 
 #include <string>
@@ -51,6 +53,9 @@ class TowDrill : public mh::Component {
   mh::GameObject* hitch() const;
   bool active() const;
   void showClock();
+  int drivenCar_ = -2;
+  std::string reachText_;  // the reach-in-time message as the scene has it  // the training truck the clock runs for
+                           // (-2 before the first look)
 };
 
 }  // namespace game

@@ -19,6 +19,7 @@ namespace game {
 namespace {
 
 constexpr float kCableWidth = 0.03f;
+constexpr float kCableMinPixels = 3.0f;  // at 720 p, more on a bigger screen
 
 std::weak_ptr<mh::LifeToken> tokenOf(mh::GameObject* obj) {
   if (!obj) return {};
@@ -120,7 +121,10 @@ void Winch::onEnable() {
   if (firstEnabled_) return;
   firstEnabled_ = true;
   lineRenderer = gameObject().getComponent<mh::Polyline>();
-  if (lineRenderer) lineRenderer->setWidth(kCableWidth, kCableWidth);
+  if (lineRenderer) {
+    lineRenderer->setWidth(kCableWidth, kCableWidth);
+    lineRenderer->minPixels = kCableMinPixels;
+  }
   parentRigidbody = gameObject().getComponentInParent<mh::Rigidbody>();
   WinchTglRect = engine().find("WinchTgl");
 }

@@ -8,7 +8,7 @@ levels that are switched off are out of the physics world and cost nothing.
 """
 import math
 
-from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, coin_counter,
+from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, coin_counter, icon,
                      portrait, shape, particles, truck_look, truck_wheel_positions, exhaust_top, instance,
                      ORANGE, GREEN, GREY, BLUE, RED, TITLE, PANEL_SOLID,
                      drive_controls)
@@ -468,9 +468,13 @@ def clock(lv, path):
 
 
 def tutorial_trigger(lv):
-    if lv["tutorial"] is None:
-        return []
     z = lv["tutorial"]
+    if z is None and lv.get("winch") and lv.get("anchors"):
+        # Every winch level points at the WINCH button where its first face is met: where the
+        # first anchor is to be used from, or just past the start line when that is the start.
+        z = max(1.0, lv["anchors"][0][0])
+    if z is None:
+        return []
     return [obj("TutorialTrigger", [comp("BoxCollider", isTrigger=True, size=[ground_width(lv), 6.0, 2.0]),
                                     comp("Tutscript")], position=(0, route_height(lv, z) + 2.0, z))]
 
@@ -818,7 +822,9 @@ def winch_controls():
         tutrltrigger="/Levels/Level_00/TutorialTrigger",
         accelratehand=WINCH_HINTS + "/AccelHand",
         tutorialtext=WINCH_HINTS + "/WinchTutorial",
-    ), comp("HiddenUnder", target=WINCH_HINTS, panels=["/Panels/LevelComplete", "/Panels/LevelFailed"])])
+    ), comp("HiddenUnder", target=WINCH_HINTS, panels=["/Panels/LevelComplete", "/Panels/LevelFailed"]),
+        comp("WinchPrompts", button=HUD + "/WinchTgl", icon=HUD + "/WinchTgl/Armed", label=HUD + "/WinchTgl/Label",
+             letGo=WINCH_HINTS + "/LetGo")])
 
 
 def winch_hud():
@@ -844,10 +850,16 @@ def winch_hud():
         portrait(ui("WinchTutorial", pos=(0, -130), anchor=(0.5, 1), size=(1000, 70), components=[
             comp("Text", text="", fontSize=44, color=list(yellow), alignment="center", bold=True)]),
             pos=(0, -380), size=(680, 100)),
+        # Pulled up short against the anchor, the truck stays pinned until the winch lets go.
+        portrait(ui("LetGo", pos=(0, -200), anchor=(0.5, 1), size=(1000, 60), active=False, components=[
+            comp("Text", text="Tap WINCH to let go", fontSize=40, color=list(yellow), alignment="center",
+                 bold=True)]), pos=(0, -480), size=(680, 80)),
     ]
+    # Armed, the button is lit (WinchPrompts) and a hook ring shows beside it.
     return [
         button("WinchTgl", "WINCH", [call(WINCH_UI, "WinchUI.winchcheck")], pos=(110, 0), anchor=(0, 0.5),
-               size=(160, 110), color=(0.2, 0.5, 0.75, 1), font=30),
+               size=(160, 110), color=(0.2, 0.5, 0.75, 1), font=30, children=[
+                   icon("Armed", "ring", pos=(102, 0), size=(40, 40), color=(1.0, 0.85, 0.2, 1), active=False)]),
         ui("WinchHints", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=hints),
     ]
 

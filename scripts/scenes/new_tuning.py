@@ -385,7 +385,10 @@ def tuning_screen():
 def truck_list():
     # Shown on arrival (pick a truck, or close it and drive) and after a lost wheel.
     lst = car_list(TRUCKS, "/TrainingCanvas/CarList")
-    lst["children"].append(button("Close", "X", [call("/TrainingCanvas/CarList", "GameObject.SetActive", bool=False)],
+    # Closing the list goes back to driving as choosing a truck does: after a lost wheel the
+    # truck is made whole and the HUD comes back (closing it alone left a three-wheeled truck
+    # with no controls).
+    lst["children"].append(button("Close", "X", [call("/Training", "InputManagerTraining.continuefreeroam")],
                                   pos=(-30, 40), anchor=(1, 0), size=(56, 56), color=STOP))
     return canvas("TrainingCanvas", [lst], sort=5)
 
