@@ -21,6 +21,8 @@ shot start.png --scenario "$out/start.scn"
 shot garage.png --scene Main --frames 60
 shot garage_portrait.png --scene Main --frames 60 --size 720x1280
 shot garage_locked.png --scenario "$out/garage_locked.scn"
+shot garage_buy_confirm.png --scenario "$out/garage_buy_confirm.scn"
+shot garage_buy_confirm_portrait.png --scenario "$out/garage_buy_confirm.scn" --size 720x1280
 shot garage_chains.png --scenario "$out/garage_chains.scn"
 shot level_grid.png --scenario "$out/level_grid.scn"
 shot level_grid_portrait.png --scenario "$out/level_grid.scn" --size 720x1280
@@ -33,6 +35,10 @@ shot rate_popup.png --scenario "$out/rate_popup.scn"
 shot winch_rock.png --scenario "$out/winch_rock.scn"
 shot winch_preview.png --scenario "$out/winch_preview.scn"
 shot winch_tutorial.png --scenario "$out/winch_tutorial.scn"
+shot winch_let_go.png --scenario "$out/winch_let_go.scn"
+shot winch_let_go_portrait.png --scenario "$out/winch_let_go.scn" --size 720x1280
+shot level_truck_notice.png --scenario "$out/level_truck_notice.scn"
+shot level_truck_notice_portrait.png --scenario "$out/level_truck_notice.scn" --size 720x1280
 shot level_mud.png --scenario "$out/level_mud.scn"
 shot water_crossing.png --scenario "$out/water_crossing.scn"
 shot level_night.png --scenario "$out/level_night.scn"

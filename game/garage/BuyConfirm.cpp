@@ -10,6 +10,7 @@ void BuyConfirm::describe(mh::TypeBuilder<BuyConfirm>& t) {
   t.field("card", &BuyConfirm::card);
   t.field("question", &BuyConfirm::question);
   t.field("yesButton", &BuyConfirm::yesButton);
+  t.field("noButton", &BuyConfirm::noButton).optional();
   t.field("names", &BuyConfirm::names);
   t.action("Ask", &BuyConfirm::Ask);
   t.action("Yes", &BuyConfirm::Yes);
@@ -38,6 +39,12 @@ void BuyConfirm::Ask() {
                          ? "Buy " + name + " for " + std::to_string(price) + " coins?"
                          : name + " costs " + std::to_string(price) + " coins; you have " + std::to_string(coins);
   if (yesButton) yesButton->setActive(affordable);
+  if (noButton) {
+    if (!noX_) noX_ = noButton->transform().localPosition().x;
+    mh::Vec3 at = noButton->transform().localPosition();
+    at.x = affordable ? *noX_ : 0.0f;
+    noButton->transform().setLocalPosition(at);
+  }
   card->setActive(true);
 }
 

@@ -4,6 +4,7 @@
 // the player has, and offers no YES. The card is modal: it dims the garage and takes every tap.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class BuyConfirm : public mh::Component {
   mh::Handle<mh::GameObject> card;       // hidden in the scene
   mh::Handle<mh::Text> question;         // the card's line
   mh::Handle<mh::GameObject> yesButton;  // shown only when the coins cover the price
+  mh::Handle<mh::GameObject> noButton;   // moved to the middle when it stands alone
   std::vector<std::string> names;        // the trucks' names, by car index
 
   static void describe(mh::TypeBuilder<BuyConfirm>& t);
@@ -28,6 +30,9 @@ class BuyConfirm : public mh::Component {
   void Ask();  // bound to BUY
   void Yes();
   void No();
+
+ private:
+  std::optional<float> noX_;  // NO's place beside YES, as the scene has it
 };
 
 }  // namespace game

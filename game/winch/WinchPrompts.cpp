@@ -1,6 +1,7 @@
 #include "game/winch/WinchPrompts.h"
 
 #include "engine/ui/ui.h"
+#include "game/shell/progress.h"
 #include "game/winch/Winch.h"
 #include "game/winch/WinchUI.h"
 
@@ -41,6 +42,14 @@ void WinchPrompts::update() {
     const char* text = on ? "WINCH ON" : "WINCH";
     if (label->text != text) label->text = text;
     label->color = on ? armedTextColor : idleText_;
+  }
+  // Past level 0 the winch tutorial has no further steps: its "USE WINCH" pointer at the
+  // button has done its work once the winch is armed.
+  if (on && WinchUI::wu->HandObject && WinchUI::wu->HandObject->activeSelf() &&
+      Progress(engine()).get(keys::CurLev) != 0) {
+    WinchUI::wu->HandObject->setActive(false);
+    if (WinchUI::wu->tutorialtext && WinchUI::wu->tutorialtext->text == "USE WINCH")
+      WinchUI::wu->tutorialtext->text = "";
   }
   bool prompt = pulledShort();
   if (letGo && letGo->activeSelf() != prompt) letGo->setActive(prompt);

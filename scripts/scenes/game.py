@@ -853,7 +853,7 @@ def winch_hud():
         # Pulled up short against the anchor, the truck stays pinned until the winch lets go.
         portrait(ui("LetGo", pos=(0, -200), anchor=(0.5, 1), size=(1000, 60), active=False, components=[
             comp("Text", text="Tap WINCH to let go", fontSize=40, color=list(yellow), alignment="center",
-                 bold=True)]), pos=(0, -480), size=(680, 80)),
+                 bold=True)]), pos=(0, -270), size=(680, 80)),
     ]
     # Armed, the button is lit (WinchPrompts) and a hook ring shows beside it.
     return [

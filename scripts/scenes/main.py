@@ -26,7 +26,7 @@ Without main_menu.py the scene still loads and the garage works on its own.
 import importlib
 
 from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, icon, coin_counter,
-                     portrait, ORANGE, GREEN, GREY, BLUE, GOLD, TEXT, TEXT_DIM, PANEL)
+                     portrait, ORANGE, GREEN, GREY, BLUE, GOLD, TEXT, TEXT_DIM, PANEL, PANEL_SOLID)
 from .cab import scene_sound, MENU_MUSIC
 from .garage import garage_display
 from .trucks import TRUCKS
@@ -208,7 +208,7 @@ def ask_to_buy():
 def buy_confirm():
     """BUY asks first: a dimmed garage under a card with the truck, its price, YES and NO."""
     dim = BUY_CONFIRM + "/Dim"
-    box = portrait(card("Card", size=(700, 300), children=[
+    box = portrait(card("Card", size=(700, 300), color=PANEL_SOLID, children=[
         portrait(label("Question", "", pos=(0, 60), size=(660, 100), font=36, bold=True), size=(600, 110)),
         button("Yes", "YES", [call(BUY_CONFIRM, "BuyConfirm.Yes")], pos=(-150, -80), size=(220, 80), color=GREEN,
                font=32),
@@ -216,6 +216,7 @@ def buy_confirm():
     ]), size=(640, 320))
     return obj("BuyConfirm", [canvas_component(15),
                               comp("BuyConfirm", card=dim, question=dim + "/Card/Question", yesButton=dim + "/Card/Yes",
+                                   noButton=dim + "/Card/No",
                                    names=[t["name"].upper() for t in TRUCKS])],
                [panel("Dim", color=(0, 0, 0, 0.6), active=False, children=[box])])
 
