@@ -61,7 +61,8 @@ def prelude(n, truck, store=()):
     player to own (`store`: (type, key, value) rows written before the scene loads)."""
     lines = ["set int CurLev %d" % n, "set int HighLev %d" % n]
     if truck:
-        lines += ["set int currentcarid %d" % truck]
+        # Owned: a level does not drive a truck the player does not own.
+        lines += ["set int currentcarid %d" % truck, "set int Car%d 1" % truck]
     lines += ["set %s %s %s" % row for row in store]
     lines += ["load Game", "expect shown /Levels/Level_%02d" % n, "wait 60 frames"]
     if LEVELS[n]["anchors"]:  # the driving hint off, so it is not over the view the taps aim at
