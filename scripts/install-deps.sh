@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests, the fuzzers (clang and its libFuzzer
 # runtime) and the screenshots need (python3: the scene generators and their check; optipng
 # and pngquant: pictures stored shrunk; help2man, desktop-file-utils, appstream, dpkg-dev: the
-# man page and the Debian package, and their checks).
+# man page and the Debian package, and their checks; flake8: the Python files' lint).
 # Idempotent: packages already present are skipped, so a second run does no network work.
 set -euo pipefail
 
@@ -21,6 +21,7 @@ packages=(
   python3
   optipng pngquant
   help2man desktop-file-utils appstream dpkg-dev
+  flake8
 )
 
 missing=()

@@ -51,8 +51,9 @@ def main():
             sys.exit("level %d: the recording did not run" % n)
         with open(drive) as f:
             lines = f.read().splitlines()
-    frames = sum(int(l.split()[1]) for l in lines if l.startswith("wait ") and l.endswith(" frames"))
-    head = ["# Level %d, %s: a drive of truck %d played in the window and recorded by" % (n, LEVELS[n]["name"], a.truck),
+    frames = sum(int(ln.split()[1]) for ln in lines if ln.startswith("wait ") and ln.endswith(" frames"))
+    head = ["# Level %d, %s: a drive of truck %d played in the window and recorded by"
+            % (n, LEVELS[n]["name"], a.truck),
             "# scripts/record_drive.py (the player's touches, keys and axes, frame by frame)."]
     text = "\n".join(head + start + lines + epilogue(n)) + "\n"
     with tempfile.TemporaryDirectory() as tmp:

@@ -96,11 +96,12 @@ def record(mudhaul, n, truck, cruise, fresh=False):
         if run.returncode != 0:
             raise RecordError("level %d: %s" % (n, run.stderr.strip()))
         drive = run.stdout.strip().splitlines()
-    frames = sum(int(l.split()[1]) for l in drive if l.startswith("wait "))
+    frames = sum(int(ln.split()[1]) for ln in drive if ln.startswith("wait "))
     if kept:
         text = "\n".join(kept + drive + epilogue(n)) + "\n"
     else:
-        head = ["# Level %d, %s: a drive of truck %d from the start line to the finish, recorded by" % (n, lv["name"], truck),
+        head = ["# Level %d, %s: a drive of truck %d from the start line to the finish, recorded by"
+                % (n, lv["name"], truck),
                 "# scripts/record_solution.py (the autopilot along the route markers, at %s km/h on the straight)."
                 % cruise]
         if lv["anchors"]:
@@ -116,7 +117,7 @@ def record(mudhaul, n, truck, cruise, fresh=False):
     if lv["countdown"]:
         m, s = lv["countdown"]
         limit = " of a %d s countdown" % (m * 60 + s)
-    winches = sum(1 for l in drive if l.startswith("tap world"))
+    winches = sum(1 for ln in drive if ln.startswith("tap world"))
     return "level %d: %.1f s of autopilot%s%s -> %s" % (n, frames / 60.0, limit,
                                                         ", %d winch use(s)" % winches if winches else "",
                                                         os.path.relpath(path, ROOT))

@@ -38,6 +38,7 @@ if [ "${CI:-}" = "true" ]; then
   # The Debian package installs, plays from another folder and validates, then is removed.
   bash "$root/scripts/check-package.sh" "$root/build"
   bash "$root/scripts/check-format.sh"
+  bash "$root/scripts/check-python.sh"
   bash "$root/scripts/check-scenes.sh"
   python3 "$root/scripts/bench_check.py" "$root/build"
   # Debug keeps the engine's asserts; -O1 runs the sanitized tests about four times faster

@@ -127,7 +127,6 @@ inline constexpr CarKey<float> tuneStiffness{"mudhaul.truck", ".stiffness"};    
 inline constexpr CarKey<float> tuneTyrePressure{"mudhaul.truck", ".tyrePressure"};  // low (grip) .. high
 inline constexpr CarKey<float> tuneGearing{"mudhaul.truck", ".gearing"};            // pull .. top speed
 inline constexpr CarKey<int> tunePaint{"mudhaul.truck", ".paint"};
-// The four statistics in the order of the garage's bars.
 // ---- per-level keys of our own (the level number in place of the car index) ----
 // The best finished run of level N: its physics steps from the start line to the finish
 // (60 to a second), and the truck's inputs for every one of those steps (BestRun: the form is
@@ -135,6 +134,7 @@ inline constexpr CarKey<int> tunePaint{"mudhaul.truck", ".paint"};
 inline constexpr CarKey<int> bestSteps{"mudhaul.bestSteps", "", 0, 0, kNoBound};
 inline const CarKey<std::string> bestRun{"mudhaul.bestRun", ""};
 
+// The four statistics in the order of the garage's bars.
 inline constexpr CarKey<float> CARStatistics[4] = {CARAcceleration, CARdamage, CARfuel, CARspeed};
 
 // The type a key of the catalogue holds, or nothing for a text that is no key of the game. The

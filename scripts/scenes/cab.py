@@ -9,8 +9,7 @@ the left-hand seat, the wheel ahead of it, the figure scaled to the cab's headro
 """
 import math
 
-from .common import obj, comp, call, shape, ui, label, portrait
-from .trucks import TRUCKS
+from .common import obj, comp, call, shape, ui, label
 
 SKIN = (0.93, 0.74, 0.58, 1)
 SHIRT = (0.20, 0.42, 0.68, 1)

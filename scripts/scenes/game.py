@@ -10,7 +10,7 @@ import math
 
 from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, coin_counter, icon,
                      portrait, shape, particles, truck_look, truck_wheel_positions, exhaust_top, instance,
-                     ORANGE, GREEN, GREY, BLUE, RED, TITLE, PANEL_SOLID,
+                     ORANGE, GREEN, GREY, BLUE, TITLE, PANEL_SOLID,
                      drive_controls)
 from .cab import (antenna, blowoff, checkpoint_flash, confetti, driver, inclinometer, mud_level, mud_zones,
                   rollover_warning, scene_sound, show_flash, tilt_gauges, truck_sounds,
@@ -37,7 +37,6 @@ BARRIER_BEHIND = 4.5  # the wall behind the start line, from the line
 RIM_NEAR, RIM_FAR, RIM_SIDES, RIM_WIDTH = 4.0, -4.0, -4.0, 2.0
 POOL_WIDTH = 6.0
 POOL_OFFSET = 7.0  # pool centre from the route's centre line
-
 
 
 # ---- ground ----
@@ -366,7 +365,8 @@ def pools(lv):
                                    gravity=1.2, drag=0.3, color=(0.85, 0.92, 1.0, 0.75), end_color=(0.9, 0.95, 1.0, 0),
                                    area=(POOL_WIDTH, 4.0, length)))
         # The trigger reaches above the hills it lies on, so a truck that drives into it is caught.
-        out.append(obj("%s_%d" % (kind.capitalize(), k), comps, position=(route_x(lv, zc) + side * POOL_OFFSET, y + 1.5, zc), children=[
+        out.append(obj("%s_%d" % (kind.capitalize(), k), comps,
+                       position=(route_x(lv, zc) + side * POOL_OFFSET, y + 1.5, zc), children=[
             # A tap on the pool must not anchor the winch in it.
             obj("Surface", [shape("box", (POOL_WIDTH, 0.1, length), color, texture=kind),
                             comp("BoxCollider", isTrigger=True, size=[POOL_WIDTH, 0.1, length])] +
@@ -415,10 +415,12 @@ def finish(lv, path):
     y = route_height(lv, z)
     x = route_x(lv, z)
     # Fireworks over the gate and confetti from its posts, each set off as the finish switches it on.
+
     def spark(k):
         if k in (0, 4):
-            return particles("burst", burst=160, lifetime=2.6, speed=7.0, spread=0.35, direction=(0.35 * (k - 2) / 2, 1, 0),
-                             size=0.14, end_size=0.12, gravity=0.35, drag=1.1, color=(1, 1, 1, 1), end_color=(1, 1, 1, 0.7),
+            return particles("burst", burst=160, lifetime=2.6, speed=7.0, spread=0.35,
+                             direction=(0.35 * (k - 2) / 2, 1, 0), size=0.14, end_size=0.12, gravity=0.35,
+                             drag=1.1, color=(1, 1, 1, 1), end_color=(1, 1, 1, 0.7),
                              glow=2)
         hue = [(1.0, 0.75, 0.2), (1.0, 0.35, 0.25), (0.45, 0.8, 1.0)][k - 1]
         return particles("burst", burst=140, lifetime=1.8, speed=9.0, spread=1.0, size=0.22, end_size=0.08,
@@ -432,14 +434,16 @@ def finish(lv, path):
                 position=(-5, 2, 0), tag="SceneCollider", layer="groundlayer"),
             obj("PostR", [shape("box", (0.3, 4, 0.3), (0.9, 0.9, 0.9, 1)), comp("BoxCollider", size=[0.3, 4.0, 0.3])],
                 position=(5, 2, 0), tag="SceneCollider", layer="groundlayer"),
-            obj("Banner", [shape("box", (10.3, 0.8, 0.1), (0.95, 0.95, 0.95, 1), texture="checker")], position=(0, 4, 0)),
+            obj("Banner", [shape("box", (10.3, 0.8, 0.1), (0.95, 0.95, 0.95, 1), texture="checker")],
+                position=(0, 4, 0)),
         ], position=(x, y, z), **_yaw(lv, z)),
         obj("Finish", [comp("BoxCollider", isTrigger=True, size=[10.0, 5.0, 2.0]),
                        comp("finishScript")],
             position=(x, y + 2.5, z), **_yaw(lv, z)),
         obj("FinishArea", [comp("BoxCollider", isTrigger=True, size=[14.0, 6.0, 10.0]),
-                           comp("finishparticlescript", partical=[path + "/FinishArea/Sparks/Spark_%d" % k
-                                                                  for k in range(5)] + [path + "/FinishArea/Confetti"])],
+                           comp("finishparticlescript",
+                                partical=[path + "/FinishArea/Sparks/Spark_%d" % k for k in range(5)]
+                                + [path + "/FinishArea/Confetti"])],
             position=(x, y + 3, z), children=[obj("Sparks", children=sparks), confetti(path + "/FinishArea")]),
     ]
 
@@ -448,12 +452,6 @@ def clock(lv, path):
     if not lv["countdown"] and not lv["stopwatch"]:
         return []
     comps = [comp("Text", text="", fontSize=36, color=[1, 1, 1, 1], alignment="center", bold=True)]
-    for k, (z, pool) in enumerate(lv["loose_logs"]):
-        if not 0 <= pool < len(lv["pools"]):
-            fail("loose log %d names pool %d: there are %d" % (k, pool, len(lv["pools"])))
-        _, pz, pl, _ = lv["pools"][pool]
-        if not pz <= z <= pz + pl:
-            fail("loose log %d at z = %g is not beside its pool (z = %g to %g)" % (k, z, pz, pz + pl))
     if lv["countdown"]:
         m, s = lv["countdown"]
         comps.append(comp("Timer_Script", Minutes=float(m), Sec_=float(s), Timerdisplay=path + "/ClockCanvas/Clock"))
@@ -581,7 +579,8 @@ def check_level(n, lv):
             fail("rock %d at z = %g is on the start line: the truck would start inside it" % (k, z))
     for k, (x, z, w, rl, h) in enumerate(lv["ramps"]):
         if z - rl / 2 < START_CLEAR or z + rl / 2 > length:
-            fail("ramp %d from z = %g to %g must lie between the start line and the finish" % (k, z - rl / 2, z + rl / 2))
+            fail("ramp %d from z = %g to %g must lie between the start line and the finish"
+                 % (k, z - rl / 2, z + rl / 2))
     for k, (side, z, pl, kind) in enumerate(lv["pools"]):
         if kind not in ("water", "mud") or side not in (-1, 1):
             fail("pool %d must be water or mud on side -1 or +1" % k)
@@ -632,7 +631,9 @@ def truck_file(t):
 def level(n, lv):
     check_level(n, lv)
     path = "/Levels/Level_%02d" % n
-    children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv), route_markers(lv)] + checkpoints(lv) + logs(lv) + big_logs(lv) + loose_logs(lv) + rocks(lv) + stumps(lv) + ramps(lv) + pools(lv) + mud_zones(lv, route_height, route_x) + surfaces(lv) +
+    children = ([ground(lv), obj("Start", position=(0, 0, 0)), start_barrier(lv), route_markers(lv)]
+                + checkpoints(lv) + logs(lv) + big_logs(lv) + loose_logs(lv) + rocks(lv) + stumps(lv) + ramps(lv)
+                + pools(lv) + mud_zones(lv, route_height, route_x) + surfaces(lv) +
                 fords(lv) + [fall_zone(lv)] + finish(lv, path) + clock(lv, path) + tutorial_trigger(lv) +
                 winch_points(lv))
     return obj("Level_%02d" % n, hillside.weather(lv), children=children)

@@ -9,7 +9,7 @@
 - car_list(trucks, path): the training scene's car list, one mycarscript button per truck.
 """
 from .cab import driver, orbit_camera, showroom_framing
-from .common import (obj, comp, call, ui, label, button, panel, shape, truck_look, truck_wheel_positions,
+from .common import (obj, comp, call, ui, label, panel, shape, truck_look, truck_wheel_positions,
                      canvas_component, portrait, TITLE)
 
 STEEL = (0.72, 0.74, 0.78, 1)

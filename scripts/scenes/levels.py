@@ -139,7 +139,8 @@ def _winding(n, seed, length, hills, wave, climb, roughness, swing, logs_every=0
     bends, holds = _swings(rnd, length, swing)
     logs = [round(30.0 + k * logs_every, 1) for k in range(int((length - 40) / logs_every))] if logs_every else []
     rocks = [(round((rnd.random() - 0.5) * 3.0, 1), round(35.0 + k * rocks_every + rnd.random() * 8, 1),
-              round(0.6 + rnd.random() * 0.4, 2)) for k in range(int((length - 50) / rocks_every))] if rocks_every else []
+              round(0.6 + rnd.random() * 0.4, 2))
+             for k in range(int((length - 50) / rocks_every))] if rocks_every else []
     pool_rows = []
     for z0, z1, hx in holds[1:]:
         if len(pool_rows) >= pools:
@@ -185,7 +186,6 @@ _LONG_HAUL = ["Long Haul", "Timber Road", "Ridge and Mire", "Three Valleys", "Ma
 LEVELS += [_winding(40 + k, 100 + k, 400 + 10 * k, 3.4, 26, (12.0 if k % 2 == 0 else -16.0), 0.17, 15,
                     logs_every=50, rocks_every=45, pools=3, timed=k % 3 != 2, stopwatch=k % 3 == 2,
                     name=_LONG_HAUL[k], causeway=k % 2 == 1, spare=1.35) for k in range(10)]
-
 
 
 # ---- the seventh band: the winch across the country ----
@@ -236,7 +236,8 @@ def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=
     logs = [round(30.0 + k * logs_every, 1) for k in range(int((length - 40) / logs_every))] if logs_every else []
     logs = [z for z in logs if free(z)]
     rocks = [(round((rnd.random() - 0.5) * 3.0, 1), round(35.0 + k * rocks_every + rnd.random() * 8, 1),
-              round(0.6 + rnd.random() * 0.4, 2)) for k in range(int((length - 50) / rocks_every))] if rocks_every else []
+              round(0.6 + rnd.random() * 0.4, 2))
+             for k in range(int((length - 50) / rocks_every))] if rocks_every else []
     rocks = [r for r in rocks if free(r[1])]
     pool_rows = []
     for z0, z1, hx in holds[len(obstacles):]:

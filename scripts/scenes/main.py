@@ -50,7 +50,6 @@ TIPS = [
 ]
 
 
-
 def garage_call(op):
     return [call(MENU, "Manager_Main." + op)]
 
@@ -291,6 +290,7 @@ def build():
     chained = comp("ChainedTruckDisplay",
                    chaineddisplays=[MENU + "/Garage/ChainedTrucks/Truck_%02d" % t["index"] for t in TRUCKS])
     menu = obj("Menu", [manager_main, statistics, chained] + extra.get("components", []),
-               [garage_display(TRUCKS, MENU), screen, buy_confirm(), black_screen()] + ([] if garage_menu else [welcome_back()]) + extra.get("children", []), tag="Main")
+               [garage_display(TRUCKS, MENU), screen, buy_confirm(), black_screen()]
+               + ([] if garage_menu else [welcome_back()]) + extra.get("children", []), tag="Main")
     return {"scene": "Main", "objects": [menu] + extra.get("roots", []) + [ads.cross_promotion(MENU),
-                                                                         scene_sound(MENU_MUSIC)]}
+                                                                           scene_sound(MENU_MUSIC)]}

@@ -6,7 +6,7 @@ Screens by index in manager_Ui.AllScreens:
     0 start screen      1 car selection (the garage's)   2 level selection
     3 loading a level   4 settings                        5 loading the training ground
 """
-from .common import (obj, comp, call, canvas, canvas_component, ui, panel, label, button, card, icon, portrait,
+from .common import (obj, comp, call, canvas_component, ui, panel, label, button, icon, portrait,
                      ORANGE, GREEN, GREY, BLUE, GOLD, TEXT, TEXT_DIM, TITLE, PANEL_SOLID)
 from .levels import LEVELS
 from . import touch
@@ -166,7 +166,7 @@ def settings_screen(menu):
         portrait(label("VolumeLabel", "Volume", pos=(-250, 180), size=(200, 50), font=32), pos=(0, 100)),
         portrait(ui("VolumeSlider", pos=(100, 180), size=(420, 40),
                     components=[comp("Image", color=[0.4, 0.4, 0.4, 1]), comp("Slider", value=1.0),
-                                 comp("soundSettingsScript", volumeslider=".")]),
+                                comp("soundSettingsScript", volumeslider=".")]),
                  pos=(0, 30), size=(560, 40)),
         cable_preview_switch(menu),
     ] + feature_switches(menu) + [quality_switch(menu)], SETTINGS_PORTRAIT_RISE)

@@ -13,7 +13,7 @@ car, tows it past the ramp and turns into the drop-off zone on the right.
 import math
 
 from .common import (obj, comp, call, canvas, ui, panel, card, label, button, shape, truck_look, portrait,
-                     PANEL, GO, STOP, NEUTRAL, ACCENT, TEXT, TEXT_DIM, TITLE, GOLD, GREEN, RED, GREY, BLUE,
+                     GO, STOP, NEUTRAL, ACCENT, TEXT, TEXT_DIM, TITLE, GOLD, GREY, BLUE,
                      drive_controls, instance)
 from .cab import scene_sound, tilt_gauges, PLAY_MUSIC
 from .garage import car_list, display_truck
@@ -287,7 +287,8 @@ PAINTS = [("STOCK", (0.62, 0.62, 0.64, 1)), ("FIRE", (0.85, 0.16, 0.12, 1)), ("F
           ("LIME", (0.55, 0.85, 0.15, 1))]
 SLIDERS = [("RideHeight", "RIDE HEIGHT   low - high"), ("Stiffness", "SUSPENSION   soft - firm"),
            ("TyrePressure", "TYRE PRESSURE   grip - speed"), ("Gearing", "GEARING   pull - top speed")]
-BARS = [("Pull", "PULL"), ("Speed", "TOP SPEED"), ("Grip", "GRIP"), ("Clearance", "CLEARANCE"), ("Firmness", "FIRMNESS")]
+BARS = [("Pull", "PULL"), ("Speed", "TOP SPEED"), ("Grip", "GRIP"), ("Clearance", "CLEARANCE"),
+        ("Firmness", "FIRMNESS")]
 
 
 def tuning_stand():

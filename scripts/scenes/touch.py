@@ -5,7 +5,7 @@ object that places a HUD's controls by the stored layout in "Game" and the train
 (game/shell/TouchLayout.h).
 """
 from .common import (obj, comp, call, panel, label, button, ui, portrait, shape, truck_look, ORANGE, GREEN, GREY,
-                     BLUE, RED, TEXT_DIM, TITLE, PANEL_SOLID)
+                     BLUE, RED, TEXT_DIM)
 
 # Where "Game" puts its controls (scripts/scenes/game.py hud() and winch_hud()) and the training
 # ground its TOW button: the editor's stand-ins start there.
@@ -37,7 +37,8 @@ def layout_object(hud, controls, winch=None, tow=None, rewind=None, gas_follow=(
 
 def game_layout(hud="/HUD"):
     return layout_object(hud, hud + "/Controls", winch=hud + "/WinchTgl", rewind=hud + "/RewindButton",
-                         gas_follow=[hud + "/AccelPedal", hud + "/WinchHints/AccelHand"], brake_follow=[hud + "/BrakePedal"],
+                         gas_follow=[hud + "/AccelPedal", hud + "/WinchHints/AccelHand"],
+                         brake_follow=[hud + "/BrakePedal"],
                          winch_follow=[hud + "/WinchHints/WinchHand"])
 
 
@@ -52,7 +53,7 @@ def stand_in(name, text, pos, anchor, size, color):
     kids = []
     if text.startswith("arrow_"):
         kids.append(ui("Icon", size=(90, 90), components=[comp("Image", color=[0.98, 0.97, 0.94, 1], sprite=text,
-                                                                raycastTarget=False)]))
+                                                               raycastTarget=False)]))
     elif name in ("Gas", "Brake"):
         kids.append(ui("Plate", pos=(0, 18), size=(84, 104), components=[
             comp("Image", color=[0.80, 0.82, 0.86, 1], sprite="pedal", raycastTarget=False)]))

@@ -36,13 +36,14 @@ class EveryLevel(unittest.TestCase):
                 prof = hf["profile"]
                 u = -ground["position"][2] / hf["size"][2] * (len(prof) - 1)
                 k = int(u)
-                self.assertAlmostEqual(prof[k] + (prof[k + 1] - prof[k]) * (u - k), game.route_height(lv, 0.0), places=2)
+                self.assertAlmostEqual(prof[k] + (prof[k + 1] - prof[k]) * (u - k), game.route_height(lv, 0.0),
+                                       places=2)
                 self.assertLess(abs(ground["position"][0] + hf["size"][0] / 2), 1e-6)
                 # The route's last point is the finish trigger, and each point lies on the ground.
                 points = child(built, "Route")["children"]
                 finish = child(built, "Finish")["position"]
                 self.assertEqual([round(v, 2) for v in points[-1]["position"]][::2], [round(finish[0], 2),
-                                                                                    round(finish[2], 2)])
+                                                                                      round(finish[2], 2)])
                 for p in points:
                     x, y, z = p["position"]
                     self.assertLess(abs(x), hf["size"][0] / 2 - 2)
