@@ -1306,6 +1306,38 @@ bool PrefStore::replaceAll(const std::vector<PrefRecord>& records, std::string& 
   return true;
 }
 
+bool PrefStore::eraseAll(std::string& keptAt, std::string& err) {
+  keptAt.clear();
+  if (readOnly_ || (!persistent_ && !unsaved_.empty())) {
+    err = unsaved_.empty() ? "the save cannot be written" : unsaved_;
+    return false;
+  }
+  if (persistent_) {
+    std::vector<Row> rows;
+    rows.reserve(entries_.size());
+    for (const auto& [key, e] : entries_)
+      if (e.value.index() != 0) rows.push_back({key, e.value});
+    std::string at = path_ + ".erased-" + timestamp();
+    for (int n = 0; exists(at) || exists(at + "-wal"); ++n)
+      at = path_ + ".erased-" + timestamp() + "-" + std::to_string(n);
+    std::string why;
+    if (!writeSave(at, rows, why)) {
+      ::unlink(at.c_str());
+      err = "could not keep a copy of the save before erasing it (" + why + ")";
+      return false;
+    }
+    if (!replaceAll({}, err)) {
+      // Nothing was erased: the copy would only be a second of the same save.
+      ::unlink(at.c_str());
+      return false;
+    }
+    keptAt = at;
+    info("prefs: " + path_ + " erased; its values are kept in " + at);
+    return true;
+  }
+  return replaceAll({}, err);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void PrefStore::info(const std::string& text) const {

@@ -136,6 +136,14 @@ class PrefStore {
   // a store that cannot save (read-only, unusable file), while another copy of the game has the
   // file open, for a key listed twice, or a failed write.
   bool replaceAll(const std::vector<PrefRecord>& records, std::string& error);
+  // The player's erase: every value (uncommitted ones too) is first written whole into a save
+  // beside the file, "<path>.erased-<timestamp>" (`keptAt`), that opens like any save, and then
+  // the store holds nothing, committed in one transaction as an import of an empty save is. The
+  // copy is never read back by the game: a save that opens empty is refilled only from a
+  // damaged one's copy, and never after an erase. A store in memory keeps no copy (`keptAt`
+  // empty). False with the reason, and nothing changed, as for replaceAll or when the copy
+  // cannot be written.
+  bool eraseAll(std::string& keptAt, std::string& error);
 
  private:
   // Index 0 (monostate) stands for "no value"; it only ever appears as an entry's saved value.

@@ -22,6 +22,18 @@ const char* showResultName(ShowResult r) {
   return "?";
 }
 
+const char* adConsentName(AdConsent c) {
+  switch (c) {
+    case AdConsent::Unknown:
+      return "unknown";
+    case AdConsent::Personalised:
+      return "personalised";
+    case AdConsent::NonPersonalised:
+      return "non-personalised";
+  }
+  return "?";
+}
+
 namespace {
 
 std::string configPath(const std::string& assetDir) {
@@ -77,6 +89,23 @@ void AdNetworks::abandonCurrent() {
   shows_[id].abandoned = true;
   sim_->forgetCurrent();
   endShow(id, true);
+}
+
+void AdNetworks::setConsent(AdConsent c) {
+  if (c == consent_) return;
+  consent_ = c;
+  engine_.log().info(std::string("ad consent: ") + adConsentName(c));
+  if (c == AdConsent::Unknown) return;
+  // A request sent now may be held again only if the answer went back to unknown meanwhile.
+  auto held = std::move(held_);
+  held_.clear();
+  for (auto& request : held) request();
+}
+
+bool AdNetworks::holdUntilConsent(std::function<void()> request) {
+  if (consent_ != AdConsent::Unknown) return false;
+  held_.push_back(std::move(request));
+  return true;
 }
 
 void AdNetworks::beginFrame() { sim_->advanceTo(engine_.time().unscaledTime()); }

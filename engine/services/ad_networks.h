@@ -134,6 +134,14 @@ class SecondAdNetwork {
   virtual void show(const std::string& placement, const ShowOptions& options) = 0;
 };
 
+// ---- the player's consent ----
+
+// Whether the player lets the ads be chosen from what the networks know of them. While it is
+// unknown (the player has not answered yet) no request leaves the game: the networks hold every
+// load and initialisation and send them, in order, once it is known.
+enum class AdConsent { Unknown, Personalised, NonPersonalised };
+const char* adConsentName(AdConsent c);  // "unknown", "personalised", "non-personalised"
+
 // ---- what is on screen ----
 
 struct AdShow {
@@ -182,6 +190,16 @@ class AdNetworks : public EngineSystem {
   // the game, and whatever that network still says about it is dropped.
   void abandonCurrent();
 
+  // The player's answer. Known from the start (personalised) unless the game says otherwise:
+  // a host without a consent question asks nothing of the player. Setting a known answer sends
+  // the requests held meanwhile, at once and in the order they were made.
+  AdConsent consent() const { return consent_; }
+  void setConsent(AdConsent c);
+  // For the networks: holds `request` while the consent is unknown (true), else leaves it to
+  // the caller to send now (false).
+  bool holdUntilConsent(std::function<void()> request);
+  std::size_t heldRequests() const { return held_.size(); }
+
   // Hands the frame's time to the networks, which post what is due by then; the answers run
   // when the engine drains its queue of outside events, right after.
   void beginFrame() override;
@@ -213,6 +231,8 @@ class AdNetworks : public EngineSystem {
   uint64_t lastShowId_ = 0;
 
   MainQueue queue_;
+  AdConsent consent_ = AdConsent::Personalised;
+  std::vector<std::function<void()>> held_;
 
   void deliver(uint64_t showId, Answer kind, const std::function<void()>& fn);
   void endShow(uint64_t id, bool abandoned);

@@ -171,9 +171,17 @@ class AdSimulation::FirstAd {
 
   template <class Ad>
   void load(Ad& ad, const std::string& unit) {
-    if (loading_) return;  // one answer per load in flight, as the SDKs do
+    if (loading_ || held_) return;  // one answer per load in flight, as the SDKs do
+    if (sim_.owner_.holdUntilConsent([this, &ad, unit] {
+          held_ = false;
+          load(ad, unit);
+        })) {
+      held_ = true;
+      return;
+    }
     loading_ = true;
     unit_ = unit;
+    sim_.logRequest("load " + unit);
     float latency = sim_.config_.unit(unit).latency;
     sim_.schedule(latency, [this, &ad, unit] {
       std::string failure;
@@ -188,7 +196,9 @@ class AdSimulation::FirstAd {
   }
   bool loaded() const { return loaded_; }
   void show(Playing p) {
-    if (!loaded_) return;
+    // Nothing is shown while the player has not answered (an answer taken back by an erased save).
+    if (!loaded_ || sim_.owner_.consent() == AdConsent::Unknown) return;
+    sim_.logRequest("show " + unit_);
     loaded_ = false;
     p.firstNetwork = true;
     sim_.startShow(std::move(p), "first", unit_);
@@ -199,6 +209,7 @@ class AdSimulation::FirstAd {
   std::string unit_;  // of the last load
   bool loaded_ = false;
   bool loading_ = false;
+  bool held_ = false;  // a load waits for the player's answer
 };
 
 class AdSimulation::Interstitial : public InterstitialAd {
@@ -264,10 +275,18 @@ class AdSimulation::First : public FirstAdNetwork {
 class AdSimulation::Second : public SecondAdNetwork {
  public:
   explicit Second(AdSimulation& sim) : sim_(sim) {}
-  void initialize(const std::string& gameId, bool /*testMode*/) override {
+  void initialize(const std::string& gameId, bool testMode) override {
     if (gameId.empty()) throw AdNetworkError("second network: no game id");
-    if (initialized_ || initializing_) return;
+    if (initialized_ || initializing_ || held_) return;
+    if (sim_.owner_.holdUntilConsent([this, gameId, testMode] {
+          held_ = false;
+          initialize(gameId, testMode);
+        })) {
+      held_ = true;
+      return;
+    }
     initializing_ = true;
+    sim_.logRequest("initialise second");
     sim_.schedule(sim_.config_.secondInitLatency, [this] {
       initialized_ = true;
       initializing_ = false;
@@ -281,6 +300,12 @@ class AdSimulation::Second : public SecondAdNetwork {
     auto failed = [cb] {
       if (cb) cb(ShowResult::Failed);
     };
+    // No request while the player has not answered (an answer taken back by an erased save).
+    if (sim_.owner_.consent() == AdConsent::Unknown) {
+      sim_.schedule(0, [this, failed] { sim_.send(0, AdNetworks::Answer::Plain, failed); });
+      return;
+    }
+    sim_.logRequest("show " + placement);
     // A failure set for the next show is taken first, then readiness, then the fill drawn.
     std::string failure;
     if (sim_.failNextSet_) {
@@ -309,6 +334,7 @@ class AdSimulation::Second : public SecondAdNetwork {
   AdSimulation& sim_;
   bool initialized_ = false;
   bool initializing_ = false;
+  bool held_ = false;  // the initialisation waits for the player's answer
 };
 
 // ---- the simulation ----
@@ -369,6 +395,14 @@ void AdSimulation::writeLedger(const std::string& line) {
   if (!ledger_) return;
   std::fputs((line + "\n").c_str(), ledger_);
   std::fflush(ledger_);
+}
+
+void AdSimulation::logRequest(const std::string& what) {
+  const std::string consent = adConsentName(owner_.consent());
+  if (requests_.size() >= 1000) requests_.erase(requests_.begin(), requests_.begin() + 500);  // a long run's
+  requests_.push_back(what + " " + consent);
+  writeLedger("request " + what + " " + consent);
+  owner_.engine().log().info("ad request: " + what + " (" + consent + ")");
 }
 
 bool AdSimulation::drawLoad(const std::string& unit, std::string& failure) {

@@ -119,6 +119,11 @@ class AdSimulation {
   // Something is scheduled (a load, an initialisation, a show's ending or close).
   bool inFlight() const { return !jobs_.empty(); }
 
+  // Every request that left the game, in order: what it was and the consent it carried
+  // ("load UNIT personalised", "show PLACEMENT non-personalised", "initialise second ...").
+  // The engine log has the same as "ad request: load UNIT (personalised)".
+  const std::vector<std::string>& requests() const { return requests_; }
+
   // Counts, for tests and the stress run.
   int rewardsSent() const { return rewardsSent_; }
   int showsStarted() const { return showsStarted_; }
@@ -168,6 +173,7 @@ class AdSimulation {
 
   bool neverReady_ = false;
   bool repeat_ = false;
+  std::vector<std::string> requests_;
   int rewardsSent_ = 0;
   int showsStarted_ = 0;
 
@@ -178,6 +184,7 @@ class AdSimulation {
   // The outcome of a load of `unit`; false with the network's message in `failure`.
   bool drawLoad(const std::string& unit, std::string& failure);
   void writeLedger(const std::string& line);
+  void logRequest(const std::string& what);
   // Puts a show on screen; its answers follow as they fall due.
   void startShow(Playing p, const std::string& network, const std::string& unit);
   void planEnding(Viewer how);

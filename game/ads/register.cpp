@@ -1,4 +1,5 @@
 #include "game/ads/AdOverlay.h"
+#include "game/ads/ConsentCard.h"
 #include "game/ads/ParvoDemoScript.h"
 #include "game/ads/VideoWaitLook.h"
 #include "game/ads/crosspromoScript.h"
@@ -16,6 +17,7 @@ void registerAds(mh::Registry& r) {
   r.add<rateGamePopup>("rateGamePopup");
   r.add<crosspromoScript>("crosspromoScript");
   r.add<AdOverlay>("AdOverlay");
+  r.add<ConsentCard>("ConsentCard");
   r.add<VideoWaitLook>("VideoWaitLook");
 }
 

@@ -1,6 +1,7 @@
 #include "game/shell/NotificationExample.h"
 
 #include "engine/services/services.h"
+#include "game/shell/progress.h"
 
 namespace game {
 
@@ -12,6 +13,10 @@ void NotificationExample::start() {
 void NotificationExample::ScheduleCustomday() { ScheduleCustom(86400); }
 
 void NotificationExample::ScheduleCustom(int timesecs) {
+  if (Progress(engine()).get(keys::remindersOn) == 0) {
+    engine().log().info("reminders are off: none scheduled");
+    return;
+  }
   mh::Services& s = mh::services(engine());
   mh::Reminder r;
   r.id = engine().random().range(0, 2147483647);

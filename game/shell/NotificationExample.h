@@ -1,5 +1,6 @@
 // Schedules the two "come back" reminders (one day and three hours ahead) each time its
-// scene starts. Earlier reminders stay scheduled; CancelAll removes every pending one.
+// scene starts. Earlier reminders stay scheduled; CancelAll removes every pending one. With the
+// player's REMINDERS switch off nothing is scheduled.
 #pragma once
 
 #include "engine/core/engine.h"

@@ -99,6 +99,8 @@ const std::vector<GlobalEntry>& globalKeys() {
       entry(quality),
       entry(qualityAuto),
       entry(lastOwnedCar),
+      entry(adsPersonalised),
+      entry(remindersOn),
   };
   return all;
 }

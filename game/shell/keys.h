@@ -104,6 +104,13 @@ inline const Key<int> qualityAuto{"mudhaul.qualityAuto", 2, 0, 2};
 // while it shows an owned truck, a level while it drives one). A level asked to drive a truck the
 // player does not own (the garage's rotation makes a locked truck current) drives this one.
 inline const Key<int> lastOwnedCar{"mudhaul.lastOwnedCar", 0};
+// the player's answer on personalised ads: 1 yes, 0 no. Never written, or any other value, is
+// "not asked yet": the consent card asks, and no ad request leaves the game until it is
+// answered (ConsentCard). Changed by the settings screen's PRIVACY page.
+inline const Key<int> adsPersonalised{"mudhaul.adsPersonalised", -1};
+// flag: the game schedules its "come back" reminders; never written reads as on, 0 is off (and
+// turning it off cancels what was scheduled). The PRIVACY page's switch.
+inline const Key<int> remindersOn{"mudhaul.remindersOn", 1};
 
 // ---- per-truck keys ("Car" and "CAR" are distinct prefixes) ----
 inline constexpr CarKey<int> Car{"Car", ""};                              // flag: truck owned

@@ -7,6 +7,7 @@
 #include "game/shell/LoadNext.h"
 #include "game/shell/NotificationExample.h"
 #include "game/shell/QualitySetting.h"
+#include "game/shell/PrivacySettings.h"
 #include "game/shell/TouchLayout.h"
 #include "game/shell/UIChecker.h"
 #include "game/shell/keys.h"
@@ -28,6 +29,7 @@ void registerShell(mh::Registry& r) {
   r.add<FeatureSwitch>("FeatureSwitch");
   r.add<QualitySetting>("QualitySetting");
   r.add<QualityKeeper>("QualityKeeper");
+  r.add<PrivacySettings>("PrivacySettings");
   r.add<CardsTakeControls>("CardsTakeControls");
 }
 

@@ -2,6 +2,7 @@
 with the full-screen card drawn while an ad plays, and the second network's two placements
 (tag "vantaads"). Both survive every later scene load."""
 from .common import obj, comp, ui, panel, label, button, call, canvas_component, portrait
+from . import privacy
 
 GREEN = (0.2, 0.7, 0.25, 1)
 GREY = (0.3, 0.3, 0.3, 0.9)
@@ -55,7 +56,8 @@ def build_objects():
         comp("AdOverlay", card=CARD, headline=CARD + "/Frame/Headline", countdown=CARD + "/Frame/Countdown",
              progress=CARD + "/Frame/Progress", skipButton=CARD + "/Frame/SkipButton",
              closeButton=CARD + "/Frame/CloseButton"),
-    ], [ad_card()], tag="ads")
+        privacy.consent_component(),
+    ], [ad_card(), privacy.consent_card()], tag="ads")
     second = obj("VantaAds", [comp("vantaadsdisplay1"), comp("vantaadsdisplay2")], tag="vantaads")
     return [manager, second]
 

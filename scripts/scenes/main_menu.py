@@ -9,7 +9,7 @@ Screens by index in manager_Ui.AllScreens:
 from .common import (obj, comp, call, canvas_component, ui, panel, label, button, icon, portrait,
                      ORANGE, GREEN, GREY, BLUE, GOLD, TEXT, TEXT_DIM, TITLE, PANEL_SOLID)
 from .levels import LEVELS
-from . import touch
+from . import privacy, touch
 from .replay import best_time_label, feature_switches
 
 LEVELS_PER_PAGE = 4
@@ -177,7 +177,7 @@ def settings_screen(menu):
     ] + column + [
         button("BackButton", "BACK", [call(menu, "manager_Ui.enableSS")], pos=(90, -45), anchor=(0, 1),
                size=(150, 60), color=GREY, icon_sprite="arrow_left", font=22),
-    ] + _raised_in_portrait(switches, SETTINGS_PORTRAIT_RISE)
+    ] + _raised_in_portrait(switches, SETTINGS_PORTRAIT_RISE) + privacy.settings(menu)
     # While the layout editor is open the rest of the screen gives way to the level behind it.
     editor_comp = next(c for c in editor[0]["components"] if c["type"] == "TouchLayoutEditor")
     # (the garage's truck, whose name stands over the view, too).

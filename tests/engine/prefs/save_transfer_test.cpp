@@ -256,4 +256,41 @@ TEST(SaveTransfer, AnEmptyImportStaysEmptyBesideAMovedAsideCopy) {
   EXPECT_FALSE(next.hasKey("old3"));
 }
 
+// The player's erase: every value, the frame's uncommitted ones too, goes into a copy that
+// opens as a save; the store, and the file on the next launch, hold nothing, even beside a
+// damaged save's moved-aside copy. A store in memory just empties.
+TEST(SaveTransfer, EraseKeepsACopyAndStaysEmpty) {
+  TempDir dir;
+  {
+    PrefStore old(dir.file("prefs.db.damaged-20260101-000000"));
+    old.setInt("old", 1);
+  }
+  const std::string path = dir.file("prefs.db");
+  std::string keptAt, err;
+  {
+    PrefStore store(path);
+    store.setInt("TotalCoinsGame", 70);
+    store.setString("CarName", "Hauler");
+    store.commit();
+    store.setFloat("Soundvolume", 0.5f);  // not committed yet
+    ASSERT_TRUE(store.eraseAll(keptAt, err)) << err;
+    EXPECT_EQ(store.size(), 0u);
+    EXPECT_FALSE(store.dirty());
+    EXPECT_EQ(std::filesystem::path(keptAt).parent_path(), std::filesystem::path(dir.path()));
+    EXPECT_EQ(dir.filesStartingWith("prefs.db.erased-").size(), 1u);
+  }
+  EXPECT_EQ(PrefStore(path).size(), 0u);
+  PrefStore kept(keptAt);
+  EXPECT_EQ(kept.getInt("TotalCoinsGame"), 70);
+  EXPECT_EQ(kept.getString("CarName"), "Hauler");
+  EXPECT_EQ(kept.getFloat("Soundvolume"), 0.5f);
+  EXPECT_EQ(mh::test::modeOf(keptAt), 0600u);
+
+  PrefStore memory;
+  memory.setInt("TotalCoinsGame", 5);
+  ASSERT_TRUE(memory.eraseAll(keptAt, err)) << err;
+  EXPECT_TRUE(keptAt.empty());
+  EXPECT_EQ(memory.size(), 0u);
+}
+
 }  // namespace

@@ -63,6 +63,53 @@ TEST(AdNetworks, ALoadAnswersOnTheMainThreadAfterItsLatency) {
   EXPECT_EQ(seen, (std::vector<std::string>{"loaded", "Network error", "No fill"}));
 }
 
+// Before the player answers nothing leaves the game: loads and the second network's start
+// wait, repeats of them fold into one, a show is refused; the answer sends what waited in
+// order, and every request carries the answer it was made under.
+TEST(AdNetworks, RequestsWaitForTheConsentAndCarryIt) {
+  Fixture f;
+  f.nets.setConsent(AdConsent::Unknown);
+  InterstitialAd& ad = f.nets.first().createInterstitial("unit");
+  int loaded = 0;
+  ad.onLoaded.attach([&](const void*, const AdEventArgs&) { ++loaded; });
+  ad.loadAd({});
+  ad.loadAd({});
+  f.nets.second().initialize("game", true);
+  f.nets.second().initialize("game", true);
+  f.nets.first().rewardBasedVideo().loadAd({}, "rv");
+  f.seconds(2);
+  EXPECT_EQ(loaded, 0);
+  EXPECT_FALSE(f.nets.second().isInitialized());
+  EXPECT_FALSE(f.sim.inFlight());
+  EXPECT_TRUE(f.sim.requests().empty());
+  EXPECT_EQ(f.nets.heldRequests(), 3u);
+
+  f.nets.setConsent(AdConsent::NonPersonalised);
+  EXPECT_EQ(f.nets.heldRequests(), 0u);
+  EXPECT_EQ(f.sim.requests(),
+            (std::vector<std::string>{"load unit non-personalised", "initialise second non-personalised",
+                                      "load rv non-personalised"}));
+  f.seconds(1);
+  EXPECT_EQ(loaded, 1);
+  EXPECT_TRUE(f.nets.second().isInitialized());
+
+  // Taken back (an erased save): a loaded ad is not shown, a placement fails; answered again,
+  // requests carry the new answer.
+  f.nets.setConsent(AdConsent::Unknown);
+  ad.show();
+  EXPECT_EQ(f.nets.current(), nullptr);
+  ShowResult result = ShowResult::Finished;
+  f.nets.second().show("video", {[&](ShowResult r) { result = r; }});
+  f.seconds(0.1f);
+  EXPECT_EQ(result, ShowResult::Failed);
+  f.nets.setConsent(AdConsent::Personalised);
+  ad.show();
+  ASSERT_NE(f.nets.current(), nullptr);
+  EXPECT_EQ(f.sim.requests().back(), "show unit personalised");
+  EXPECT_EQ(f.sim.requests().size(), 4u);  // nothing was asked while the answer was unknown
+  EXPECT_TRUE(f.engine.log().contains("ad request: show unit (personalised)"));
+}
+
 TEST(AdNetworks, TheViewerDecidesHowAShowEndsOnEitherNetwork) {
   struct Case {
     Viewer viewer;
