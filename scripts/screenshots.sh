@@ -9,6 +9,14 @@ out="$root/docs/screenshots"
 save="$(mktemp -d)"
 trap 'rm -rf "$save"' EXIT
 
+# The save where a player's lives (under the home folder), for pictures that show its path.
+shot_home() {
+  local name="$1"
+  shift
+  rm -rf "$save/.local"
+  HOME="$save" "$game" --prefs "$save/.local/share/mudhaul/prefs.db" "$@" --screenshot "$out/$name"
+}
+
 shot() {
   local name="$1"
   shift
@@ -30,6 +38,13 @@ shot level.png --scene Game --frames 90
 shot level_portrait.png --scene Game --frames 90 --size 720x1280
 shot level_complete.png --scenario "$out/level_complete.scn"
 shot level_complete_portrait.png --scenario "$out/level_complete.scn" --size 720x1280
+shot consent.png --scenario "$out/consent.scn"
+shot consent_portrait.png --scenario "$out/consent.scn" --size 720x1280
+shot settings.png --scenario "$out/settings.scn"
+shot settings_portrait.png --scenario "$out/settings.scn" --size 720x1280
+shot_home privacy.png --scenario "$out/privacy.scn"
+shot_home privacy_portrait.png --scenario "$out/privacy.scn" --size 720x1280
+shot privacy_erase.png --scenario "$out/privacy_erase.scn"
 shot ad_over_garage.png --scenario "$out/ad_over_garage.scn"
 shot rate_popup.png --scenario "$out/rate_popup.scn"
 shot winch_rock.png --scenario "$out/winch_rock.scn"

@@ -1,5 +1,6 @@
 #include "game/shell/PrivacySettings.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/prefs/prefs_system.h"
@@ -42,6 +43,23 @@ std::string PrivacySettings::exportPath(const std::string& savePath) {
   return (std::filesystem::path(savePath).parent_path() / kExportName).string();
 }
 
+std::string PrivacySettings::shownPath(const std::string& path, const std::string& home) {
+  std::string h = home;
+  while (h.size() > 1 && h.back() == '/') h.pop_back();
+  if (h.size() > 1 && path.size() > h.size() && path.compare(0, h.size(), h) == 0 && path[h.size()] == '/')
+    return "~" + path.substr(h.size());
+  return path;
+}
+
+namespace {
+
+std::string shown(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  return PrivacySettings::shownPath(path, home ? home : "");
+}
+
+}  // namespace
+
 void PrivacySettings::onEnable() { show(); }
 
 void PrivacySettings::show() {
@@ -51,7 +69,7 @@ void PrivacySettings::show() {
   setText(remindersButton, std::string("REMINDERS: ") + (p.get(keys::remindersOn) != 0 ? "ON" : "OFF"));
   const mh::PrefStore& store = mh::prefs(engine());
   std::string where = store.path().empty() ? "Your save is kept in memory only: nothing is written to disk."
-                                           : "Your save: " + store.path();
+                                           : "Your save: " + shown(store.path());
   if (!store.unsavedReason().empty()) where += "\n" + store.unsavedReason();
   setText(location, where);
 }
@@ -105,7 +123,7 @@ void PrivacySettings::exportSave() {
   if (n < 0)
     say("Could not export: " + err);
   else
-    say("Exported " + std::to_string(n) + " values to " + file);
+    say("Exported " + std::to_string(n) + " values to " + shown(file));
 }
 
 void PrivacySettings::askErase() {
@@ -123,7 +141,7 @@ void PrivacySettings::eraseSave() {
     say("Could not erase: " + err);
     return;
   }
-  say(keptAt.empty() ? std::string("Save erased.") : "Save erased; the old one is kept in " + keptAt);
+  say(keptAt.empty() ? std::string("Save erased.") : "Save erased; the old one is kept in " + shown(keptAt));
   // Reminders live in the save: erased with it. The kept objects (the ad manager and its cards)
   // go with this scene, and the start-up scene brings them again, asking as on a first launch.
   for (const auto& root : engine().roots())

@@ -39,6 +39,8 @@ class PrivacySettings : public mh::Component {
 
   // Where EXPORT SAVE writes for a save at `savePath` (empty: a save in memory, nothing).
   static std::string exportPath(const std::string& savePath);
+  // A path as the page shows it: the home folder `home` written "~".
+  static std::string shownPath(const std::string& path, const std::string& home);
 
  private:
   void show();

@@ -14,6 +14,7 @@
 #include "game/game_options.h"
 #include "game/shell/GamepadSetting.h"
 #include "game/shell/LoadNext.h"
+#include "game/shell/PrivacySettings.h"
 #include "game/shell/QualitySetting.h"
 #include "game/shell/copycat.h"
 #include "game/shell/progress.h"
@@ -295,3 +296,26 @@ TEST(QualitySettingTest, TheButtonStepsTheLevelsAndTheKeeperDrawsTheStoredOne) {
 }
 
 }  // namespace
+
+// The PRIVACY page shows the save's path with the home folder as "~", and only a whole folder
+// of it: a neighbour whose name starts like the home folder keeps its full path.
+TEST(PrivacySettings, ShownPathShortensOnlyTheHomeFolder) {
+  struct Case {
+    const char* path;
+    const char* home;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"/home/ann/.local/share/mudhaul/prefs.db", "/home/ann", "~/.local/share/mudhaul/prefs.db"},
+      {"/home/ann/.local/share/mudhaul/prefs.db", "/home/ann/", "~/.local/share/mudhaul/prefs.db"},
+      {"/home/anna/prefs.db", "/home/ann", "/home/anna/prefs.db"},
+      {"/home/ann", "/home/ann", "/home/ann"},
+      {"/data/prefs.db", "", "/data/prefs.db"},
+      {"/data/prefs.db", "/", "/data/prefs.db"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(game::PrivacySettings::shownPath(c.path, c.home), c.shown) << c.path << " with home " << c.home;
+  EXPECT_EQ(game::PrivacySettings::exportPath("/home/ann/.local/share/mudhaul/prefs.db"),
+            "/home/ann/.local/share/mudhaul/mudhaul-save.json");
+  EXPECT_EQ(game::PrivacySettings::exportPath(""), "");
+}
