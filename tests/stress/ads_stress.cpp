@@ -29,6 +29,7 @@
 #include "game/ads/ParvoDemoScript.h"
 #include "game/game_options.h"
 #include "game/garage/Manager_Main.h"
+#include "game/shell/keys.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ Ask schedule(int n) {
   mh::GameConfig cfg = mh::services(d.engine()).config();
   cfg.adShowTimeoutSeconds = 1.5f;  // never-answered shows give up quickly
   mh::services(d.engine()).setConfig(cfg);
+  // An earlier session answered the consent card; unanswered, no ad would ever load.
+  d.prefs().setInt(game::keys::adsPersonalised.text, 1);
   if (!d.launch()) std::_Exit(3);
   for (int f = 0; f < 1200 && d.engine().sceneName() != "Main"; ++f) d.frames(1);
   d.frames(2);
