@@ -55,6 +55,6 @@ if [ "${CI:-}" = "true" ]; then
     # The web build (its libraries cached between runs), then the game in headless chromium.
     bash "$root/scripts/build-web.sh" "$root/build-web"
     cmake "$root/build" -DMH_WEB_SITE="$root/build-web/site" >/dev/null
-    (cd "$root/build" && ctest --output-on-failure -L web "${retry[@]}")
+    (cd "$root/build" && ctest --output-on-failure -L web)
   fi
 fi
