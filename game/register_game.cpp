@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "game/ads/ParvoDemoScript.h"
-#include "game/garage/CarSelectionScript.h"
 #include "game/garage/Manager_Main.h"
 #include "game/level/InputManager_.h"
 #include "game/level/TruckRecovery.h"
 #include "game/level/Tutscript.h"
+#include "game/tow/CarSelectionScript.h"
 #include "game/tow/InputManagerTraining.h"
 #include "game/tow/ToeEnable.h"
 #include "game/winch/WinchUI.h"

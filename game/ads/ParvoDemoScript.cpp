@@ -7,8 +7,8 @@
 #include "engine/services/services.h"
 #include "game/ads/vantaadsdisplay1.h"
 #include "game/ads/vantaadsdisplay2.h"
-#include "game/garage/CarSelectionScript.h"
 #include "game/garage/Manager_Main.h"
+#include "game/tow/CarSelectionScript.h"
 
 namespace game {
 

@@ -1,6 +1,5 @@
 #include "game/cab/AnimFalse.h"
 #include "game/cab/Audioenable.h"
-#include "game/cab/CameraRotate.h"
 #include "game/cab/ChaseCamera.h"
 #include "game/cab/DriverController.h"
 #include "game/cab/InclinometerScript.h"
@@ -9,13 +8,14 @@
 #include "game/cab/MudZone.h"
 #include "game/cab/Offset_.h"
 #include "game/cab/RolloverWarning.h"
-#include "game/cab/ShowroomFraming.h"
 #include "game/cab/Springy.h"
 #include "game/cab/ThrottleLift.h"
 #include "game/cab/TruckSounds.h"
 #include "game/cab/blowoffsoundscirpt.h"
 #include "game/cab/mudtextureScript.h"
 #include "game/cab/soundSettingsScript.h"
+#include "game/garage/CameraRotate.h"
+#include "game/garage/ShowroomFraming.h"
 #include "game/register_game.h"
 
 namespace game {

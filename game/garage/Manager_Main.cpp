@@ -4,7 +4,7 @@
 #include "engine/ui/ui.h"
 #include "game/ads/ParvoDemoScript.h"
 #include "game/garage/StatiticsScript.h"
-#include "game/level/manager_Ui.h"
+#include "game/menu/manager_Ui.h"
 #include "game/shell/progress.h"
 
 namespace game {

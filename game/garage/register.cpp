@@ -1,6 +1,5 @@
 #include "game/ads/ParvoDemoScript.h"
 #include "game/garage/BuyConfirm.h"
-#include "game/garage/CarSelectionScript.h"
 #include "game/garage/ChainedTruckDisplay.h"
 #include "game/garage/ChainedTyreGameplay.h"
 #include "game/garage/LevelDisplayCar.h"
@@ -9,11 +8,12 @@
 #include "game/garage/StatiticsScript.h"
 #include "game/garage/TruckPerformance.h"
 #include "game/garage/TruckTuning.h"
-#include "game/garage/TuningScreen.h"
-#include "game/garage/mycarscript.h"
 #include "game/garage/upgradetext.h"
 #include "game/garage/watchvideodisplay.h"
 #include "game/register_game.h"
+#include "game/tow/CarSelectionScript.h"
+#include "game/tow/TuningScreen.h"
+#include "game/tow/mycarscript.h"
 
 namespace game {
 

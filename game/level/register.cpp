@@ -2,9 +2,7 @@
 #include "game/level/Ghost.h"
 #include "game/level/HiddenUnder.h"
 #include "game/level/InputManager_.h"
-#include "game/level/LevelDoneMark.h"
 #include "game/level/LevelWeather.h"
-#include "game/level/Myval.h"
 #include "game/level/ReturnFallen.h"
 #include "game/level/Rewind.h"
 #include "game/level/SelfDestroy.h"
@@ -19,7 +17,9 @@
 #include "game/level/finishScript.h"
 #include "game/level/finishparticlescript.h"
 #include "game/level/levelFailed.h"
-#include "game/level/manager_Ui.h"
+#include "game/menu/LevelDoneMark.h"
+#include "game/menu/Myval.h"
+#include "game/menu/manager_Ui.h"
 #include "game/register_game.h"
 
 namespace game {

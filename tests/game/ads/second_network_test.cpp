@@ -1,6 +1,6 @@
 // The second network's two placements, and the training scene's interstitial-opened count.
 #include "ads_fixture.h"
-#include "game/garage/CarSelectionScript.h"
+#include "game/tow/CarSelectionScript.h"
 
 namespace game::test {
 namespace {

@@ -13,12 +13,12 @@
 #include "engine/render/shape.h"
 #include "engine/scene/scene_loader.h"
 #include "game/cab/AnimFalse.h"
-#include "game/cab/CameraRotate.h"
 #include "game/cab/MouseLook.h"
 #include "game/cab/MudZone.h"
 #include "game/cab/Offset_.h"
 #include "game/cab/Springy.h"
 #include "game/cab/mudtextureScript.h"
+#include "game/garage/CameraRotate.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/looks.h"
 #include "engine/scene/scene_loader.h"
-#include "game/cab/CameraRotate.h"
-#include "game/cab/ShowroomFraming.h"
+#include "game/garage/CameraRotate.h"
+#include "game/garage/ShowroomFraming.h"
 
 namespace {
 

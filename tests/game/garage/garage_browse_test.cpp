@@ -1,5 +1,5 @@
 // Switching trucks behind the black screen, buying with coins, and what the panel shows.
-#include "game/level/manager_Ui.h"
+#include "game/menu/manager_Ui.h"
 #include "garage_fixture.h"
 
 namespace game::test {

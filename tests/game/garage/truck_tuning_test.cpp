@@ -8,8 +8,8 @@
 
 #include "engine/prefs/pref_store.h"
 #include "game/garage/TruckTuning.h"
-#include "game/garage/TuningScreen.h"
 #include "game/shell/progress.h"
+#include "game/tow/TuningScreen.h"
 
 namespace game {
 namespace {

@@ -1,9 +1,9 @@
 // The first launch's video counters, the garage's progress texts, the training scene's car
 // list, and the chained tyres of a truck in play.
-#include "game/garage/CarSelectionScript.h"
 #include "game/garage/ChainedTyreGameplay.h"
-#include "game/garage/mycarscript.h"
 #include "game/shell/keys.h"
+#include "game/tow/CarSelectionScript.h"
+#include "game/tow/mycarscript.h"
 #include "garage_fixture.h"
 
 namespace game::test {

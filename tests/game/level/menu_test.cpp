@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/ui.h"
-#include "game/level/LevelDoneMark.h"
-#include "game/level/Myval.h"
-#include "game/level/manager_Ui.h"
+#include "game/menu/LevelDoneMark.h"
+#include "game/menu/Myval.h"
+#include "game/menu/manager_Ui.h"
 #include "level_test_support.h"
 
 namespace {

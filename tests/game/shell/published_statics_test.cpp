@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "app/headless_driver.h"
-#include "game/garage/CarSelectionScript.h"
 #include "game/garage/Manager_Main.h"
 #include "game/level/InputManager_.h"
 #include "game/level/TruckRecovery.h"
 #include "game/level/Tutscript.h"
 #include "game/register_game.h"
+#include "game/tow/CarSelectionScript.h"
 #include "game/winch/WinchUI.h"
 
 namespace game {

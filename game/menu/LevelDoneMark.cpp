@@ -1,4 +1,4 @@
-#include "game/level/LevelDoneMark.h"
+#include "game/menu/LevelDoneMark.h"
 
 #include "game/shell/progress.h"
 

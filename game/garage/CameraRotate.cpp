@@ -1,4 +1,4 @@
-#include "game/cab/CameraRotate.h"
+#include "game/garage/CameraRotate.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "game/garage/mycarscript.h"
+#include "game/tow/mycarscript.h"
 
-#include "game/garage/CarSelectionScript.h"
 #include "game/shell/progress.h"
+#include "game/tow/CarSelectionScript.h"
 #include "game/tow/InputManagerTraining.h"
 
 namespace game {

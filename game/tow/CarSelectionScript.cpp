@@ -1,8 +1,8 @@
-#include "game/garage/CarSelectionScript.h"
+#include "game/tow/CarSelectionScript.h"
 
 #include "game/ads/ParvoDemoScript.h"
-#include "game/garage/mycarscript.h"
 #include "game/shell/progress.h"
+#include "game/tow/mycarscript.h"
 
 namespace game {
 

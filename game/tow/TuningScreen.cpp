@@ -1,11 +1,11 @@
-#include "game/garage/TuningScreen.h"
+#include "game/tow/TuningScreen.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/render/looks.h"
 #include "engine/ui/ui.h"
-#include "game/cab/ShowroomFraming.h"
+#include "game/garage/ShowroomFraming.h"
 #include "game/shell/progress.h"
 
 namespace game {

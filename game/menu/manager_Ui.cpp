@@ -1,4 +1,4 @@
-#include "game/level/manager_Ui.h"
+#include "game/menu/manager_Ui.h"
 
 #include <algorithm>
 

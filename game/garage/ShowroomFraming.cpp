@@ -1,11 +1,11 @@
-#include "game/cab/ShowroomFraming.h"
+#include "game/garage/ShowroomFraming.h"
 
 #include <cmath>
 
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/looks.h"
-#include "game/cab/CameraRotate.h"
+#include "game/garage/CameraRotate.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
-#include "game/level/Myval.h"
+#include "game/menu/Myval.h"
 
-#include "game/level/manager_Ui.h"
+#include "game/menu/manager_Ui.h"
 #include "game/shell/progress.h"
 
 namespace game {
