@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_hooks.h"
 
 namespace mh {
 
 class GameHost;
-
-using RegisterFn = std::function<void(Registry&)>;
 
 // The most frames one count may ask for (`--frames`, a scenario's waits): 46 hours of play at
 // 60 frames a second. Past it a count is a slip or an overflow, and is refused rather than
@@ -22,10 +22,11 @@ inline constexpr long long kFrameLimit = 10'000'000;
 // Frames a headless run without --frames plays: 15 seconds.
 inline constexpr long long kHeadlessFrames = 900;
 
-struct AppOptions {
-  // The game, hooked in by the executable: this layer knows no game of its own.
-  RegisterFn registerGame;             // the game's component classes
-  std::function<void()> resetStatics;  // the game's static fields, for a new launch
+// The game's hooks (registerGame, resetStatics) come first, handed in by the executable: this
+// layer knows no game of its own. A set of options is made from them, the rest as below.
+struct AppOptions : GameHooks {
+  AppOptions(GameHooks game = {}) : GameHooks(std::move(game)) {}
+
   // Called with every host made (at start and on each restart): the window attaches here.
   std::function<void(GameHost&)> onHostMade;
 

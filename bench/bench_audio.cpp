@@ -54,7 +54,7 @@ BENCHMARK(mixerBuffer)->ArgName("all_voices")->Arg(0)->Arg(1);
 
 void levelFrameSound(benchmark::State& state) {
   const bool sound = state.range(0) != 0;
-  mh::HeadlessDriver driver(game::appOptions());
+  mh::HeadlessDriver driver(game::hooks());
   mh::Engine& e = driver.engine();
   std::string err;
   driver.prefs().setFloat("Soundvolume", 1.0f);

@@ -17,7 +17,7 @@ namespace {
 
 void levelFrame(benchmark::State& state) {
   const bool cab = state.range(0) != 0;
-  mh::AppOptions o = game::appOptions();
+  mh::AppOptions o = game::hooks();
   mh::HeadlessDriver driver(o);
   mh::Engine& e = driver.engine();
   e.system<mh::Input>().setScreenSize({1280, 720});

@@ -96,7 +96,7 @@ void BM_LoadGameLevels(benchmark::State& state) {
   int built = 0;
   for (auto _ : state) {
     state.PauseTiming();  // a fresh game per load; making and ending it are not the load
-    auto driver = std::make_unique<mh::HeadlessDriver>(game::appOptions());
+    auto driver = std::make_unique<mh::HeadlessDriver>(game::hooks());
     double before = heapMb();
     state.ResumeTiming();
     std::string error;
@@ -120,7 +120,7 @@ void BM_LoadGameLevels(benchmark::State& state) {
 
 // Truck 0 driving tight circles on the start of level `level` of the shipped game.
 std::unique_ptr<mh::HeadlessDriver> playing(int level, std::string* error) {
-  auto driver = std::make_unique<mh::HeadlessDriver>(game::appOptions());
+  auto driver = std::make_unique<mh::HeadlessDriver>(game::hooks());
   mh::prefs(driver->engine()).setInt("CurLev", level);
   if (!driver->load("Game", error) || !bench::driveInCircles(*driver, error)) return nullptr;
   return driver;

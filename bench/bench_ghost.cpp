@@ -34,8 +34,8 @@ struct BestRun {
 // The level's solution played once, for the best run it stores.
 const BestRun& solution() {
   static const BestRun run = [] {
-    mh::HeadlessDriver d(game::appOptions());
-    mh::ScenarioRunner runner(game::appOptions());
+    mh::HeadlessDriver d(game::hooks());
+    mh::ScenarioRunner runner(game::hooks());
     BestRun r;
     if (runner.runFileOn(d, std::string(MH_SOURCE_DIR) + "/tests/scenarios/solutions/level_12.scn").ok) {
       d.frames(2);
@@ -73,7 +73,7 @@ bool loadLevel(mh::HeadlessDriver& d, bool ghostOn, std::string& error) {
 // A whole headless level frame, ghost off (arg 0) or on (arg 1). The level starts again (outside
 // the timing) before the ghost's finish, so every timed frame of arg 1 steps the ghost.
 void BM_GhostLevelFrame(benchmark::State& state) {
-  mh::HeadlessDriver d(game::appOptions());
+  mh::HeadlessDriver d(game::hooks());
   std::string error;
   bool on = state.range(0) != 0;
   if (!bench::orSkip(state, loadLevel(d, on, error), error)) return;
@@ -97,7 +97,7 @@ BENCHMARK(BM_GhostLevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // Loading the level and its first frame, ghost off (arg 0) or on (arg 1: the twin is made and
 // loads the level too).
 void BM_GhostLevelStart(benchmark::State& state) {
-  mh::HeadlessDriver d(game::appOptions());
+  mh::HeadlessDriver d(game::hooks());
   std::string error;
   for (auto _ : state) {
     if (!loadLevel(d, state.range(0) != 0, error)) {

@@ -15,7 +15,7 @@
 namespace {
 
 void BM_LoadGame(benchmark::State& state) {
-  mh::HeadlessDriver driver(game::appOptions());
+  mh::HeadlessDriver driver(game::hooks());
   for (auto _ : state) {
     std::string error;
     if (!bench::orSkip(state, driver.load("Game", &error), error)) return;
@@ -53,7 +53,7 @@ std::string gameWithLevels(const std::string& assetDir, int levels) {
 }
 
 void BM_LevelFrame(benchmark::State& state) {
-  mh::HeadlessDriver driver(game::appOptions());
+  mh::HeadlessDriver driver(game::hooks());
   std::string error;
   std::string text = gameWithLevels(mh::defaultAssetDir(), static_cast<int>(state.range(0)));
   if (!bench::orSkip(state, driver.loadText("Game", text, &error) && bench::driveInCircles(driver, &error), error))
@@ -66,7 +66,7 @@ BENCHMARK(BM_LevelFrame)->Arg(12)->Arg(48)->Arg(192)->Unit(benchmark::kMicroseco
 // One frame of the menu scene, the garage's panels reading the store every frame. Arg 1: with
 // the key catalogue checking each read, as in the game; 0: without.
 void BM_MenuFrame(benchmark::State& state) {
-  mh::HeadlessDriver driver(game::appOptions());
+  mh::HeadlessDriver driver(game::hooks());
   const mh::KeyCatalogue catalogue = mh::keyCatalogue();
   if (!state.range(0)) mh::setKeyCatalogue(nullptr);
   std::string error;

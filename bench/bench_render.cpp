@@ -196,7 +196,7 @@ bool driveInto(mh::HeadlessDriver& driver, int level, std::string* err) {
 
 void shippedLevel(benchmark::State& state) {
   auto variant = static_cast<Variant>(state.range(0));
-  mh::AppOptions o = game::appOptions();
+  mh::AppOptions o = game::hooks();
   mh::HeadlessDriver driver(o);
   driver.engine().system<Input>().setScreenSize({1280, 720});
   Renderer& renderer = driver.engine().system<Renderer>();
@@ -277,7 +277,7 @@ BENCHMARK(BM_GatherDrawList)->Unit(benchmark::kMicrosecond);
 // 2 HIGH), its changes and the median frame at the end. Run with LP_NUM_THREADS=2 for a weak
 // device. Arg: the level; the busiest (49) and two of other bands.
 void BM_AutoQualitySettles(benchmark::State& state) {
-  mh::HeadlessDriver driver(game::appOptions());
+  mh::HeadlessDriver driver(game::hooks());
   driver.engine().system<Input>().setScreenSize({1280, 720});
   Renderer& renderer = driver.engine().system<Renderer>();
   renderer.setCaptureSamples(1);
@@ -320,7 +320,7 @@ BENCHMARK(BM_AutoQualitySettles)->Arg(12)->Arg(30)->Arg(kBusiestLevel)->Iteratio
 // dialect's median frame and the ratio of the medians.
 void BM_BusiestLevelEsOverDesktop(benchmark::State& state) {
   struct Side {
-    mh::HeadlessDriver driver{game::appOptions()};
+    mh::HeadlessDriver driver{game::hooks()};
     Renderer* renderer = nullptr;
     std::vector<double> ms;
   };
@@ -374,7 +374,7 @@ BENCHMARK(BM_BusiestLevelEsOverDesktop)->Unit(benchmark::kMillisecond)->MinTime(
 // Draws every level's frame as the shipped-level benchmark would and prints, level by level,
 // the median wall time of a few frames at 1280x720 and what went to the driver, dearest last.
 int surveyLevels(int first, int last) {
-  mh::AppOptions o = game::appOptions();
+  mh::AppOptions o = game::hooks();
   mh::HeadlessDriver driver(o);
   driver.engine().system<Input>().setScreenSize({1280, 720});
   Renderer& renderer = driver.engine().system<Renderer>();

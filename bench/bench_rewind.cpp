@@ -38,7 +38,7 @@ game::Rewind* windingLevel(mh::HeadlessDriver& d, bool rewindOn, std::string& er
 }
 
 void BM_RewindTakeKeyframe(benchmark::State& state) {
-  mh::HeadlessDriver d(game::appOptions());
+  mh::HeadlessDriver d(game::hooks());
   std::string error;
   game::Rewind* r = windingLevel(d, true, error);
   if (!bench::orSkip(state, r != nullptr, error)) return;
@@ -50,7 +50,7 @@ void BM_RewindTakeKeyframe(benchmark::State& state) {
 BENCHMARK(BM_RewindTakeKeyframe)->Unit(benchmark::kMicrosecond);
 
 void BM_RewindRestore(benchmark::State& state) {
-  mh::HeadlessDriver d(game::appOptions());
+  mh::HeadlessDriver d(game::hooks());
   std::string error;
   game::Rewind* r = windingLevel(d, true, error);
   if (!bench::orSkip(state, r != nullptr, error)) return;
@@ -64,7 +64,7 @@ BENCHMARK(BM_RewindRestore)->Unit(benchmark::kMicrosecond);
 
 // A whole headless level frame, keyframes on (arg 1) or off (arg 0).
 void BM_RewindLevelFrame(benchmark::State& state) {
-  mh::HeadlessDriver d(game::appOptions());
+  mh::HeadlessDriver d(game::hooks());
   std::string error;
   if (!bench::orSkip(state, windingLevel(d, state.range(0) != 0, error) != nullptr, error)) return;
   for (auto _ : state) d.frames(1);

@@ -13,7 +13,7 @@ namespace {
 
 // Arg 0: the training yard, 1: free roam, 2: tuning mode.
 void BM_LoadNewTuning(benchmark::State& state) {
-  mh::HeadlessDriver driver(game::appOptions());
+  mh::HeadlessDriver driver(game::hooks());
   int mode = static_cast<int>(state.range(0));
   driver.prefs().setInt("Tuning", mode == 2 ? 1 : 0);
   driver.prefs().setInt("FreeRoam", mode == 1 ? 1 : 0);
@@ -27,7 +27,7 @@ BENCHMARK(BM_LoadNewTuning)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(bench
 
 // A frame with the truck driving in circles: "New Tuning" in free roam, or level 0 of "Game".
 void driveFrames(benchmark::State& state, const char* scene, bool freeRoam) {
-  mh::HeadlessDriver driver(game::appOptions());
+  mh::HeadlessDriver driver(game::hooks());
   driver.prefs().setInt("Tuning", 0);
   driver.prefs().setInt("FreeRoam", freeRoam ? 1 : 0);
   driver.prefs().setInt("CurLev", 0);

@@ -21,7 +21,7 @@ using namespace mh;
 void BM_GarageUiLayoutAndLabelSizes(benchmark::State& state) {
   bool bestFit = state.range(0) != 0;
   Vec2 screen = state.range(1) != 0 ? Vec2{720, 1280} : Vec2{1280, 720};
-  AppOptions o = game::appOptions();
+  AppOptions o = game::hooks();
   o.width = static_cast<int>(screen.x);
   o.height = static_cast<int>(screen.y);
   HeadlessDriver driver(o);

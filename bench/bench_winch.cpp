@@ -46,7 +46,7 @@ bool anchoredLevel(mh::HeadlessDriver& d, bool anchor, std::string& error) {
 }
 
 void BM_WinchStep(benchmark::State& state) {
-  mh::HeadlessDriver d(game::appOptions());
+  mh::HeadlessDriver d(game::hooks());
   std::string error;
   if (!bench::orSkip(state, anchoredLevel(d, true, error), error)) return;
   auto* winch = d.engine().findObjectOfType<game::Winch>();
@@ -57,7 +57,7 @@ void BM_WinchStep(benchmark::State& state) {
 BENCHMARK(BM_WinchStep)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelFrameCable(benchmark::State& state) {
-  mh::HeadlessDriver d(game::appOptions());
+  mh::HeadlessDriver d(game::hooks());
   std::string error;
   if (!bench::orSkip(state, anchoredLevel(d, state.range(0) != 0, error), error)) return;
   for (auto _ : state) d.frames(1);
@@ -70,7 +70,7 @@ BENCHMARK(BM_LevelFrameCable)->ArgName("anchored")->Arg(0)->Arg(1)->Unit(benchma
 // The parked level with the finger's place on screen; false, the benchmark skipped with the
 // reason, when the preview cannot reach the stake.
 struct PreviewLevel {
-  mh::HeadlessDriver d{game::appOptions()};
+  mh::HeadlessDriver d{game::hooks()};
   game::CablePreview* preview = nullptr;
   mh::Vec2 at;
   bool setUp(benchmark::State& state);

@@ -1,17 +1,12 @@
-// The host's options with this game hooked in: what the executable runs, and what tests and
-// benchmarks drive the game through.
+// This game's hooks, as the executable, tests and benchmarks hand them to the host that runs
+// them (the host makes its options from them).
 #pragma once
 
-#include "app/app_options.h"
+#include "engine/core/game_hooks.h"
 #include "game/register_game.h"
 
 namespace game {
 
-inline mh::AppOptions appOptions() {
-  mh::AppOptions o;
-  o.registerGame = registerGameComponents;
-  o.resetStatics = resetGameStatics;
-  return o;
-}
+inline mh::GameHooks hooks() { return {registerGameComponents, resetGameStatics}; }
 
 }  // namespace game

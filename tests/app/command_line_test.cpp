@@ -129,7 +129,7 @@ TEST(CommandLine, ExportThenImportCarriesTheSave) {
 // the renderer is left alone: the headless game gets no renderer it did not ask for.
 TEST(CommandLine, GlesDrawsEveryHostThroughOpenGlEs) {
   for (bool gles : {true, false}) {
-    mh::AppOptions o = game::appOptions();
+    mh::AppOptions o = game::hooks();
     std::string err;
     ASSERT_TRUE(parse(gles ? std::vector<std::string>{"--gles"} : std::vector<std::string>{}, o, err)) << err;
     EXPECT_EQ(o.gles, gles);

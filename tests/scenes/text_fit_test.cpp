@@ -130,7 +130,7 @@ mh::Font* TextFit::fonts[2] = {nullptr, nullptr};
 
 TEST_P(TextFit, LabelsFitTheirBoxesAreLegibleAndCoverNoOtherButton) {
   const auto& [c, screen] = GetParam();
-  mh::AppOptions o = game::appOptions();
+  mh::AppOptions o = game::hooks();
   o.width = screen.w;
   o.height = screen.h;
   mh::HeadlessDriver d{o};

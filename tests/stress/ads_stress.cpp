@@ -52,7 +52,7 @@ Ask schedule(int n) {
 [[noreturn]] void playUntilKilled(const std::string& save, const std::string& ledger, uint64_t seed) {
   std::mt19937_64 rng(seed);
   auto chance = [&rng](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
-  mh::AppOptions o = game::appOptions();
+  mh::AppOptions o = game::hooks();
   o.prefsPath = save;
   o.seed = seed;
   mh::HeadlessDriver d(o);

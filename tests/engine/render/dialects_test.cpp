@@ -95,7 +95,7 @@ class Dialects : public testing::TestWithParam<Frame> {};
 
 TEST_P(Dialects, EsDrawsWhatDesktopGlDraws) {
   const Frame& f = GetParam();
-  HeadlessDriver driver(game::appOptions());
+  HeadlessDriver driver(game::hooks());
   std::string err;
   driver.engine().system<Input>().setScreenSize({static_cast<float>(f.width), static_cast<float>(f.height)});
   Renderer& renderer = driver.engine().system<Renderer>();

@@ -14,7 +14,7 @@ namespace {
 
 // The shipped first level, its trees, rocks and tufts around the ground, as a player sees it.
 struct ShippedLevel {
-  HeadlessDriver driver{game::appOptions()};
+  HeadlessDriver driver{game::hooks()};
   Renderer* renderer = nullptr;
   ShippedLevel() {
     driver.engine().system<Input>().setScreenSize({320, 180});

@@ -58,13 +58,13 @@ inline std::string adsSceneText(bool withCard, bool withSecond = true) {
 
 class AdsTest : public ::testing::Test {
  protected:
-  std::unique_ptr<mh::HeadlessDriver> driver_ = std::make_unique<mh::HeadlessDriver>(game::appOptions());
+  std::unique_ptr<mh::HeadlessDriver> driver_ = std::make_unique<mh::HeadlessDriver>(game::hooks());
   mh::HeadlessDriver& d() { return *driver_; }
   // A new run for the next row of a table: a fresh engine, store and statics.
   void fresh() {
     driver_.reset();
     game::resetGameStatics();
-    driver_ = std::make_unique<mh::HeadlessDriver>(game::appOptions());
+    driver_ = std::make_unique<mh::HeadlessDriver>(game::hooks());
   }
   void TearDown() override { game::resetGameStatics(); }
 

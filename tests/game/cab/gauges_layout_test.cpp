@@ -19,7 +19,7 @@ bool overlap(const mh::UiRect& a, const mh::UiRect& b) {
 TEST(TiltGauges, StandClearOfTheTrucksWheelsAndOfTheControls) {
   for (mh::Vec2 screen : {mh::Vec2{1280, 720}, mh::Vec2{720, 1280}, mh::Vec2{2400, 1080}}) {
     SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
-    mh::HeadlessDriver d{game::appOptions()};
+    mh::HeadlessDriver d{game::hooks()};
     std::string error;
     ASSERT_TRUE(d.load("Game", &error)) << error;
     d.frames(60);

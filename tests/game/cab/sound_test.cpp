@@ -193,7 +193,7 @@ namespace {
 
 // Level 0 with the shipped scene, heard through the mixer's captured output.
 struct HeardLevel {
-  mh::HeadlessDriver d{game::appOptions()};
+  mh::HeadlessDriver d{game::hooks()};
   mh::VehicleController* truck = nullptr;
   HeardLevel() {
     d.prefs().setFloat("Soundvolume", 1.0f);

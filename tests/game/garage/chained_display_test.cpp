@@ -112,7 +112,7 @@ TEST_F(ChainedDisplayTest, AKeyChangedWithoutAGarageRefreshNeverPutsTwoTrucksOnT
 }
 
 TEST(ChainedDisplayScene, ADisplayListThatDoesNotMatchTheTrucksIsALoadError) {
-  mh::HeadlessDriver d{game::appOptions()};
+  mh::HeadlessDriver d{game::hooks()};
   GarageScene s = chainedScene();
   s.extraComponents.back()["fields"]["chaineddisplays"].erase(3);
   std::string err;

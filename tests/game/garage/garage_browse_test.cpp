@@ -145,7 +145,7 @@ TEST_F(GarageTest, HandlersOfAShownTruckPastTheListUseItsKeys) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.op);
-    mh::HeadlessDriver dd{game::appOptions()};
+    mh::HeadlessDriver dd{game::hooks()};
     std::string err;
     ASSERT_TRUE(dd.loadText("Main", GarageScene{}.text(), &err)) << err;
     dd.frames(1);
@@ -201,7 +201,7 @@ TEST(GarageExits, EachWritesItsKeysThenLoadsItsScene) {
   } cases[] = {{"FreeRoam", "New Tuning", 0, 1}, {"Play_BtnFun", "Game", 1, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.op);
-    mh::HeadlessDriver d{game::appOptions()};
+    mh::HeadlessDriver d{game::hooks()};
     d.prefs().setInt("Tuning", 1);
     std::string err;
     ASSERT_TRUE(d.loadText("Main", GarageScene{}.text(), &err)) << err;

@@ -106,7 +106,7 @@ struct GarageScene {
 };
 
 struct GarageTest : ::testing::Test {
-  mh::HeadlessDriver d{game::appOptions()};
+  mh::HeadlessDriver d{game::hooks()};
   mh::PrefStore& store() { return d.prefs(); }
   Manager_Main& garage() { return *Manager_Main::mm; }
   mh::GameObject& at(const std::string& path) { return *d.engine().findPath(path); }

@@ -28,7 +28,7 @@ TEST_F(GarageTest, VideoUnlocksStepTheCounterThenOwn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.handler << " from " << c.start);
-    mh::HeadlessDriver dd{game::appOptions()};
+    mh::HeadlessDriver dd{game::hooks()};
     dd.prefs().setInt("currentcarid", 2);
     if (c.start != 0) dd.prefs().setInt(c.counter, c.start);
     std::string err;
@@ -181,7 +181,7 @@ TEST(GarageStatistics, DefaultsAreWrittenOnceForCarlengthTrucks) {
   } cases[] = {{20, 0, 0.1f}, {20, 1, 0.15f}, {20, 3, 0.25f}, {20, 19, 1.05f}, {20, 20, -1}, {0, 0, -1}, {-2, 0, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "Carlength " << c.carlength << " truck " << c.truck);
-    mh::HeadlessDriver d{game::appOptions()};
+    mh::HeadlessDriver d{game::hooks()};
     GarageScene s;
     s.trucks = 21;
     s.statsLength = c.carlength;

@@ -13,7 +13,7 @@ namespace game::test {
 namespace {
 
 TEST(ShippedMainScene, NoTwoSiblingsShareAName) {
-  mh::HeadlessDriver d{game::appOptions()};
+  mh::HeadlessDriver d{game::hooks()};
   std::string err;
   ASSERT_TRUE(d.load("Main", &err)) << err;
   std::vector<std::string> doubled;
@@ -34,7 +34,7 @@ TEST(ShippedMainScene, NoTwoSiblingsShareAName) {
 // dearer than the one before, and every display object drawable: a body and four wheels, each
 // with a size and a visible colour.
 TEST(ShippedMainScene, TheTruckListIsFreeFirstDearerEachStepAndDrawable) {
-  mh::HeadlessDriver d{game::appOptions()};
+  mh::HeadlessDriver d{game::hooks()};
   std::string err;
   ASSERT_TRUE(d.load("Main", &err)) << err;
   const Manager_Main& g = *Manager_Main::mm;
@@ -62,7 +62,7 @@ TEST(ShippedMainScene, TheTruckListIsFreeFirstDearerEachStepAndDrawable) {
 // The turntable shows the truck as the player painted it on the tuning screen; the accessory
 // rows show their video count only beside the offer, never beside EQUIP or EQUIPPED.
 TEST(ShippedMainScene, TheTurntableShowsThePaintAndAnOwnedAccessoryNoCount) {
-  mh::HeadlessDriver d{game::appOptions()};
+  mh::HeadlessDriver d{game::hooks()};
   d.prefs().setInt("currentcarid", 1);
   d.prefs().setInt("Car1", 1);
   d.prefs().setInt(keys::tunePaint(1).text, 2);

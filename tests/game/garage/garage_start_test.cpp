@@ -46,7 +46,7 @@ TEST(GarageVisitRotation, EveryThirdStartOpensOnTheFirstLockedTruck) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    mh::HeadlessDriver d{game::appOptions()};
+    mh::HeadlessDriver d{game::hooks()};
     std::vector<int> owned = c.owned;
     if (std::string(c.name) == "trucks 1 to 29 owned")
       for (int k = 1; k <= 29; ++k) owned.push_back(k);
@@ -112,7 +112,7 @@ TEST_F(GarageTest, AReturnFromTuningChangesNoKeyAndLeavesTheDisplayAlone) {
 TEST(GarageStoredTruck, OutsideTheListFallsBackToTruckZeroAndStoresIt) {
   for (int stored : {-1, 4, 40, 2147483647}) {
     SCOPED_TRACE(stored);
-    mh::HeadlessDriver d{game::appOptions()};
+    mh::HeadlessDriver d{game::hooks()};
     d.prefs().setInt("currentcarid", stored);
     std::string err;
     ASSERT_TRUE(d.loadText("Main", GarageScene{}.text(), &err)) << err;
@@ -150,7 +150,7 @@ TEST(GarageScene, ListsTheSceneCannotServeAreLoadErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    mh::HeadlessDriver d{game::appOptions()};
+    mh::HeadlessDriver d{game::hooks()};
     std::string err;
     EXPECT_FALSE(d.loadText("Main", c.scene.text(), &err));
     EXPECT_NE(err.find(c.error), std::string::npos) << err;

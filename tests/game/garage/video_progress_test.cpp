@@ -86,7 +86,7 @@ TEST(GarageVideoCounters, ATruckPastIndexFortyUnlocksOnItsFirstVideo) {
   } cases[] = {{39, 4, 0}, {40, 4, 0}, {41, 0, 1}, {45, 0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.truck);
-    mh::HeadlessDriver d{game::appOptions()};
+    mh::HeadlessDriver d{game::hooks()};
     d.prefs().setInt("currentcarid", c.truck);
     std::string err;
     ASSERT_TRUE(d.loadText("Main", withProgress(46).text(), &err)) << err;

@@ -30,8 +30,8 @@ TEST(Autopilot, FinishesAWindingLevelAndItsLinesReplayExactly) {
   mh::AutopilotResult r;
   mh::Vec3 recorded;
   {
-    mh::HeadlessDriver d(game::appOptions());
-    ASSERT_TRUE(mh::ScenarioRunner(game::appOptions()).runOn(d, kSetup).ok);
+    mh::HeadlessDriver d(game::hooks());
+    ASSERT_TRUE(mh::ScenarioRunner(game::hooks()).runOn(d, kSetup).ok);
     r = mh::runAutopilot(d, ap);
     ASSERT_TRUE(r.arrived) << r.error;
     recorded = truckPosition(d);
@@ -39,9 +39,9 @@ TEST(Autopilot, FinishesAWindingLevelAndItsLinesReplayExactly) {
   // The route bends: a drive straight ahead would not have needed any steering.
   EXPECT_NE(r.lines.find("drive steer -"), std::string::npos);
   EXPECT_NE(r.lines.find("drive steer 0."), std::string::npos);
-  mh::HeadlessDriver replay(game::appOptions());
+  mh::HeadlessDriver replay(game::hooks());
   mh::ScenarioResult res =
-      mh::ScenarioRunner(game::appOptions())
+      mh::ScenarioRunner(game::hooks())
           .runOn(replay, std::string(kSetup) + r.lines + "expect shown InputManager_._Levelcmpt\n");
   ASSERT_TRUE(res.ok) << res.message();
   mh::Vec3 again = truckPosition(replay);
@@ -76,8 +76,8 @@ size_t count(const std::string& text, const std::string& what) {
 TEST(Autopilot, WinchesUpEachFaceAndItsLinesReplay) {
   mh::AutopilotResult r;
   {
-    mh::HeadlessDriver d(game::appOptions());
-    ASSERT_TRUE(mh::ScenarioRunner(game::appOptions()).runOn(d, kTwinSteps).ok);
+    mh::HeadlessDriver d(game::hooks());
+    ASSERT_TRUE(mh::ScenarioRunner(game::hooks()).runOn(d, kTwinSteps).ok);
     r = mh::runAutopilot(d, twinSteps());
     ASSERT_TRUE(r.arrived) << r.error << "\n" << r.lines;
   }
@@ -86,9 +86,9 @@ TEST(Autopilot, WinchesUpEachFaceAndItsLinesReplay) {
   EXPECT_EQ(count(r.lines, "tap world "), 2u) << r.lines;
   // Released before it drives on: the last winch line is a release, not left armed.
   EXPECT_LT(r.lines.rfind("tap world "), r.lines.rfind("click /HUD/WinchTgl"));
-  mh::HeadlessDriver replay(game::appOptions());
+  mh::HeadlessDriver replay(game::hooks());
   mh::ScenarioResult res =
-      mh::ScenarioRunner(game::appOptions())
+      mh::ScenarioRunner(game::hooks())
           .runOn(replay, std::string(kTwinSteps) + r.lines + "expect shown InputManager_._Levelcmpt\n");
   EXPECT_TRUE(res.ok) << res.message();
 }
@@ -107,8 +107,8 @@ TEST(Autopilot, SaysWhyItCannotWinch) {
       {"click /HUD/WinchTgl\n", "/Levels/Level_14/WinchPoints", "/HUD/WinchTgl", "placed no anchor"},
   };
   for (const Case& c : cases) {
-    mh::HeadlessDriver d(game::appOptions());
-    ASSERT_TRUE(mh::ScenarioRunner(game::appOptions()).runOn(d, std::string(kTwinSteps) + c.setup).ok);
+    mh::HeadlessDriver d(game::hooks());
+    ASSERT_TRUE(mh::ScenarioRunner(game::hooks()).runOn(d, std::string(kTwinSteps) + c.setup).ok);
     mh::AutopilotOptions ap = twinSteps();
     ap.winchPoints = c.points;
     ap.winchButton = c.button;
@@ -127,8 +127,8 @@ TEST(Autopilot, SaysWhyItCannotDrive) {
       {"/Levels/Level_06/Start", "has no waypoints"},
   };
   for (const Case& c : cases) {
-    mh::HeadlessDriver d(game::appOptions());
-    ASSERT_TRUE(mh::ScenarioRunner(game::appOptions()).runOn(d, kSetup).ok);
+    mh::HeadlessDriver d(game::hooks());
+    ASSERT_TRUE(mh::ScenarioRunner(game::hooks()).runOn(d, kSetup).ok);
     mh::AutopilotOptions ap;
     ap.route = c.route;
     ap.finish = "InputManager_._Levelcmpt";
@@ -140,8 +140,8 @@ TEST(Autopilot, SaysWhyItCannotDrive) {
 
 TEST(Autopilot, GivesUpWhereTheDriveFails) {
   // Steered into the water beside the route, the level fails and the autopilot says so.
-  mh::HeadlessDriver d(game::appOptions());
-  ASSERT_TRUE(mh::ScenarioRunner(game::appOptions()).runOn(d, kSetup).ok);
+  mh::HeadlessDriver d(game::hooks());
+  ASSERT_TRUE(mh::ScenarioRunner(game::hooks()).runOn(d, kSetup).ok);
   mh::AutopilotOptions ap;
   ap.route = "/Levels/Level_06/Water_0";  // its one child, the surface, lies in the pool
   ap.finish = "InputManager_._Levelcmpt";

@@ -112,8 +112,8 @@ TEST(BestRun, ARunRewoundOverItsAnchoringReplaysToItsFinishStep) {
                      "set field Rewind.backSeconds 0.2\ncall Rewind.RewindBack\nwait 1 frames\n" +
                      "expect field Winch.anchorAssignd == false\nexpect field Rewind.rewinds == 1\n" +
                      "expect field WinchUI.check == false\n" + solution.substr(press);
-  mh::HeadlessDriver d{game::appOptions()};
-  mh::ScenarioRunner runner(game::appOptions());
+  mh::HeadlessDriver d{game::hooks()};
+  mh::ScenarioRunner runner(game::hooks());
   auto r = runner.runOn(d, text);
   ASSERT_TRUE(r.ok) << r.message();
   d.frames(2);

@@ -63,8 +63,8 @@ TEST(InputRecorder, AScriptedDriveReplaysToTheSamePose) {
   std::string lines;
   Pose recorded, start;
   {
-    mh::HeadlessDriver d(game::appOptions());
-    ASSERT_TRUE(mh::ScenarioRunner(game::appOptions()).runOn(d, kSetup).ok);
+    mh::HeadlessDriver d(game::hooks());
+    ASSERT_TRUE(mh::ScenarioRunner(game::hooks()).runOn(d, kSetup).ok);
     start = truckPose(d);
     auto& rec = d.engine().addSystem<mh::InputRecorder>(d.engine());
     mh::Input& in = d.engine().system<mh::Input>();
@@ -89,8 +89,8 @@ TEST(InputRecorder, AScriptedDriveReplaysToTheSamePose) {
   // Frames without input are one wait, never two waits in a row.
   EXPECT_EQ(lines.find("frames\nwait"), std::string::npos) << lines;
 
-  mh::HeadlessDriver replay(game::appOptions());
-  mh::ScenarioResult res = mh::ScenarioRunner(game::appOptions()).runOn(replay, std::string(kSetup) + lines);
+  mh::HeadlessDriver replay(game::hooks());
+  mh::ScenarioResult res = mh::ScenarioRunner(game::hooks()).runOn(replay, std::string(kSetup) + lines);
   ASSERT_TRUE(res.ok) << res.message();
   Pose again = truckPose(replay);
   EXPECT_EQ(again.position.x, recorded.position.x);

@@ -18,7 +18,7 @@
 namespace game::test {
 
 struct LevelRun {
-  mh::HeadlessDriver d{game::appOptions()};
+  mh::HeadlessDriver d{game::hooks()};
   game::Rewind* rewind = nullptr;
   game::BestRun* best = nullptr;
   mh::VehicleController* truck = nullptr;
@@ -71,8 +71,8 @@ struct StoredRun {
   std::string tape;
 };
 inline StoredRun solutionRun(int level) {
-  mh::HeadlessDriver d{game::appOptions()};
-  mh::ScenarioRunner runner(game::appOptions());
+  mh::HeadlessDriver d{game::hooks()};
+  mh::ScenarioRunner runner(game::hooks());
   char name[64];
   std::snprintf(name, sizeof name, "/scenarios/solutions/level_%02d.scn", level);
   auto r = runner.runFileOn(d, std::string(MH_TEST_DATA_DIR) + name);

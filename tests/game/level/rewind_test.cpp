@@ -20,7 +20,7 @@
 namespace {
 
 struct Level {
-  mh::HeadlessDriver d{game::appOptions()};
+  mh::HeadlessDriver d{game::hooks()};
   game::Rewind* rewind = nullptr;
   mh::VehicleController* truck = nullptr;
 

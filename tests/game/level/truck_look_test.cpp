@@ -23,7 +23,7 @@ mh::TruckShape shapeOf(const mh::TruckLook& look, const mh::VehicleController& v
 }
 
 TEST(TruckLook, EveryShippedTruckIsDrawnOverItsBodyAndWheels) {
-  mh::HeadlessDriver d(game::appOptions());
+  mh::HeadlessDriver d(game::hooks());
   std::string styles;
   for (int car = 0; car < 20; ++car) {
     SCOPED_TRACE("truck " + std::to_string(car));

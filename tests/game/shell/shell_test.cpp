@@ -38,7 +38,7 @@ TEST(StartUp, EveryLaunchCountsAndClearsThePopupKeys) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    mh::HeadlessDriver d{appOptions()};
+    mh::HeadlessDriver d{hooks()};
     if (c.present) d.prefs().setInt("SceneLoadCount", c.stored);
     d.prefs().setInt("RatePopup", 1);
     d.prefs().setInt("SharkLevelPopup", 1);
@@ -51,7 +51,7 @@ TEST(StartUp, EveryLaunchCountsAndClearsThePopupKeys) {
 }
 
 TEST(StartUp, TwoLaunchesOnOneSaveCountTwo) {
-  mh::HeadlessDriver d{appOptions()};
+  mh::HeadlessDriver d{hooks()};
   ASSERT_TRUE(d.launch());
   d.frames(1);
   ASSERT_TRUE(d.restart());
@@ -68,7 +68,7 @@ TEST(StartUp, MainLoadsAfterExactlyTenSecondsOfScaledTime) {
   } cases[] = {{1.0f / 60, 1}, {1.0f / 30, 1}, {0.1f, 1}, {1.0f / 60, 0.5f}, {1.0f / 60, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "frame " << c.frame << " scale " << c.scale);
-    mh::HeadlessDriver d{appOptions()};
+    mh::HeadlessDriver d{hooks()};
     d.setFrameTime(c.frame);
     d.engine().time().setTimeScale(c.scale);
     ASSERT_TRUE(d.launch());
@@ -87,7 +87,7 @@ TEST(StartUp, MainLoadsAfterExactlyTenSecondsOfScaledTime) {
 }
 
 TEST(StartUp, ATimeScaleOfZeroNeverLeavesTheSplash) {
-  mh::HeadlessDriver d{appOptions()};
+  mh::HeadlessDriver d{hooks()};
   ASSERT_TRUE(d.launch());
   d.frames(1);
   d.engine().time().setTimeScale(0);
@@ -151,7 +151,7 @@ TEST_F(LoaderFixture, ShownTwiceItSchedulesTwoLoadsAndTheFirstWins) {
 }
 
 TEST(KeptObject, SurvivesEverySceneLoadDuplicatesIncluded) {
-  mh::HeadlessDriver d{appOptions()};
+  mh::HeadlessDriver d{hooks()};
   const std::string kept = R"({"objects": [{"name": "Kept", "components": [{"type": "UIChecker"}],
                                             "children": [{"name": "Child"}]}, {"name": "Other"}]})";
   std::string err;
@@ -172,7 +172,7 @@ TEST(KeptObject, SurvivesEverySceneLoadDuplicatesIncluded) {
 }
 
 TEST(Reminders, ALaunchSchedulesADayAndThreeHoursAhead) {
-  mh::HeadlessDriver d{appOptions()};
+  mh::HeadlessDriver d{hooks()};
   mh::Services& s = mh::services(d.engine());
   s.setClock([] { return std::int64_t{1700000000}; });
   ASSERT_TRUE(d.launch());
@@ -197,7 +197,7 @@ TEST(Reminders, ALaunchSchedulesADayAndThreeHoursAhead) {
 }
 
 TEST(Reminders, TheyOutliveTheProcessAndEachLaunchAddsTwo) {
-  mh::HeadlessDriver d{appOptions()};
+  mh::HeadlessDriver d{hooks()};
   ASSERT_TRUE(d.launch());
   d.frames(1);
   auto first = mh::services(d.engine()).pendingReminders();
@@ -211,7 +211,7 @@ TEST(Reminders, TheyOutliveTheProcessAndEachLaunchAddsTwo) {
 }
 
 TEST(Copycat, CopiesEveryDescribedFieldOfTheSameClass) {
-  mh::HeadlessDriver d{appOptions()};
+  mh::HeadlessDriver d{hooks()};
   std::string err;
   ASSERT_TRUE(d.loadText("T", R"({"objects": [
       {"name": "A", "components": [{"type": "Text", "fields": {"text": "from", "fontSize": 40, "bold": true}},
@@ -268,7 +268,7 @@ TEST(GamepadSetting, TheSwitchStoresTheFlagThePadsFollow) {
 namespace {
 
 TEST(QualitySettingTest, TheButtonStepsTheLevelsAndTheKeeperDrawsTheStoredOne) {
-  mh::HeadlessDriver d{game::appOptions()};
+  mh::HeadlessDriver d{game::hooks()};
   mh::Renderer& renderer = d.engine().system<mh::Renderer>();
   auto& button = d.engine().createObject("QualityButton");
   auto* text = d.engine().createObject("Label", &button).addComponent<mh::Text>();

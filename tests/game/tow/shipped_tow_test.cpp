@@ -59,7 +59,7 @@ float turnRight(mh::HeadlessDriver& d, const Hitched& h, float degrees, int fram
 }
 
 TEST(ShippedTow, ConnectsWithoutAJerkAndTurnsOnItsWheels) {
-  mh::AppOptions o = game::appOptions();
+  mh::AppOptions o = game::hooks();
   mh::HeadlessDriver d(o);
   Hitched h;
   hitch(d, h);
@@ -94,7 +94,7 @@ TEST(ShippedTow, ConnectsWithoutAJerkAndTurnsOnItsWheels) {
 // Up a 10-degree slope with the car on the hitch, and round a right-angle turn on it: neither
 // truck nor car leaves its wheels, and the car is still on the hitch at the end.
 TEST(ShippedTow, TowsUpATenDegreeSlopeAndRoundARightAngleOnItsWheels) {
-  mh::AppOptions o = game::appOptions();
+  mh::AppOptions o = game::hooks();
   mh::HeadlessDriver d(o);
   Hitched h;
   hitch(d, h);

@@ -19,7 +19,7 @@
 namespace {
 
 TEST(WinchScene, EveryTruckHasItsWinchAndTheControlsAreWired) {
-  mh::HeadlessDriver d(game::appOptions());
+  mh::HeadlessDriver d(game::hooks());
   std::string error;
   ASSERT_TRUE(d.load("Game", &error)) << error;
   auto* im = d.engine().findObjectOfType<game::InputManager_>();
@@ -85,7 +85,7 @@ TEST(WinchScene, TapsOnTheTruckTheWaterAndTheGateAnchorNothingTapsOnTheGroundDo)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    mh::HeadlessDriver d(game::appOptions());
+    mh::HeadlessDriver d(game::hooks());
     d.prefs().setInt("CurLev", c.level);
     std::string error;
     ASSERT_TRUE(d.load("Game", &error)) << error;
