@@ -3,14 +3,22 @@
 #include <utility>
 
 #include "game/ads/ParvoDemoScript.h"
+#include "game/ads/register.h"
+#include "game/cab/register.h"
 #include "game/garage/Manager_Main.h"
+#include "game/garage/register.h"
 #include "game/level/InputManager_.h"
 #include "game/level/TruckRecovery.h"
 #include "game/level/Tutscript.h"
+#include "game/level/register.h"
+#include "game/menu/register.h"
+#include "game/shell/register.h"
 #include "game/tow/CarSelectionScript.h"
 #include "game/tow/InputManagerTraining.h"
 #include "game/tow/ToeEnable.h"
+#include "game/tow/register.h"
 #include "game/winch/WinchUI.h"
+#include "game/winch/register.h"
 
 namespace game {
 
@@ -18,6 +26,7 @@ void registerGameComponents(mh::Registry& r) {
   registerShell(r);
   registerGarage(r);
   registerLevel(r);
+  registerMenu(r);
   registerWinch(r);
   registerTow(r);
   registerAds(r);
@@ -40,6 +49,7 @@ void resetGameStatics() {
   resetShellStatics();
   resetGarageStatics();
   resetLevelStatics();
+  resetMenuStatics();
   resetWinchStatics();
   resetTowStatics();
   resetAdsStatics();

@@ -39,20 +39,4 @@ struct GameStatics {
   void swap();
 };
 
-// One per subsystem folder, each in its folder's register.cpp.
-void registerShell(mh::Registry& r);
-void registerGarage(mh::Registry& r);
-void registerLevel(mh::Registry& r);
-void registerWinch(mh::Registry& r);
-void registerTow(mh::Registry& r);
-void registerAds(mh::Registry& r);
-void registerCab(mh::Registry& r);
-void resetShellStatics();
-void resetGarageStatics();
-void resetLevelStatics();
-void resetWinchStatics();
-void resetTowStatics();
-void resetAdsStatics();
-void resetCabStatics();
-
 }  // namespace game

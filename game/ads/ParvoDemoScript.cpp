@@ -7,23 +7,11 @@
 #include "engine/services/services.h"
 #include "game/ads/vantaadsdisplay1.h"
 #include "game/ads/vantaadsdisplay2.h"
-#include "game/garage/Manager_Main.h"
-#include "game/tow/CarSelectionScript.h"
+#include "game/shell/rewards.h"
 
 namespace game {
 
 namespace {
-
-// The reward tags in the order they are compared, with the garage handler each calls.
-struct TaggedHandler {
-  const char* tag;
-  void (Manager_Main::*handler)();
-};
-constexpr TaggedHandler kTagHandlers[] = {
-    {"winch", &Manager_Main::watchedWinchvideo},    {"carmodify", &Manager_Main::buy_tuning},
-    {"chaintyre", &Manager_Main::watchedtyrevideo}, {"coins", &Manager_Main::watchedvideoAddcoins},
-    {"upgradecar", &Manager_Main::upgradedcar},     {"getcar", &Manager_Main::watchedvideo},
-};
 
 // A double as a person writes it: "1", "2.5", "0.1".
 std::string amountText(double v) {
@@ -219,22 +207,15 @@ void ParvoDemoScript::ShowRewardBasedVideo() {
 // ---- rewards ----
 
 void ParvoDemoScript::grantTaggedReward(mh::Engine& engine) {
-  Manager_Main* mm = Manager_Main::mm;
-  for (const TaggedHandler& t : kTagHandlers) {
+  for (const Rewards::Tagged& t : Rewards::tagged()) {
     if (fromvideo != t.tag) continue;
-    if (!mm) {
-      engine.log().info("reward \"" + fromvideo + "\" not granted: the garage is gone");
-      continue;
-    }
-    (mm->*t.handler)();
+    if (!t.grant()) engine.log().info("reward \"" + fromvideo + "\" not granted: the garage is gone");
   }
 }
 
 void ParvoDemoScript::grantTrainingVideo(mh::Engine& engine) {
-  if (CarSelectionScript* css = CarSelectionScript::css)
-    css->watchedvideo();
-  else
-    engine.log().info("training video not counted: the car list is gone");
+  Rewards::Grant grant = Rewards::trainingVideo();
+  if (!grant || !grant()) engine.log().info("training video not counted: the car list is gone");
 }
 
 void ParvoDemoScript::HandleRewardBasedVideoRewarded(const void*, const mh::Reward& args) {

@@ -1,3 +1,5 @@
+#include "game/ads/register.h"
+
 #include "game/ads/AdOverlay.h"
 #include "game/ads/ConsentCard.h"
 #include "game/ads/ParvoDemoScript.h"
@@ -6,7 +8,6 @@
 #include "game/ads/rateGamePopup.h"
 #include "game/ads/vantaadsdisplay1.h"
 #include "game/ads/vantaadsdisplay2.h"
-#include "game/register_game.h"
 
 namespace game {
 

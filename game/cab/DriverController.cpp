@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/input.h"
-#include "game/level/InputManager_.h"
+#include "game/shell/DriverSteering.h"
 
 namespace game {
 
@@ -23,21 +23,11 @@ float DriverController::steerTime(float steering) { return 0.35f - 0.35f * std::
 
 bool DriverController::readSteering(float& out) const {
   mh::Engine& e = engine();
-  if (e.sceneName() == "New Tuning") {
-    mh::GameObject* o = e.findWithTag("TrainingInput");
-    if (!o) return false;
-    // The training controller is read by name: it lives in another subsystem and only its
-    // published steering value matters here.
-    const mh::Component* c = o->getComponent("InputManagerTraining");
-    const mh::FieldInfo* f = c ? c->typeInfo().field("driveranim") : nullptr;
-    if (!f) return false;
-    out = static_cast<float>(f->get(*c).f);
-    return true;
-  }
-  mh::GameObject* o = e.findWithTag("Input");
-  const InputManager_* im = o ? o->getComponent<InputManager_>() : nullptr;
-  if (!im) return false;
-  out = im->driveranim;
+  // The training ground's controller is tagged apart from the level's.
+  mh::GameObject* o = e.findWithTag(e.sceneName() == "New Tuning" ? "TrainingInput" : "Input");
+  const DriverSteering* s = o ? o->getComponent<DriverSteering>() : nullptr;
+  if (!s) return false;
+  out = s->driverSteering();
   return true;
 }
 

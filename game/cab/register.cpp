@@ -1,3 +1,5 @@
+#include "game/cab/register.h"
+
 #include "game/cab/AnimFalse.h"
 #include "game/cab/Audioenable.h"
 #include "game/cab/ChaseCamera.h"
@@ -14,9 +16,6 @@
 #include "game/cab/blowoffsoundscirpt.h"
 #include "game/cab/mudtextureScript.h"
 #include "game/cab/soundSettingsScript.h"
-#include "game/garage/CameraRotate.h"
-#include "game/garage/ShowroomFraming.h"
-#include "game/register_game.h"
 
 namespace game {
 
@@ -28,9 +27,7 @@ void registerCab(mh::Registry& r) {
   r.add<Audioenable>("Audioenable");
   r.add<blowoffsoundscirpt>("blowoffsoundscirpt");
   r.add<ThrottleLift>("ThrottleLift");
-  r.add<CameraRotate>("CameraRotate");
   r.add<ChaseCamera>("ChaseCamera");
-  r.add<ShowroomFraming>("ShowroomFraming");
   r.add<Springy>("Springy");
   r.add<Offset_>("Offset_");
   r.add<AnimFalse>("AnimFalse");

@@ -3,8 +3,8 @@
 #include "engine/services/services.h"
 #include "engine/ui/ui.h"
 #include "game/ads/ParvoDemoScript.h"
+#include "game/garage/LevelGrid.h"
 #include "game/garage/StatiticsScript.h"
-#include "game/menu/manager_Ui.h"
 #include "game/shell/progress.h"
 
 namespace game {
@@ -180,7 +180,7 @@ void Manager_Main::refreshTuningPanel() {
 
 // The menu controller's level-grid scroll step (manager_Ui.One_Update on this object).
 void Manager_Main::stepLevelGrid() {
-  if (auto* ui = gameObject().getComponent<manager_Ui>()) ui->One_Update();
+  if (auto* grid = gameObject().getComponent<LevelGrid>()) grid->One_Update();
 }
 
 void Manager_Main::refreshAccessoryPanel() {

@@ -10,10 +10,11 @@
 
 #include "engine/core/engine.h"
 #include "game/shell/ControlRamps.h"
+#include "game/shell/DriverSteering.h"
 
 namespace game {
 
-class InputManager_ : public mh::Component {
+class InputManager_ : public mh::Component, public DriverSteering {
  public:
   mh::Handle<mh::GameObject> Tutorial;
   bool _Acceleration = false;
@@ -49,6 +50,7 @@ class InputManager_ : public mh::Component {
   int drivenCar() const;
 
   static void describe(mh::TypeBuilder<InputManager_>& t);
+  float driverSteering() const override { return driveranim; }
   std::string validate() const override;
 
   void awake() override;

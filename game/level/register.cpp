@@ -1,3 +1,5 @@
+#include "game/level/register.h"
+
 #include "game/level/BestRun.h"
 #include "game/level/Ghost.h"
 #include "game/level/HiddenUnder.h"
@@ -17,19 +19,12 @@
 #include "game/level/finishScript.h"
 #include "game/level/finishparticlescript.h"
 #include "game/level/levelFailed.h"
-#include "game/menu/LevelDoneMark.h"
-#include "game/menu/Myval.h"
-#include "game/menu/manager_Ui.h"
-#include "game/register_game.h"
 
 namespace game {
 
 void registerLevel(mh::Registry& r) {
   r.add<InputManager_>("InputManager_");
   r.add<TruckNotice>("TruckNotice");
-  r.add<manager_Ui>("manager_Ui");
-  r.add<Myval>("Myval");
-  r.add<LevelDoneMark>("LevelDoneMark");
   r.add<finishScript>("finishScript");
   r.add<levelFailed>("levelFailed");
   r.add<finishparticlescript>("finishparticlescript");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/ui.h"
+#include "game/garage/Manager_Main.h"
 #include "game/shell/progress.h"
 
 namespace game {
@@ -97,13 +98,10 @@ void manager_Ui::hideDots() {
     if (d) d->setActive(false);
 }
 
-void manager_Ui::callGarage(const char* operation) {
-  // By name, as the menu's buttons call it: the garage includes this class to scroll the grid,
-  // so the level menu does not include the garage back.
-  if (mh::Component* garage = gameObject().getComponent("Manager_Main"))
-    engine().callAction(*garage, operation);
-  else
-    engine().log().warning("manager_Ui: no Manager_Main beside it on " + gameObject().path());
+Manager_Main* manager_Ui::garage() {
+  Manager_Main* g = gameObject().getComponent<Manager_Main>();
+  if (!g) engine().log().warning("manager_Ui: no Manager_Main beside it on " + gameObject().path());
+  return g;
 }
 
 void manager_Ui::enableSS() {
@@ -114,20 +112,22 @@ void manager_Ui::enableSS() {
 void manager_Ui::Main_Play() {
   AllScreensOff();
   showScreen(1);
-  callGarage("CarSelectedUIEnable");
+  if (Manager_Main* g = garage()) g->CarSelectedUIEnable();
 }
 
 void manager_Ui::Leve_Back() {
   AllScreensOff();
   showScreen(1);
-  callGarage("carchange");
-  callGarage("CarSelectedUIEnable");
+  if (Manager_Main* g = garage()) {
+    g->carchange();
+    g->CarSelectedUIEnable();
+  }
 }
 
 void manager_Ui::backtocarselect() {
   AllScreensOff();
   showScreen(1);
-  callGarage("CarSelectUIEnable");
+  if (Manager_Main* g = garage()) g->CarSelectUIEnable();
 }
 
 void manager_Ui::modeUI_play() {

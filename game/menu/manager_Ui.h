@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/garage/LevelGrid.h"
 
 namespace game {
 
-class manager_Ui : public mh::Component {
+class Manager_Main;
+
+class manager_Ui : public mh::Component, public LevelGrid {
  public:
   mh::Handle<mh::GameObject> LevelMain_Scroller;
   int no_of_grids = 1;
@@ -44,7 +47,7 @@ class manager_Ui : public mh::Component {
   void backtostartscreen();
   void Next_();
   void Previous_();
-  void One_Update();
+  void One_Update() override;
 
   // The page that holds a stored highest level, kept inside the grid: a save that points
   // past the last page opens the last page, a negative one page 0.
@@ -53,8 +56,8 @@ class manager_Ui : public mh::Component {
  private:
   void showScreen(int index);
   void hideDots();
-  // One of the garage controller's operations, on this object.
-  void callGarage(const char* operation);
+  // The garage controller on this object; null (and a warning) when the scene left it out.
+  Manager_Main* garage();
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
+#include "game/shell/register.h"
+
 #include "engine/input/gamepad.h"
-#include "game/register_game.h"
 #include "game/shell/AutoLoadMenuScene.h"
 #include "game/shell/CardsTakeControls.h"
 #include "game/shell/FeatureSwitch.h"

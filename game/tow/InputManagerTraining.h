@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "game/shell/ControlRamps.h"
+#include "game/shell/DriverSteering.h"
 
 namespace mh {
 class Scrollbar;
@@ -17,7 +18,7 @@ class Scrollbar;
 
 namespace game {
 
-class InputManagerTraining : public mh::Component {
+class InputManagerTraining : public mh::Component, public DriverSteering {
  public:
   mh::Handle<mh::GameObject> DrivingUI;
   mh::Handle<mh::GameObject> TuningUI;
@@ -55,6 +56,7 @@ class InputManagerTraining : public mh::Component {
   static constexpr float kLostTextSeconds = 5.0f;
 
   static void describe(mh::TypeBuilder<InputManagerTraining>& t);
+  float driverSteering() const override { return driveranim; }
   std::string validate() const override;
 
   void awake() override;

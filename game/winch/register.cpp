@@ -1,4 +1,5 @@
-#include "game/register_game.h"
+#include "game/winch/register.h"
+
 #include "game/winch/CablePreview.h"
 #include "game/winch/Linerenderscript.h"
 #include "game/winch/MoveTowardsObject.h"

@@ -2,12 +2,18 @@
 // turns its head with the vertical axis; the tilt gauges follow the truck's roll and pitch.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "app/headless_driver.h"
 #include "cab_test_support.h"
 #include "engine/render/animator.h"
 #include "engine/ui/ui.h"
 #include "game/cab/DriverController.h"
 #include "game/cab/InclinometerScript.h"
+#include "game/game_options.h"
 #include "game/level/InputManager_.h"
+#include "game/shell/DriverSteering.h"
+#include "game/tow/InputManagerTraining.h"
 
 namespace {
 
@@ -15,13 +21,12 @@ using game::DriverController;
 using game::InclinometerScript;
 using game::InputManager_;
 
-// Stands in for the training scene's controller, which the driver reads by class name.
-class InputManagerTraining : public mh::Component {
+// Stands in for the training scene's controller (the real one needs the whole training
+// screen): the driver reads the steering of whatever keeps one on the tagged object.
+class TrainingStandIn : public mh::Component, public game::DriverSteering {
  public:
   float driveranim = 0;
-  static void describe(mh::TypeBuilder<InputManagerTraining>& t) {
-    t.field("driveranim", &InputManagerTraining::driveranim);
-  }
+  float driverSteering() const override { return driveranim; }
 };
 
 struct Cab : cabtest::World {
@@ -29,10 +34,10 @@ struct Cab : cabtest::World {
   mh::Animator* anim = nullptr;
   mh::GameObject* neck = nullptr;
   InputManager_* im = nullptr;
-  InputManagerTraining* training = nullptr;
+  TrainingStandIn* training = nullptr;
   mh::GameObject* ctl = nullptr;
 
-  Cab() { engine.registry().add<InputManagerTraining>("InputManagerTraining"); }
+  Cab() { engine.registry().add<TrainingStandIn>("TrainingStandIn"); }
 
   // A driver, and the scene's controller when `withController`.
   void open(const std::string& scene, bool withController = true) {
@@ -40,7 +45,7 @@ struct Cab : cabtest::World {
       if (withController && scene == "New Tuning") {
         ctl = &make("Training");
         ctl->tag = "TrainingInput";
-        training = ctl->addComponent<InputManagerTraining>();
+        training = ctl->addComponent<TrainingStandIn>();
       } else if (withController) {
         ctl = &make("Input");
         ctl->tag = "Input";
@@ -109,6 +114,31 @@ TEST(DriverSteer, KeepsTheLastPoseWhenTheControllerGoes) {
     c.frames(10);
     EXPECT_FLOAT_EQ(c.dc->animdriver, 1) << scene;
     EXPECT_FLOAT_EQ(c.anim->normalizedTime, 0) << scene;
+  }
+}
+
+// In the shipped scenes the driver of the truck in play follows that scene's own controller:
+// both controllers hand their steering on, each on the object with its scene's tag.
+TEST(DriverSteer, ShippedScenesDriverFollowsTheirController) {
+  struct Case {
+    const char* scene;
+    std::function<void(bool)> holdRight;
+  } cases[] = {
+      {"Game", [](bool on) { game::InputManager_::im->_Right = on; }},
+      {"New Tuning", [](bool on) { game::InputManagerTraining::imt->_Right = on; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    mh::HeadlessDriver d{game::hooks()};
+    std::string err;
+    ASSERT_TRUE(d.load(c.scene, &err)) << err;
+    d.frames(2);
+    DriverController* dc = d.engine().findObjectOfType<DriverController>();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_FLOAT_EQ(dc->animdriver, 0);
+    c.holdRight(true);
+    d.frames(30);  // the ramp reaches its stop past full right
+    EXPECT_FLOAT_EQ(dc->animdriver, 1);
   }
 }
 

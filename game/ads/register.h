@@ -1,0 +1,11 @@
+// The ads/ folder's part of the game's registration (game/register_game.cpp calls it).
+#pragma once
+
+#include "engine/core/reflect.h"
+
+namespace game {
+
+void registerAds(mh::Registry& r);
+void resetAdsStatics();
+
+}  // namespace game

@@ -1,0 +1,11 @@
+// The cab/ folder's part of the game's registration (game/register_game.cpp calls it).
+#pragma once
+
+#include "engine/core/reflect.h"
+
+namespace game {
+
+void registerCab(mh::Registry& r);
+void resetCabStatics();
+
+}  // namespace game

@@ -1,0 +1,11 @@
+// The garage/ folder's part of the game's registration (game/register_game.cpp calls it).
+#pragma once
+
+#include "engine/core/reflect.h"
+
+namespace game {
+
+void registerGarage(mh::Registry& r);
+void resetGarageStatics();
+
+}  // namespace game

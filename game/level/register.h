@@ -1,0 +1,11 @@
+// The level/ folder's part of the game's registration (game/register_game.cpp calls it).
+#pragma once
+
+#include "engine/core/reflect.h"
+
+namespace game {
+
+void registerLevel(mh::Registry& r);
+void resetLevelStatics();
+
+}  // namespace game

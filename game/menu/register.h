@@ -1,0 +1,11 @@
+// The menu/ folder's part of the game's registration (game/register_game.cpp calls it).
+#pragma once
+
+#include "engine/core/reflect.h"
+
+namespace game {
+
+void registerMenu(mh::Registry& r);
+void resetMenuStatics();
+
+}  // namespace game

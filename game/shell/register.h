@@ -1,0 +1,11 @@
+// The shell/ folder's part of the game's registration (game/register_game.cpp calls it).
+#pragma once
+
+#include "engine/core/reflect.h"
+
+namespace game {
+
+void registerShell(mh::Registry& r);
+void resetShellStatics();
+
+}  // namespace game

@@ -1,0 +1,11 @@
+// The tow/ folder's part of the game's registration (game/register_game.cpp calls it).
+#pragma once
+
+#include "engine/core/reflect.h"
+
+namespace game {
+
+void registerTow(mh::Registry& r);
+void resetTowStatics();
+
+}  // namespace game

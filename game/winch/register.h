@@ -1,0 +1,11 @@
+// The winch/ folder's part of the game's registration (game/register_game.cpp calls it).
+#pragma once
+
+#include "engine/core/reflect.h"
+
+namespace game {
+
+void registerWinch(mh::Registry& r);
+void resetWinchStatics();
+
+}  // namespace game
