@@ -18,7 +18,10 @@ Engine& Component::engine() const { return object_->engine(); }
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (object_) engine().componentEnabledChanged(*this);
+  if (object_) {
+    engine().sceneChanged();
+    engine().componentEnabledChanged(*this);
+  }
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -95,7 +95,7 @@ class Component {
   bool destroyed_ = false;
   bool destroyPending_ = false;
   bool startQueued_ = false;
-  size_t runIndex_ = 0;  // position in the engine's running list while running_
+  size_t hookIndex_[3] = {0, 0, 0};  // places in the engine's hook lists while running_
   std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
   SlotId slot_ = Slots::acquire();  // handles to this component read as absent once it is freed
 };

@@ -56,6 +56,7 @@ Engine::~Engine() {
   flushDestroys();
   routines_.clear();
   roots_.clear();
+  ++sceneRevision_;
   // Systems go last-added first, as a class's members do: one may still call on a system
   // added before it while it shuts down (the window lets go of the renderer), and a system
   // already gone is no longer found.
@@ -71,10 +72,12 @@ void Engine::runFrames(int count, float dt) {
   for (int i = 0; i < count; ++i) frame(dt);
 }
 
-void Engine::callHook(void (Component::*hook)()) {
-  size_t n = running_.size();
+void Engine::callHook(int list, void (Component::*hook)()) {
+  // Components enabled during the pass join the end of the list and wait for the next pass.
+  const std::vector<Component*>& run = hookLists_[list];
+  size_t n = run.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = running_[i];
+    Component* c = run[i];
     if (c && c->running_ && c->started_ && !c->destroyed_) (c->*hook)();
   }
 }
@@ -108,17 +111,17 @@ void Engine::frame(float unscaledDt) {
     time_.inFixedStep_ = true;
     ++time_.fixedSteps_;
     for (auto& s : systems_) s->beginStep();
-    callHook(&Component::fixedUpdate);
+    callHook(0, &Component::fixedUpdate);
     for (auto& s : systems_) s->physicsStep(Time::kFixedDeltaTime);
     time_.inFixedStep_ = false;
   }
 
   runStarts();
-  callHook(&Component::update);
+  callHook(1, &Component::update);
   runStarts();
   runDelayedAndRoutines();
   runStarts();
-  callHook(&Component::lateUpdate);
+  callHook(2, &Component::lateUpdate);
   runStarts();
   for (auto& s : systems_) s->render();
 
@@ -135,14 +138,17 @@ void Engine::frame(float unscaledDt) {
 
 void Engine::compactRunning() {
   if (!runningDirty_) return;
-  size_t w = 0;
-  for (size_t r = 0; r < running_.size(); ++r) {
-    if (!running_[r]) continue;
-    running_[w] = running_[r];
-    running_[w]->runIndex_ = w;
-    ++w;
+  for (int list = 0; list < 3; ++list) {
+    std::vector<Component*>& run = hookLists_[list];
+    size_t w = 0;
+    for (size_t r = 0; r < run.size(); ++r) {
+      if (!run[r]) continue;
+      run[w] = run[r];
+      run[w]->hookIndex_[list] = w;
+      ++w;
+    }
+    run.resize(w);
   }
-  running_.resize(w);
   runningDirty_ = false;
 }
 
@@ -164,8 +170,11 @@ void Engine::runStarts() {
 void Engine::enableComponent(Component& c) {
   if (c.running_ || c.destroyed_) return;
   c.running_ = true;
-  c.runIndex_ = running_.size();
-  running_.push_back(&c);
+  for (int list = 0; list < 3; ++list)
+    if (c.type_->hooks & (1u << list)) {
+      c.hookIndex_[list] = hookLists_[list].size();
+      hookLists_[list].push_back(&c);
+    }
   if (!c.started_ && !c.startQueued_) {
     c.startQueued_ = true;
     startQueue_.push_back(&c);
@@ -176,9 +185,13 @@ void Engine::enableComponent(Component& c) {
 void Engine::disableComponent(Component& c) {
   if (!c.running_) return;
   c.running_ = false;
-  MH_ASSERT(c.runIndex_ < running_.size() && running_[c.runIndex_] == &c, "running list out of step");
-  running_[c.runIndex_] = nullptr;
-  runningDirty_ = true;
+  for (int list = 0; list < 3; ++list)
+    if (c.type_->hooks & (1u << list)) {
+      std::vector<Component*>& run = hookLists_[list];
+      MH_ASSERT(c.hookIndex_[list] < run.size() && run[c.hookIndex_[list]] == &c, "hook list out of step");
+      run[c.hookIndex_[list]] = nullptr;
+      runningDirty_ = true;
+    }
   if (c.startQueued_) {
     for (auto& q : startQueue_)
       if (q == &c) q = nullptr;
@@ -199,6 +212,7 @@ void Engine::activateTree(GameObject& obj) {
     if (obj.destroyPending_) return;
   }
   obj.activeInHierarchy_ = true;
+  ++sceneRevision_;
   // Index loops: awake may add components to this very object.
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     Component* c = obj.components_[i].get();
@@ -221,6 +235,7 @@ void Engine::activateTree(GameObject& obj) {
 void Engine::deactivateTree(GameObject& obj) {
   if (!obj.activeInHierarchy_) return;
   obj.activeInHierarchy_ = false;
+  ++sceneRevision_;
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     Component* c = obj.components_[i].get();
     stopRoutines(*c);
@@ -261,6 +276,7 @@ GameObject& Engine::createObject(const std::string& name, GameObject* parent) {
     ref.activeInHierarchy_ = false;
   else
     ref.activeInHierarchy_ = !parent || parent->activeInHierarchy_;
+  ++sceneRevision_;
   return ref;
 }
 
@@ -339,6 +355,7 @@ GameObject& Engine::instantiateImpl(const GameObject& original, GameObject* pare
 void Engine::destroy(GameObject& obj) {
   if (obj.destroyPending_) return;
   obj.destroyPending_ = true;
+  ++sceneRevision_;
   destroyQueue_.push_back(&obj);
 }
 
@@ -387,15 +404,18 @@ void Engine::destroyComponentNow(Component& c) {
   disableComponent(c);
   if (c.awoken_ && !c.destroyed_) {
     c.destroyed_ = true;
+    ++sceneRevision_;
     c.onDestroy();
   }
   c.destroyed_ = true;
+  ++sceneRevision_;
   c.token_->alive = false;
   GameObject& o = c.gameObject();
   for (auto it = o.components_.begin(); it != o.components_.end(); ++it)
     if (it->get() == &c) {
       purgeRoutines();
       o.components_.erase(it);
+      ++sceneRevision_;
       break;
     }
 }
@@ -409,6 +429,7 @@ void Engine::destroyNow(GameObject& obj) {
     for (auto& ch : g.children_) collect(*ch);
   };
   collect(obj);
+  ++sceneRevision_;
   if (obj.activeInHierarchy_) deactivateTree(obj);
   for (GameObject* g : all)
     // By index: an onDestroy may still add a component to its object.
@@ -416,9 +437,11 @@ void Engine::destroyNow(GameObject& obj) {
       Component* c = g->components_[i].get();
       if (c->awoken_ && !c->destroyed_) {
         c->destroyed_ = true;
+        ++sceneRevision_;
         c->onDestroy();
       }
       c->destroyed_ = true;
+      ++sceneRevision_;
       c->token_->alive = false;
       stopRoutines(*c);
     }
@@ -428,6 +451,7 @@ void Engine::destroyNow(GameObject& obj) {
 
 void Engine::markSubtree(GameObject& obj) {
   obj.destroyPending_ = true;
+  ++sceneRevision_;
   for (auto& ch : obj.children_) markSubtree(*ch);
 }
 
@@ -457,8 +481,10 @@ void Engine::releaseObjects(const std::vector<GameObject*>& gone) {
     }
     list->erase(keep, list->end());
   }
+  ++sceneRevision_;
   // Freed only once every list is whole again: a destructor never sees a half-swept list.
   freed.clear();
+  ++sceneRevision_;
   purgeRoutines();
 }
 
@@ -701,6 +727,7 @@ bool Engine::doLoadScene(const std::string& name, std::string& error) {
     // which still has to run (and still holds it in the queue).
     for (GameObject* f : fresh) f->destroyPending_ = true;
     roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(before), roots_.end());
+    ++sceneRevision_;
     sceneError_ = error;
     return false;
   }

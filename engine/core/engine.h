@@ -106,6 +106,8 @@ class Engine {
   std::vector<GameObject*> findObjectsWithTag(const std::string& tag) const;
   // Any object, active or not, by a path from a root.
   GameObject* findPath(const std::string& path) const;
+  // In scene order. A scan's result is kept until the scene next changes (see sceneRevision),
+  // so a component that asks every frame pays for the walk only when something changed.
   template <class T>
   T* findObjectOfType() const;  // first active and enabled
   template <class T>
@@ -149,6 +151,11 @@ class Engine {
   bool inFrame() const { return inFrame_; }
   void tagAdded(GameObject& obj);
   void tagRemoved(GameObject& obj);
+  // Bumped by every change a scan by type could see: an object made, freed, moved in the
+  // tree, switched on or off, marked for destroy; a component added, removed, enabled,
+  // disabled or destroyed.
+  uint64_t sceneRevision() const { return sceneRevision_; }
+  void sceneChanged() { ++sceneRevision_; }
 
  private:
   struct DelayedCall {
@@ -180,13 +187,26 @@ class Engine {
   // nearly everything and looked up by nobody). Declared before the objects so it outlives them.
   std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
   std::vector<std::unique_ptr<GameObject>> roots_;
-  std::vector<Component*> running_;  // onEnable'd components in enable order; nulls compacted
+  // Running components (onEnable'd) whose class has the hook, one list per every-step and
+  // every-frame hook, in enable order; nulls compacted at the end of the frame.
+  std::vector<Component*> hookLists_[3];
   std::vector<Component*> startQueue_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<DelayedCall> delayed_;
   std::vector<std::unique_ptr<RunningRoutine>> routines_;
   std::vector<GameObject*> buildRoots_;
+  // The last scan by type of each class asked for, and the scene revision it was made at;
+  // the pointers are T* (the key's class) stored untyped.
+  struct TypeScan {
+    uint64_t revision = 0;
+    bool made = false;
+    std::vector<void*> found;
+  };
+  mutable std::unordered_map<std::type_index, TypeScan> scans_;
+  uint64_t sceneRevision_ = 0;
+  template <class T>
+  const std::vector<void*>& scanOf() const;
   uint64_t lastId_ = 0;
   uint64_t invokeSeq_ = 0;
   int buildDepth_ = 0;
@@ -217,7 +237,7 @@ class Engine {
   void compactRunning();
   void purgeRoutines();
   void scheduleRoutine(RunningRoutine& r);
-  void callHook(void (Component::*hook)());
+  void callHook(int list, void (Component::*hook)());
   bool doLoadScene(const std::string& name, std::string& error);
   std::vector<GameObject*> activeTagged(const std::string& tag) const;
   void releaseObjects(const std::vector<GameObject*>& gone);
@@ -249,27 +269,32 @@ T& Engine::system() {
 }
 
 template <class T>
-T* Engine::findObjectOfType() const {
-  T* found = nullptr;
+const std::vector<void*>& Engine::scanOf() const {
+  TypeScan& scan = scans_[typeid(T)];
+  if (scan.made && scan.revision == sceneRevision_) return scan.found;
+  scan.found.clear();
   for (const auto& r : roots_) {
     if (!r->activeInHierarchy() || r->destroyed()) continue;
     for (T* c : r->getComponentsInChildren<T>(false))
-      if (c->isActiveAndEnabled()) {
-        found = c;
-        return found;
-      }
+      if (c->isActiveAndEnabled()) scan.found.push_back(c);
   }
-  return found;
+  scan.made = true;
+  scan.revision = sceneRevision_;
+  return scan.found;
+}
+
+template <class T>
+T* Engine::findObjectOfType() const {
+  const std::vector<void*>& found = scanOf<T>();
+  return found.empty() ? nullptr : static_cast<T*>(found.front());
 }
 
 template <class T>
 std::vector<T*> Engine::findObjectsOfType() const {
+  const std::vector<void*>& found = scanOf<T>();
   std::vector<T*> out;
-  for (const auto& r : roots_) {
-    if (!r->activeInHierarchy() || r->destroyed()) continue;
-    for (T* c : r->getComponentsInChildren<T>(false))
-      if (c->isActiveAndEnabled()) out.push_back(c);
-  }
+  out.reserve(found.size());
+  for (void* c : found) out.push_back(static_cast<T*>(c));
   return out;
 }
 

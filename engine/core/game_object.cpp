@@ -146,6 +146,7 @@ void Transform::setParent(GameObject* newParent, bool worldStays) {
       }
   }
   MH_ASSERT(owned != nullptr, "object not found under its parent");
+  e.sceneChanged();
   addWatchedToAncestors(-watchedBelow_);
   me.parent_ = newParent;
   addWatchedToAncestors(watchedBelow_);
@@ -170,6 +171,7 @@ void Transform::setParent(GameObject* newParent, bool worldStays) {
   } else if (e.building()) {
     me.activeInHierarchy_ = false;
   }
+  e.sceneChanged();
 }
 
 // ---- ObjectTag ----
@@ -195,6 +197,7 @@ GameObject::~GameObject() {
   // Children first, then our components: a child's onDestroy may still look at us.
   children_.clear();
   components_.clear();
+  engine_.sceneChanged();
   // A watcher that did not stop leaves no count behind in the ancestors that live on.
   transform_.addWatchedToAncestors(-transform_.watchedBelow_);
   Slots::release(slot_);
@@ -219,6 +222,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo& type
   c->type_ = &type;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  engine_.sceneChanged();
   engine_.componentAdded(*raw);
   return raw;
 }

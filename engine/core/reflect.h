@@ -105,6 +105,10 @@ struct TypeInfo {
   const ActionInfo* action(const std::string& n) const;
   // Returns a component of this class on the object, or null.
   std::function<Component*(GameObject&)> findOn;
+  // Which of the every-step and every-frame hooks the class (or a base below Component)
+  // overrides: the engine calls only those, so a class without an update costs no call.
+  enum Hook : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllHooks = 7 };
+  unsigned hooks = kAllHooks;
 };
 
 // ---- field traits: how each member type maps to a FieldKind ----
@@ -450,6 +454,23 @@ struct HasDescribe : std::false_type {};
 template <class T>
 struct HasDescribe<T, std::void_t<decltype(T::describe(std::declval<TypeBuilder<T>&>()))>> : std::true_type {};
 
+// Whether T's hook (a member function pointer read as &T::hook) is still Component's own;
+// a hook that cannot be named from here (made private) counts as overridden.
+template <class T, class = void>
+struct KeepsFixedUpdate : std::false_type {};
+template <class T>
+struct KeepsFixedUpdate<T, std::void_t<decltype(&T::fixedUpdate)>>
+    : std::is_same<decltype(&T::fixedUpdate), void (Component::*)()> {};
+template <class T, class = void>
+struct KeepsUpdate : std::false_type {};
+template <class T>
+struct KeepsUpdate<T, std::void_t<decltype(&T::update)>> : std::is_same<decltype(&T::update), void (Component::*)()> {};
+template <class T, class = void>
+struct KeepsLateUpdate : std::false_type {};
+template <class T>
+struct KeepsLateUpdate<T, std::void_t<decltype(&T::lateUpdate)>>
+    : std::is_same<decltype(&T::lateUpdate), void (Component::*)()> {};
+
 class Registry {
  public:
   template <class T>
@@ -488,6 +509,9 @@ const TypeInfo& Registry::add(const std::string& name) {
     info->create = [] { return std::unique_ptr<Component>(new T()); };
   }
   info->findOn = [](GameObject& o) -> Component* { return findComponentOn<T>(&o); };
+  info->hooks = (KeepsFixedUpdate<T>::value ? 0u : TypeInfo::kFixedUpdate) |
+                (KeepsUpdate<T>::value ? 0u : TypeInfo::kUpdate) |
+                (KeepsLateUpdate<T>::value ? 0u : TypeInfo::kLateUpdate);
   if constexpr (HasDescribe<T>::value) {
     TypeBuilder<T> b(*info);
     T::describe(b);
