@@ -1028,6 +1028,9 @@ struct FramePasses {
 void FramePasses::uiPass() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  // Set here, not inherited from the world's last pass: the stretch pass turns blending off,
+  // and unblended text is a row of solid boxes (its coverage is alpha).
+  glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(d.uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);

@@ -75,16 +75,27 @@ TEST(RenderQuality, ShadowMapSizesAndFiltersDrawWithoutErrors) {
 }
 
 // Below full resolution the world is stretched over the screen: the box stays where it was;
-// the UI is drawn at the screen's resolution, pixel for pixel as before.
+// the UI is drawn at the screen's resolution, pixel for pixel as before, its text blended
+// (drawn unblended, each letter is a solid box).
 TEST(RenderQuality, RenderScaleStretchesTheWorldAndLeavesTheUiSharp) {
   RenderWorld w;
   w.box("Box", {0, 1, 0}, {4, 4, 2}, {0.9f, 0.05f, 0.05f});
   GameObject& panel = w.panel("Panel", {20, 20, 60, 40});
   panel.addComponent<Image>()->color = {0.1f, 0.3f, 0.9f, 1};
+  GameObject& label = w.panel("Label", {20, 100, 60, 40});
+  label.addComponent<Image>()->color = {0.1f, 0.3f, 0.9f, 1};
+  auto* text = label.addComponent<Text>();
+  text->text = "GAS";
+  text->fontSize = 24;
+  text->bold = true;
   const RgbaImage full = w.shot();
-  const UiRect boxArea{90, 20, 140, 140}, panelArea{20, 20, 60, 40};
+  const UiRect boxArea{90, 20, 140, 140}, panelArea{20, 20, 60, 40}, labelArea{20, 100, 60, 40};
   const int red = countPixels(full, boxArea, reddish);
   ASSERT_GT(red, 3000);
+  const Color blue = full.at(40, 40);
+  const int lettered = countPixels(full, labelArea, [&](Color c) { return !near(c, blue, 0.05f); });
+  ASSERT_GT(lettered, 60) << "the label shows its letters";
+  ASSERT_LT(lettered, 60 * 40 / 3) << "and the panel between them";
   for (float scale : {0.5f, 0.25f, 0.01f}) {
     SCOPED_TRACE(scale);
     w.renderer->quality().renderScale = scale;
@@ -96,7 +107,11 @@ TEST(RenderQuality, RenderScaleStretchesTheWorldAndLeavesTheUiSharp) {
     for (int y = 0; y < full.height; ++y)
       for (int x = 0; x < full.width; ++x) softened += near(img.at(x, y), full.at(x, y), 0.1f) ? 0 : 1;
     EXPECT_GT(softened, 100);
-    EXPECT_EQ(countPixels(img, panelArea, [&](Color c) { return near(c, full.at(40, 40), 0.01f); }), 60 * 40);
+    EXPECT_EQ(countPixels(img, panelArea, [&](Color c) { return near(c, blue, 0.01f); }), 60 * 40);
+    int sameLabel = 0;
+    for (int y = 100; y < 140; ++y)
+      for (int x = 20; x < 80; ++x) sameLabel += near(img.at(x, y), full.at(x, y), 0.01f) ? 1 : 0;
+    EXPECT_EQ(sameLabel, 60 * 40) << "the label's letters as at full resolution";
   }
 }
 
