@@ -227,6 +227,8 @@ void Heightfield::describe(TypeBuilder<Heightfield>& t) {
   t.field("rimFar", &Heightfield::rimFar);
   t.field("rimSides", &Heightfield::rimSides);
   t.field("rimWidth", &Heightfield::rimWidth);
+  t.field("calmUntil", &Heightfield::calmUntil);
+  t.field("calmEase", &Heightfield::calmEase);
   t.field("rockSlope", &Heightfield::rockSlope);
   t.field("mudDepth", &Heightfield::mudDepth);
   t.field("bands", &Heightfield::bands);
@@ -250,6 +252,8 @@ std::string Heightfield::validate() const {
       {"rimFar", rimFar, -1e3f, 1e3f},
       {"rimSides", rimSides, -1e3f, 1e3f},
       {"rimWidth", rimWidth, 0.01f, kMaxExtent},
+      {"calmUntil", calmUntil, 0, kMaxExtent},
+      {"calmEase", calmEase, 0, kMaxExtent},
   };
   if (std::string why = firstRangeError(ranges); !why.empty()) return why;
   size_t want = static_cast<size_t>(resolution) * static_cast<size_t>(resolution);
@@ -321,6 +325,13 @@ void Heightfield::build() {
     if (!sideSlope.empty()) h += along(sideSlope, z) * (x - size.x * 0.5f - along(sideCentre, z));
     return h;
   };
+  // The share of the noise at z: none over the calm stretch, eased back in past it.
+  auto noiseShare = [&](float z) {
+    if (z <= calmUntil) return calmUntil > 0 ? 0.0f : 1.0f;
+    if (z >= calmUntil + calmEase) return 1.0f;
+    float t = (z - calmUntil) / calmEase;
+    return t * t * (3 - 2 * t);
+  };
   if (rawHeights.size() == count) {
     for (size_t k = 0; k < count; ++k) data_[k] = rawHeights[k] * heightScale;
   } else {
@@ -332,7 +343,7 @@ void Heightfield::build() {
         float noise =
             valueNoise(seed, x * f, z * f) * 0.7f + valueNoise(seed + 7919, x * f * 2.3f, z * f * 2.3f) * 0.3f;
         data_[static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i)] =
-            (baseAt(x, z) + roughness * noise) * heightScale;
+            (baseAt(x, z) + roughness * noiseShare(z) * noise) * heightScale;
       }
   }
   // Smooth where it begins, steepest at the edge; at a corner the larger of them.

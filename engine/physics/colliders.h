@@ -148,6 +148,11 @@ class Heightfield : public Collider {
   float rimFar = 0;
   float rimSides = 0;
   float rimWidth = 2;
+  // A calm stretch at the near end: no noise up to calmUntil metres from the near edge, and
+  // the noise growing back smoothly over the next calmEase metres, so what stands there
+  // (a truck on a level's start line) stands on the profile alone. 0: noise everywhere.
+  float calmUntil = 0;
+  float calmEase = 0;
 
   Heightfield();
   ~Heightfield() override;

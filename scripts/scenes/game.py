@@ -30,7 +30,10 @@ WIDE_GROUND = 64.0  # metres across the ground of a winding route
 GROUND_BEFORE = 20.0  # ground behind the start line
 GROUND_AFTER = 60.0  # ground past the finish line: a truck that crosses it at speed stops before the rim
 GROUND_STEP = 2.0  # metres between heightfield rows
-BARRIER_BEHIND = 4.5  # the wall behind the start line, from the line
+# The trunk behind the start line, from the line: behind the chase camera, so it does not
+# fill the bottom of the view at a level's start.
+BARRIER_BEHIND = 13.0
+CALM_START, CALM_EASE = 8.0, 10.0  # no ground noise to 8 m past the start line, full 10 m on
 # The world's edges: behind the start the ground rises in a bank (reversing meets it); past
 # the run-out after the finish and along the sides it falls away in a drop a player sees
 # coming, to the fall zone; each over the ground's last RIM_WIDTH metres.
@@ -46,9 +49,13 @@ def route_height(lv, z):
     a steady climb to the finish, flat past it."""
     length = lv["length"]
     t = min(max(z, 0.0), length)
-    ease = min(1.0, t / 25.0)  # the first metres are flat so every truck starts level
+    # The first metres are flat so every truck starts level; on a calm start they are dead
+    # flat for the length of the longest truck and a little more.
+    flat = CALM_START if lv.get("calm_start") else 0.0
+    u = max(t - flat, 0.0)
+    ease = min(1.0, u / 25.0)
     hills = 0.5 * lv["hills"] * (1 - math.cos(2 * math.pi * t / lv["wave"])) * ease
-    climb = lv["climb"] * _eased(t) / _eased(length)
+    climb = lv["climb"] * _eased(u) / _eased(length - flat)
     steps = sum(rise * step_shape((z - z0) / run) for z0, run, rise in lv["steps"])
     return hills + climb + steps
 
@@ -256,6 +263,8 @@ def ground(lv):
     field = dict(resolution=resolution, size=[width, 1.0, size_z], seed=lv["seed"], roughness=lv["roughness"],
                  featureSize=3.0, profile=profile, rimNear=RIM_NEAR, rimFar=RIM_FAR,
                  rimSides=RIM_SIDES, rimWidth=RIM_WIDTH)
+    if lv.get("calm_start"):  # the start line on smooth ground: a truck left there stays put
+        field.update(calmUntil=GROUND_BEFORE + CALM_START, calmEase=CALM_EASE)
     if lv["surfaces"]:  # drawn as mud, snow or ice where they lie
         field["bands"] = [[z - z0, z + length - z0, SURFACE_BAND[kind]] for z, length, kind, _ in lv["surfaces"]]
     if lv["banks"]:
@@ -478,9 +487,9 @@ def tutorial_trigger(lv):
 
 
 def start_barrier(lv):
-    """A fallen trunk across the ground a few metres behind the start line, above a bumper:
-    reversing from the start stops there instead of falling off the end of the world, and a
-    face right after the start cannot be taken with a long run-up."""
+    """A fallen trunk across the ground behind the start line, beyond the chase camera (so
+    it is out of the view a level starts with): reversing from the start stops there, short
+    of the bank at the ground's end."""
     y = route_height(lv, 0)
     return obj("StartBarrier", [
         comp("CapsuleCollider", radius=0.55, height=ground_width(lv), direction=0),

@@ -51,6 +51,9 @@ Fields of a row:
                 grip, deep snow drags too) or "ice" (hardly any grip: a slope the truck climbs
                 on dirt turns it back). Chained tyres grip better on all three. Stretches must
                 not overlap; they may start at the start line and run past the finish.
+    calm_start  the ground is dead flat (no hills, climb or bumps of its own) for the first
+                metres past the start line, so a truck left there does not roll (set below for
+                the levels up to 49; steps, logs and rocks must keep off it)
 """
 import random
 
@@ -86,20 +89,20 @@ LEVELS = [
               rocks=[(-1.4, 40, 0.9), (1.4, 90, 1.0), (0.0, 130, 0.8), (-1.4, 200, 1.0), (1.4, 270, 1.0)],
               ramps=[(0.0, 170, 4.0, 10.0, 0.9)], pools=[(-1, 100, 60, "water"), (1, 220, 50, "mud")], seed=22,
               bends=[(40, 0), (90, -14), (165, -14), (210, 12)]),
-    # Levels that need the winch: a face near 50 degrees right after the start line (the
-    # wall behind the start leaves no room for a run-up), with a stump on top to anchor to.
+    # Levels that need the winch: a face near 50 degrees a few metres past the start line,
+    # with a stump on top to anchor to.
     # Past the face each winds on over the top to a gate out of line with the start.
-    level_row("Cliff Step", 130, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(-4.0, 17, 0.9, 3.5)],
-              countdown=(0, 40), seed=23, winch=True, bends=[(40, 0), (85, 12)], logs=[100], anchors=[(0, -4.0, 17)]),
-    level_row("Stump Ledge", 170, 0.0, 40, 0.0, 0.03, steps=[(1, 9, 7.0)], stumps=[(-5.0, 15.5, 0.9, 3.5)],
-              countdown=(0, 40), seed=24, winch=True, bends=[(40, 0), (85, -12), (135, 10)],
-              logs=[110], anchors=[(0, -5.0, 15.5)]),
-    level_row("Twin Steps", 70, 0.0, 40, 0.0, 0.03, steps=[(1, 9, 7.0), (28, 9, 7.0)],
-              stumps=[(-4.0, 16, 0.9, 3.5), (4.0, 43, 0.9, 3.5)], countdown=(0, 40), seed=25, winch=True,
-              anchors=[(0, -4.0, 16), (25, 4.0, 43)]),
-    level_row("Stump Hop", 130, 0.0, 40, 0.0, 0.03, steps=[(1, 10, 8.0)], stumps=[(6.0, 19, 1.0, 3.8)],
-              countdown=(0, 40), seed=26, winch=True, bends=[(40, 0), (85, -14)], rocks=[(1.5, 105, 0.8)],
-              anchors=[(0, 6.0, 19)]),
+    level_row("Cliff Step", 138, 0.0, 40, 0.0, 0.03, steps=[(9, 10, 8.0)], stumps=[(-4.0, 25, 0.9, 3.5)],
+              countdown=(0, 40), seed=23, winch=True, bends=[(48, 0), (93, 12)], logs=[108], anchors=[(0, -4.0, 25)]),
+    level_row("Stump Ledge", 178, 0.0, 40, 0.0, 0.03, steps=[(9, 9, 7.0)], stumps=[(-5.0, 23.5, 0.9, 3.5)],
+              countdown=(0, 40), seed=24, winch=True, bends=[(48, 0), (93, -12), (143, 10)],
+              logs=[118], anchors=[(0, -5.0, 23.5)]),
+    level_row("Twin Steps", 78, 0.0, 40, 0.0, 0.03, steps=[(9, 9, 7.0), (36, 9, 7.0)],
+              stumps=[(-4.0, 24, 0.9, 3.5), (4.0, 51, 0.9, 3.5)], countdown=(0, 40), seed=25, winch=True,
+              anchors=[(0, -4.0, 24), (33, 4.0, 51)], bends=[(58, 0), (76, 11)]),
+    level_row("Stump Hop", 138, 0.0, 40, 0.0, 0.03, steps=[(9, 10, 8.0)], stumps=[(6.0, 27, 1.0, 3.8)],
+              countdown=(0, 40), seed=26, winch=True, bends=[(48, 0), (93, -14)], rocks=[(1.5, 113, 0.8)],
+              anchors=[(0, 6.0, 27)]),
 ]
 
 
@@ -311,8 +314,10 @@ LEVELS += [_side_slopes(70 + k, 160 + k, 300 + 20 * k, -6.0 - 5.0 * k, 0.30 + 0.
            for k, clock in enumerate([(1, 5), None, (1, 20), None, (1, 45)])]
 # Wide levels whose trucks, driven straight from the start, drift onto the gate: it moves
 # out of their way.
-for _n, _gate_x, _bends in ((32, -20.0, 1), (36, -14.2, 1), (38, -16.0, 1), (40, 22.0, 2), (45, 20.0, 2),
-                            (70, -20.0, 1)):
+for _n, _gate_x, _bends in ((10, 15.0, 2), (11, -14.0, 1), (19, -14.0, 1), (23, -14.4, 1), (32, -20.0, 1),
+                            (36, -14.2, 1), (38, -16.0, 1), (40, 22.0, 2), (45, 20.0, 2), (70, -20.0, 1)):
     for _k in range(1, _bends + 1):
         LEVELS[_n]["bends"][-_k] = (LEVELS[_n]["bends"][-_k][0], _gate_x)
 LEVELS += late_levels(len(LEVELS))
+for _lv in LEVELS[:50]:
+    _lv["calm_start"] = True

@@ -65,6 +65,16 @@ class EveryLevel(unittest.TestCase):
                     self.assertEqual(len(uses), len(lv["anchors"]))
                     for u in uses:
                         self.assertEqual([c["name"] for c in u["children"]][0], "Stop")
+                    # The hint to use the winch shows where its first face is met: a trigger
+                    # across the whole ground, between the start line and the face's foot.
+                    trigger = child(built, "TutorialTrigger")
+                    self.assertIn("Tutscript", {c["type"] for c in trigger["components"]})
+                    size = next(c for c in trigger["components"] if c["type"] == "BoxCollider")["fields"]["size"]
+                    face = min(z for z, run, rise in lv["steps"] if rise / run >= 0.7)
+                    near = trigger["position"][2] - size[2] / 2
+                    self.assertLessEqual(near, face)
+                    self.assertGreaterEqual(near + size[2], 0.0)
+                    self.assertGreaterEqual(size[0], hf["size"][0])
 
 
 class Stumps(unittest.TestCase):

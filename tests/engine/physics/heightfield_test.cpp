@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine/scene/scene_loader.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -41,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"too_many_values", R"("resolution": 2, "heights": [0, 1, 2, 3, 4])", "needs 4"},
         LoadCase{"resolution_one", R"("resolution": 1)", "resolution"},
         LoadCase{"flat_size", R"("size": [0, 1, 20])", "size"},
-        LoadCase{"hillside_too_steep", R"("sideSlope": [0, 2.5])", "sideSlope"}),
+        LoadCase{"hillside_too_steep", R"("sideSlope": [0, 2.5])", "sideSlope"},
+        LoadCase{"calm_behind_the_ground", R"("calmUntil": -1)", "calmUntil"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeightfieldTest, HeightAtMatchesWhatTheRaysHit) {
@@ -113,6 +116,38 @@ TEST_F(HeightfieldTest, SameNumbersMakeTheSameGroundAndTheSeedChangesIt) {
   std::vector<float> a = make(5), b = make(5), c = make(6);
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
+}
+
+TEST_F(HeightfieldTest, ACalmStretchAtTheNearEndHasNoNoiseAndTheRestIsUnchanged) {
+  // 32 m long, 1 m rows: calm to z = 8, the noise back in full from z = 12.
+  auto make = [&](float until, float ease) {
+    GameObject& g = engine->createObject("G");
+    auto* h = g.addComponent<Heightfield>();
+    h->resolution = 33;
+    h->size = {32, 1, 32};
+    h->roughness = 0.5f;
+    h->profile = {2, 2};
+    h->calmUntil = until;
+    h->calmEase = ease;
+    h->build();
+    return h->heights();
+  };
+  std::vector<float> rough = make(0, 0), calm = make(8, 4);
+  int changed = 0;
+  for (int j = 0; j < 33; ++j)
+    for (int i = 0; i < 33; ++i) {
+      size_t k = static_cast<size_t>(j * 33 + i);
+      if (j <= 8) {
+        EXPECT_FLOAT_EQ(calm[k], 2.0f) << i << "," << j;
+      } else if (j >= 12) {
+        EXPECT_FLOAT_EQ(calm[k], rough[k]) << i << "," << j;
+      } else {  // eased: between the profile and the full noise
+        EXPECT_LE(std::fabs(calm[k] - 2.0f), std::fabs(rough[k] - 2.0f) + 1e-6f) << i << "," << j;
+        EXPECT_GE((calm[k] - 2.0f) * (rough[k] - 2.0f), 0.0f) << i << "," << j;
+      }
+      changed += calm[k] != rough[k];
+    }
+  EXPECT_GT(changed, 33 * 8);  // the noise was there to take away
 }
 
 TEST_F(HeightfieldTest, GroundKindsFollowSlopeAndHollows) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace mh {
 namespace {
@@ -201,6 +202,32 @@ TEST(FramePlan, GroundStripsTakeTheirLevelAndDrawAfterShapesAndTreesNearestFirst
   EXPECT_EQ(drawn[1], tree);
   EXPECT_EQ(drawn[2], nearStrip);
   EXPECT_EQ(drawn[3], farStrip);
+}
+
+TEST(FramePlan, AThinCableIsDrawnAtLeastItsPixelsWideAtAnyDistanceAndScalesWithTheScreen) {
+  // The winch's cable: 3 cm thick, never under 3 px of a 720-pixel-high screen. Seen from the
+  // origin along +z with a 60 degree view; its width in pixels on a screen H pixels high is
+  // its width over the view's height at its distance, times H.
+  const float fovY = 60;
+  auto pixels = [&](float distance, float widthM, float screenH) {
+    DrawLine cable{{{0, 0, distance}, {0.5f, 0, distance}}, widthM, widthM, 3.0f, {}};
+    int drawn = 0;
+    MeshData rib = buildRibbons({cable}, {0, 0, 0}, fovY, drawn);
+    EXPECT_EQ(drawn, 1);
+    const Vertex& a = rib.vertices.at(0);
+    const Vertex& b = rib.vertices.at(2);  // the strips' far edge at the same point
+    float across = std::hypot(a.px - b.px, a.py - b.py);
+    float viewH = 2 * distance * std::tan(fovY * 0.5f * 3.14159265f / 180);
+    return across / viewH * screenH;
+  };
+  for (float d : {2.0f, 10.0f, 40.0f, 150.0f}) {
+    EXPECT_GE(pixels(d, 0.03f, 720), 3.0f - 0.05f) << d << " m";
+    // The same share of a bigger screen: twice the pixels on a screen twice as high.
+    EXPECT_NEAR(pixels(d, 0.03f, 1440), 2 * pixels(d, 0.03f, 720), 1e-3f) << d << " m";
+  }
+  // Far off, the floor holds it at 3 px; close by, a line wider than that keeps its width.
+  EXPECT_NEAR(pixels(150, 0.03f, 720), 3.0f, 0.05f);
+  EXPECT_NEAR(pixels(1, 0.2f, 720), 0.2f / (2 * std::tan(30 * 3.14159265f / 180)) * 720, 0.5f);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(Rewind, FiveSecondsBackAndTheSameInputsEndInTheSamePoseBitForBitWithTheWinc
   ASSERT_TRUE(lv.d.call("InputManager_", "tutorialoff"));
   ASSERT_TRUE(game::WinchUI::wu);
   game::WinchUI::wu->winchcheck();
-  ASSERT_TRUE(lv.d.tapWorld({-4, 10, 16.5f}));
+  ASSERT_TRUE(lv.d.tapWorld({-4, 10, 24.5f}));
   auto* winch = lv.d.engine().findObjectOfType<game::Winch>();
   ASSERT_NE(winch, nullptr);
   ASSERT_TRUE(winch->anchored());
@@ -103,7 +103,7 @@ TEST(Rewind, ARewindOverAnAnchoringLetsTheCableGoAndKeepsTheWinchArmed) {
   lv.d.frames(90);  // keyframes of the armed winch, no cable out
   auto* winch = lv.d.engine().findObjectOfType<game::Winch>();
   ASSERT_TRUE(winch && winch->AccelerateWinch && !winch->anchored());
-  ASSERT_TRUE(lv.d.tapWorld({-4, 10, 16.5f}));
+  ASSERT_TRUE(lv.d.tapWorld({-4, 10, 24.5f}));
   ASSERT_TRUE(winch->anchored());
   lv.d.frames(10);
   lv.rewind->backSeconds = 0.1f;
@@ -114,7 +114,7 @@ TEST(Rewind, ARewindOverAnAnchoringLetsTheCableGoAndKeepsTheWinchArmed) {
   EXPECT_TRUE(winch->AccelerateWinch) << "the WINCH button is on but its motor was stopped";
   lv.truck->setScriptInput("handbrake", -1);
   lv.truck->setScriptInput("throttle", 1);
-  ASSERT_TRUE(lv.d.tapWorld({-4, 10, 16.5f}));
+  ASSERT_TRUE(lv.d.tapWorld({-4, 10, 24.5f}));
   ASSERT_TRUE(winch->anchored()) << "a new tap did not anchor";
   float y = lv.truck->transform().position().y;
   lv.d.seconds(4);

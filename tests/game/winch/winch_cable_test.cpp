@@ -41,6 +41,8 @@ TEST(WinchCable, NoObstacleGivesOnePointAndTwoVerticesFromTheWinchToTheAnchor) {
   EXPECT_EQ(w.winch->anchorOrigin, w.winch->anchor->transform().position());
   EXPECT_FLOAT_EQ(w.line->startWidth, 0.03f);
   EXPECT_FLOAT_EQ(w.line->endWidth, 0.03f);
+  // However far off, never drawn thinner than 3 px of a 720 p screen (the renderer's floor).
+  EXPECT_FLOAT_EQ(w.line->minPixels, 3.0f);
 }
 
 TEST(WinchCable, OneWrapAimsAtTheAnchorOriginTwoOrMoreAimAtTheThirdPoint) {
