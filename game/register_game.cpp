@@ -1,5 +1,7 @@
 #include "game/register_game.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "game/ads/ParvoDemoScript.h"
@@ -13,6 +15,7 @@
 #include "game/level/register.h"
 #include "game/menu/register.h"
 #include "game/shell/register.h"
+#include "game/shell/statics.h"
 #include "game/tow/CarSelectionScript.h"
 #include "game/tow/InputManagerTraining.h"
 #include "game/tow/ToeEnable.h"
@@ -33,16 +36,34 @@ void registerGameComponents(mh::Registry& r) {
   registerCab(r);
 }
 
+struct GameStatics::Fields {
+  InputManager_* im = nullptr;
+  TruckRecovery* tr = nullptr;
+  Tutscript* ts = nullptr;
+  Manager_Main* mm = nullptr;
+  CarSelectionScript* css = nullptr;
+  InputManagerTraining* imt = nullptr;
+  WinchUI* wu = nullptr;
+  bool myclicked = false;
+  std::string fromvideo;
+};
+
+GameStatics::GameStatics() : fields_(std::make_unique<Fields>()) {}
+GameStatics::~GameStatics() = default;
+GameStatics::GameStatics(GameStatics&&) noexcept = default;
+GameStatics& GameStatics::operator=(GameStatics&&) noexcept = default;
+
 void GameStatics::swap() {
-  std::swap(im, InputManager_::im);
-  std::swap(tr, TruckRecovery::tr);
-  std::swap(ts, Tutscript::ts);
-  std::swap(mm, Manager_Main::mm);
-  std::swap(css, CarSelectionScript::css);
-  std::swap(imt, InputManagerTraining::imt);
-  std::swap(wu, WinchUI::wu);
-  std::swap(myclicked, ToeEnable::myclicked);
-  std::swap(fromvideo, ParvoDemoScript::fromvideo);
+  Fields& f = *fields_;
+  std::swap(f.im, InputManager_::im);
+  std::swap(f.tr, TruckRecovery::tr);
+  std::swap(f.ts, Tutscript::ts);
+  std::swap(f.mm, Manager_Main::mm);
+  std::swap(f.css, CarSelectionScript::css);
+  std::swap(f.imt, InputManagerTraining::imt);
+  std::swap(f.wu, WinchUI::wu);
+  std::swap(f.myclicked, ToeEnable::myclicked);
+  std::swap(f.fromvideo, ParvoDemoScript::fromvideo);
 }
 
 void resetGameStatics() {

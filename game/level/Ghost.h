@@ -24,7 +24,7 @@
 
 #include "engine/core/engine.h"
 #include "game/level/BestRun.h"
-#include "game/register_game.h"
+#include "game/shell/statics.h"
 
 namespace mh {
 class Polyline;
