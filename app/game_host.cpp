@@ -31,14 +31,12 @@ GameHost::GameHost(AppOptions options) : options_(std::move(options)) {
   Engine& e = *engine_;
   e.random().seed(options_.seed);
   e.log().setEcho(options_.verbose);
-  // Input first: every other system and component sees this frame's input.
-  addEngineSystems(e, options_.prefsPath);
+  EngineSetup setup;
+  setup.store = storeAt(options_.prefsPath, e);
+  setup.assetDir = options_.assetDir;
+  addEngineSystems(e, std::move(setup));
   // Taps, the UI's layout and pictures see this screen until a window says otherwise.
   e.system<Input>().setScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
-  addServices(e, options_.assetDir);
-  addAdNetworks(e, options_.assetDir);
-  // Sounds come from the same folder as the scenes (an installed game's, or --assets).
-  e.system<AudioSystem>().setAssetDir(options_.assetDir + "/sounds");
   registerEngineComponents(e.registry());
   if (options_.registerGame) options_.registerGame(e.registry());
 
@@ -84,23 +82,25 @@ bool GameHost::buildScene(Engine& eng, const std::string& name, std::string& err
 }
 
 std::unique_ptr<Engine> GameHost::makeTwin(Engine& original, std::string& error) {
-  // The twin is built in the host's own order, but without a renderer, a window, audio or ad
-  // networks, on a store in memory copied from the original's. It has no maker of its own, so
+  // The twin is built in the host's own order, but without a renderer, a window, a sound card,
+  // services or ad networks, on a store in memory copied from the original's. It has no maker of its own, so
   // a twin's components make no twins. The host outlives it: the twin lives inside a
   // component of the host's engine.
   (void)error;
   auto twin = std::make_unique<Engine>();
   Engine& t = *twin;
   t.random().seed(options_.seed);
-  t.addSystem<Input>(t);
-  t.addSystem<UiSystem>(t);
   auto store = std::make_unique<PrefStore>(std::string(), &t.log());
   for (const PrefRecord& r : prefs(original).records()) {
     if (const auto* i = std::get_if<std::int32_t>(&r.value)) store->setInt(r.key, *i);
     if (const auto* f = std::get_if<float>(&r.value)) store->setFloat(r.key, *f);
     if (const auto* s = std::get_if<std::string>(&r.value)) store->setString(r.key, *s);
   }
-  t.addSystem<Prefs>(std::move(store));
+  EngineSetup setup;
+  setup.store = std::move(store);
+  setup.services = false;
+  setup.saveNotice = false;
+  addEngineSystems(t, std::move(setup));
   t.system<Input>().setScreenSize(original.system<Input>().screenSize());
   registerEngineComponents(t.registry());
   if (options_.registerGame) options_.registerGame(t.registry());

@@ -44,7 +44,7 @@ int picture(const AppOptions& options) {
   AppOptions o = options;
   o.onHostMade = [previous = options.onHostMade](GameHost& h) {
     if (previous) previous(h);
-    h.engine().system<Renderer>();
+    addRenderer(h.engine());
   };
   HeadlessDriver d(o);
   std::string err;
@@ -178,7 +178,7 @@ void applyGlDialect(AppOptions& o) {
   if (!o.gles) return;
   o.onHostMade = [previous = o.onHostMade](GameHost& h) {
     if (previous) previous(h);
-    h.engine().system<Renderer>().setDialect(GlDialect::Es);
+    addRenderer(h.engine()).setDialect(GlDialect::Es);
   };
 }
 

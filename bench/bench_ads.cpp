@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
+#include "engine/prefs/prefs_system.h"
 #include "engine/services/ad_simulation.h"
 
 namespace {
@@ -22,7 +23,8 @@ BENCHMARK(BM_FrameWithoutAdNetworks);
 
 void BM_FrameWithIdleAdNetworks(benchmark::State& state) {
   mh::Engine engine;
-  mh::AdNetworks& nets = engine.system<mh::AdNetworks>();
+  engine.addSystem<mh::Prefs>(engine);
+  mh::AdNetworks& nets = engine.addSystem<mh::AdNetworks>(engine);
   nets.simulation().config() = quick();
   for (auto _ : state) engine.frame(1.0f / 60);
 }
@@ -31,7 +33,8 @@ BENCHMARK(BM_FrameWithIdleAdNetworks);
 // Five interstitials loading again each time they answer: an answer every few frames.
 void BM_FrameWithLoadingAdNetworks(benchmark::State& state) {
   mh::Engine engine;
-  mh::AdNetworks& nets = engine.system<mh::AdNetworks>();
+  engine.addSystem<mh::Prefs>(engine);
+  mh::AdNetworks& nets = engine.addSystem<mh::AdNetworks>(engine);
   nets.simulation().config() = quick();
   nets.first().initialize("app");
   for (int k = 0; k < 5; ++k) {

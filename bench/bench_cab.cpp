@@ -21,7 +21,7 @@ void levelFrame(benchmark::State& state) {
   mh::HeadlessDriver driver(o);
   mh::Engine& e = driver.engine();
   e.system<mh::Input>().setScreenSize({1280, 720});
-  mh::Renderer& renderer = e.system<mh::Renderer>();
+  mh::Renderer& renderer = mh::addRenderer(e);
   renderer.setCaptureSamples(1);
   std::string err;
   if (!driver.load("Game", &err)) {

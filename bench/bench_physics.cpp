@@ -59,6 +59,7 @@ struct EngineScene {
 
   explicit EngineScene(int truckCount) {
     Engine& e = *engine;
+    e.addSystem<PhysicsWorld>(e);
     registerPhysicsComponents(e.registry());
     registerVehicleComponents(e.registry());
     GameObject& g = e.createObject("Ground");

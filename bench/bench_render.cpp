@@ -17,6 +17,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_components.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/polyline.h"
@@ -44,6 +45,7 @@ struct Level {
     registerCameraComponents(engine.registry());
     registerPolylineComponents(engine.registry());
     engine.addSystem<Input>(engine).setScreenSize({1280, 720});
+    engine.addSystem<PhysicsWorld>(engine);
     renderer = &engine.addSystem<Renderer>(engine);
 
     GameObject& ground = engine.createObject("Ground");
@@ -199,7 +201,7 @@ void shippedLevel(benchmark::State& state) {
   mh::AppOptions o = game::hooks();
   mh::HeadlessDriver driver(o);
   driver.engine().system<Input>().setScreenSize({1280, 720});
-  Renderer& renderer = driver.engine().system<Renderer>();
+  Renderer& renderer = addRenderer(driver.engine());
   renderer.setCaptureSamples(1);
   GlSettings& set = renderer.settings();
   renderer.quality().shadowFiltering = variant == kShadow3x3 ? 9 : 1;
@@ -279,7 +281,7 @@ BENCHMARK(BM_GatherDrawList)->Unit(benchmark::kMicrosecond);
 void BM_AutoQualitySettles(benchmark::State& state) {
   mh::HeadlessDriver driver(game::hooks());
   driver.engine().system<Input>().setScreenSize({1280, 720});
-  Renderer& renderer = driver.engine().system<Renderer>();
+  Renderer& renderer = addRenderer(driver.engine());
   renderer.setCaptureSamples(1);
   std::string err;
   if (!driveInto(driver, static_cast<int>(state.range(0)), &err) || !renderer.drawOffscreen(1280, 720, &err)) {
@@ -329,7 +331,7 @@ void BM_BusiestLevelEsOverDesktop(benchmark::State& state) {
   for (int i = 0; i < 2; ++i) {
     Side& s = sides[i];
     s.driver.engine().system<Input>().setScreenSize({1280, 720});
-    s.renderer = &s.driver.engine().system<Renderer>();
+    s.renderer = &addRenderer(s.driver.engine());
     s.renderer->setCaptureSamples(1);
     s.renderer->setDialect(i == 0 ? GlDialect::Desktop : GlDialect::Es);
     if (!driveInto(s.driver, kBusiestLevel, &err) || !s.renderer->drawOffscreen(1280, 720, &err)) {
@@ -377,7 +379,7 @@ int surveyLevels(int first, int last) {
   mh::AppOptions o = game::hooks();
   mh::HeadlessDriver driver(o);
   driver.engine().system<Input>().setScreenSize({1280, 720});
-  Renderer& renderer = driver.engine().system<Renderer>();
+  Renderer& renderer = addRenderer(driver.engine());
   renderer.setCaptureSamples(1);
   struct Row {
     int level;

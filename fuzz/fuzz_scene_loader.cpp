@@ -12,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   mh::Engine engine;
+  mh::addEngineSystems(engine);
   mh::registerEngineComponents(engine.registry());
   game::registerGameComponents(engine.registry());
   engine.beginBuild();

@@ -1,7 +1,11 @@
 #include "engine/core/engine.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -66,6 +70,16 @@ Engine::~Engine() {
     std::erase_if(systemByType_, [&](const auto& entry) { return entry.second == s.get(); });
     s.reset();
   }
+}
+
+void Engine::missingSystem(const char* type) {
+  int status = 0;
+  char* readable = abi::__cxa_demangle(type, nullptr, nullptr, &status);
+  std::fprintf(stderr,
+               "engine invariant broken: no %s system in this engine: the host adds every system it runs with, "
+               "in frame order (addEngineSystems), before anything asks\n",
+               readable && status == 0 ? readable : type);
+  std::abort();
 }
 
 void Engine::runFrames(int count, float dt) {

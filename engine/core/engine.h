@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/assert.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -22,7 +23,8 @@
 namespace mh {
 
 // A part of the engine that takes part in the frame: input, physics, prefs, the renderer.
-// Hooks run in the order the systems were added.
+// Hooks run in the order the systems were added; a host adds them all in frame order in one
+// place (docs/frame_order.md), so no component's first question decides where one runs.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
@@ -67,12 +69,16 @@ class Engine {
   Layers& layers() { return layers_; }
 
   // ---- systems ----
+  // One system of each type; its hooks run after those of the systems added before it.
   template <class T, class... Args>
   T& addSystem(Args&&... args);
   template <class T>
-  T* findSystem() const;
+  T* findSystem() const;  // null when the engine runs without one
+  // One the engine cannot run without: asking for a system nobody added is a host's bug
+  // (systems are never made on first use, which would run their hooks in asking order).
   template <class T>
-  T& system();  // adds a default-made one (T(Engine&)) on first use
+  T& system() const;
+  const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }  // in frame order
 
   // ---- the frame ----
   // Runs one frame of `unscaledDt` seconds.
@@ -241,6 +247,7 @@ class Engine {
   bool doLoadScene(const std::string& name, std::string& error);
   std::vector<GameObject*> activeTagged(const std::string& tag) const;
   void releaseObjects(const std::vector<GameObject*>& gone);
+  [[noreturn]] static void missingSystem(const char* type);
   friend class GameObject;
   friend class Transform;
 };
@@ -249,6 +256,7 @@ class Engine {
 
 template <class T, class... Args>
 T& Engine::addSystem(Args&&... args) {
+  MH_ASSERT(!findSystem<T>(), "a system of this type was added twice");
   auto sys = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *sys;
   systemByType_[typeid(T)] = sys.get();
@@ -263,9 +271,10 @@ T* Engine::findSystem() const {
 }
 
 template <class T>
-T& Engine::system() {
-  if (T* s = findSystem<T>()) return *s;
-  return addSystem<T>(*this);
+T& Engine::system() const {
+  T* s = findSystem<T>();
+  if (!s) missingSystem(typeid(T).name());
+  return *s;
 }
 
 template <class T>

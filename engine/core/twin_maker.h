@@ -18,6 +18,7 @@ class TwinMaker : public EngineSystem {
  public:
   using Maker = std::function<std::unique_ptr<Engine>(Engine& original, std::string& error)>;
   explicit TwinMaker(Maker maker) : maker_(std::move(maker)) {}
+  void setMaker(Maker maker) { maker_ = std::move(maker); }
   // Null and why when the twin cannot be made.
   std::unique_ptr<Engine> make(Engine& original, std::string& error) const {
     auto twin = maker_ ? maker_(original, error) : nullptr;

@@ -41,6 +41,11 @@ bool writePng(const RgbaImage& image, const std::string& file, std::string* erro
 
 Renderer::Renderer(Engine& engine) : engine_(engine) {}
 
+Renderer& addRenderer(Engine& engine) {
+  if (Renderer* r = engine.findSystem<Renderer>()) return *r;
+  return engine.addSystem<Renderer>(engine);
+}
+
 Renderer::~Renderer() {
   // GL objects go with their own context current.
   if (offscreenGl_) {

@@ -86,4 +86,9 @@ class Renderer : public EngineSystem {
   bool renderTo(int width, int height, RgbaImage* out, std::string* error);
 };
 
+// The engine's renderer, added by the host the first time it draws (a window, a picture),
+// after the systems the engine runs with (addEngineSystems); later calls return it.
+// Components only find it (findSystem): a headless game has none.
+Renderer& addRenderer(Engine& engine);
+
 }  // namespace mh

@@ -111,7 +111,7 @@ int GameWindow::fingerSlot(long long sdlId, bool down) {
 void GameWindow::attach(Engine& engine) {
   if (attached_ && attached_ != &engine) detach(*attached_);
   attached_ = &engine;
-  engine.system<Renderer>().attachWindow(context_.get());
+  addRenderer(engine).attachWindow(context_.get());
   if (!engine.findSystem<WindowSystem>()) engine.addSystem<WindowSystem>(engine, *this);
   int w = 0, h = 0;
   context_->drawableSize(w, h);
@@ -340,7 +340,7 @@ int runWindowed(Engine& engine, GameWindow& window, const std::function<void(boo
 
 bool renderToPng(Engine& engine, int width, int height, const std::string& file, std::string* error) {
   RgbaImage img;
-  if (!engine.system<Renderer>().capture(width, height, img, error)) return false;
+  if (!addRenderer(engine).capture(width, height, img, error)) return false;
   return writePng(img, file, error);
 }
 

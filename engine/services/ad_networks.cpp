@@ -167,8 +167,4 @@ void AdNetworks::deliver(uint64_t showId, Answer kind, const std::function<void(
   if (kind == Answer::Close || kind == Answer::ResultPaid || kind == Answer::ResultUnpaid) endShow(showId, false);
 }
 
-void addAdNetworks(Engine& engine, const std::string& assetDir) {
-  if (!engine.findSystem<AdNetworks>()) engine.addSystem<AdNetworks>(engine, assetDir);
-}
-
 }  // namespace mh

@@ -240,7 +240,4 @@ class AdNetworks : public EngineSystem {
 
 inline AdNetworks& adNetworks(Engine& engine) { return engine.system<AdNetworks>(); }
 
-// Adds the networks to a host's engine with the host's asset folder.
-void addAdNetworks(Engine& engine, const std::string& assetDir);
-
 }  // namespace mh

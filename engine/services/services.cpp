@@ -68,8 +68,4 @@ void Services::reap() {
   });
 }
 
-void addServices(Engine& engine, const std::string& assetDir) {
-  if (!engine.findSystem<Services>()) engine.addSystem<Services>(engine, assetDir);
-}
-
 }  // namespace mh

@@ -52,7 +52,4 @@ class Services : public EngineSystem {
 
 inline Services& services(Engine& engine) { return engine.system<Services>(); }
 
-// Adds the services to a host's engine with the host's asset folder.
-void addServices(Engine& engine, const std::string& assetDir);
-
 }  // namespace mh

@@ -40,7 +40,9 @@ TEST(SaveNotice, ALockedSaveIsAnnouncedAndSavedAtTheNextSceneChangeOnceFree) {
 
   Engine engine;
   registerEngineComponents(engine.registry());
-  addEngineSystems(engine, path);
+  EngineSetup setup;
+  setup.store = storeAt(path, engine);
+  addEngineSystems(engine, std::move(setup));
   engine.setSceneBuilder([](Engine&, const std::string&, std::string&) { return true; });
   PrefStore& store = prefs(engine);
   EXPECT_EQ(store.getInt("TotalCoinsGame"), 900) << "played with the save's values";
@@ -86,7 +88,7 @@ TEST(SaveNotice, ALockedSaveIsAnnouncedAndSavedAtTheNextSceneChangeOnceFree) {
 TEST(SaveNotice, ACorrectedValueIsSaidOnceThenTheBarGoes) {
   Engine engine;
   registerEngineComponents(engine.registry());
-  addEngineSystems(engine, std::string());
+  addEngineSystems(engine);
   engine.setSceneBuilder([](Engine&, const std::string&, std::string&) { return true; });
   engine.frame(1.0f / 60);
   SaveNotice& notice = engine.system<SaveNotice>();

@@ -224,7 +224,7 @@ struct RecordingSystem : mh::EngineSystem {
 };
 
 TEST_F(LifecycleTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
-  engine.system<RecordingSystem>();
+  engine.addSystem<RecordingSystem>(engine);
   load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"label": "A"}}]}]})");
   engine.frame(1.0f / 60);
   take();

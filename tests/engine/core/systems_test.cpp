@@ -29,10 +29,19 @@ TEST(EngineSystems, ShutDownLastAddedFirstAndGoneOnesAreNotFound) {
   gShutdown.clear();
   {
     Engine e;
-    e.system<First>();
-    e.system<Second>();
+    e.addSystem<First>(e);
+    e.addSystem<Second>(e);
   }
   EXPECT_EQ(gShutdown, (std::vector<std::string>{"second sees first", "second not found", "first"}));
+}
+
+// Asking never makes a system, so where one runs in the frame cannot hang on who asked first.
+TEST(EngineSystemsDeathTest, AskingForASystemNobodyAddedIsAHostsBug) {
+  Engine e;
+  e.addSystem<First>(e);
+  EXPECT_EQ(e.findSystem<Second>(), nullptr);
+  EXPECT_DEATH(e.system<Second>(), "no mh::.*Second system in this engine");
+  EXPECT_DEATH(e.addSystem<First>(e), "added twice");
 }
 
 }  // namespace

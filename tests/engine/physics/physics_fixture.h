@@ -42,6 +42,7 @@ class PhysicsFixture : public ::testing::Test {
   static std::unique_ptr<Engine> makeEngine() {
     auto e = std::make_unique<Engine>();
     e->addSystem<Input>(*e);
+    e->addSystem<PhysicsWorld>(*e);
     registerPhysicsComponents(e->registry());
     return e;
   }

@@ -222,6 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedValues,
 // Records a trajectory: boxes tumbling onto rough ground, pushed by forces each step.
 std::vector<float> trajectory() {
   auto e = std::make_unique<Engine>();
+  e->addSystem<PhysicsWorld>(*e);
   registerPhysicsComponents(e->registry());
   GameObject& g = e->createObject("Ground");
   g.transform().setPosition({-20, 0, -20});

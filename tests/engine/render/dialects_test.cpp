@@ -98,7 +98,7 @@ TEST_P(Dialects, EsDrawsWhatDesktopGlDraws) {
   HeadlessDriver driver(game::hooks());
   std::string err;
   driver.engine().system<Input>().setScreenSize({static_cast<float>(f.width), static_cast<float>(f.height)});
-  Renderer& renderer = driver.engine().system<Renderer>();
+  Renderer& renderer = addRenderer(driver.engine());
   renderer.setCaptureSamples(1);
   renderer.settings().checkErrors = true;
   if (f.level >= 0) {

@@ -18,7 +18,7 @@ struct ShippedLevel {
   Renderer* renderer = nullptr;
   ShippedLevel() {
     driver.engine().system<Input>().setScreenSize({320, 180});
-    renderer = &driver.engine().system<Renderer>();
+    renderer = &addRenderer(driver.engine());
     renderer->setCaptureSamples(1);
     renderer->settings().checkErrors = true;
     driver.prefs().setInt("CurLev", 1);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/engine.h"
+#include "engine/prefs/prefs_system.h"
 #include "engine/services/ad_simulation.h"
 
 namespace mh {
@@ -14,7 +15,8 @@ namespace {
 
 struct Fixture {
   Engine engine;
-  AdNetworks& nets = engine.system<AdNetworks>();
+  Prefs& store = engine.addSystem<Prefs>(engine);
+  AdNetworks& nets = engine.addSystem<AdNetworks>(engine);
   AdSimulation& sim = nets.simulation();
   Fixture() {
     AdSimulationConfig c;

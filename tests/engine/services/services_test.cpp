@@ -283,6 +283,7 @@ TEST(Reminders, TheCommandSaysWhatHappenedToADamagedSave) {
 
 TEST(Reminders, TheServiceStampsDueTimesFromItsClock) {
   Engine engine;
+  engine.addSystem<Prefs>(engine);
   Services& s = engine.addSystem<Services>(engine, std::string("/nonexistent"));
   s.setClock([] { return std::int64_t{5000}; });
   s.scheduleReminder(reminder(1, 0), 10800);

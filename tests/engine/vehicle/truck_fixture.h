@@ -21,6 +21,7 @@ namespace mh::test {
 inline std::unique_ptr<Engine> makeVehicleEngine() {
   auto e = std::make_unique<Engine>();
   e->addSystem<Input>(*e);
+  e->addSystem<PhysicsWorld>(*e);
   registerPhysicsComponents(e->registry());
   registerVehicleComponents(e->registry());
   return e;

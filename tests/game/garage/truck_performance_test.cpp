@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game/garage/TruckPerformance.h"
+#include "tests/common/test_world.h"
 #include "tests/game/level/drive_support.h"
-#include "tests/game/level/level_test_support.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(TruckPerformance, ChainsNeedBothOwnedAndEquippedAndUpgradesChangeNothing) {
   base.wheelFriction = 1.6f;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    leveltest::World w;
+    mh::test::GameWorld w;
     w.store().setInt("CAR3Upgrade", c.upgrades);
     w.store().setFloat("CAR3Acceleration", 1.0f);
     w.store().setInt("CarChainedTyre3", c.owned);

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/engine_components.h"
 #include "engine/core/engine.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
@@ -23,7 +22,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/level/SurfaceZone.h"
-#include "game/register_game.h"
+#include "tests/common/test_world.h"
 
 namespace drivetest {
 
@@ -83,9 +82,8 @@ struct Zone {
   float depth;
 };
 
-struct DriveWorld {
+struct DriveWorld : mh::test::GameWorld {
   static constexpr float kGroundFrom = -30, kGroundLength = 330, kWidth = 60;
-  mh::Engine engine;
   mh::Heightfield* ground = nullptr;
   mh::VehicleController* truck = nullptr;
 
@@ -93,9 +91,6 @@ struct DriveWorld {
   // stands at z = 0 facing +z. `progress` may write the store before the truck wakes.
   DriveWorld(int car, const std::function<float(float)>& height, const std::vector<Zone>& zones,
              const std::function<void(mh::PrefStore&)>& progress = nullptr) {
-    game::resetGameStatics();
-    mh::registerEngineComponents(engine.registry());
-    game::registerGameComponents(engine.registry());
     if (progress) progress(mh::prefs(engine));
     nlohmann::json objects = nlohmann::json::array();
     objects.push_back({{"name", "Trucks"}, {"children", {truckObject(car)}}});
@@ -140,7 +135,6 @@ struct DriveWorld {
     if (t) t->transform().setPosition({0, height(0) + t->transform().position().y, 0});
     engine.endBuild(roots);
   }
-  ~DriveWorld() { game::resetGameStatics(); }
 
   void steps(int n) {
     for (int i = 0; i < n; ++i) engine.frame(1.0f / 60.0f);

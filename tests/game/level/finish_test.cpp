@@ -15,13 +15,13 @@
 #include "game/level/finishScript.h"
 #include "game/level/finishparticlescript.h"
 #include "game/level/levelFailed.h"
-#include "level_test_support.h"
+#include "tests/common/test_world.h"
 
 namespace {
 
 using namespace game;
 
-struct FinishScene : leveltest::World {
+struct FinishScene : mh::test::GameWorld {
   InputManager_* im = nullptr;
   finishScript* finish = nullptr;
   levelFailed* fail = nullptr;
@@ -183,7 +183,7 @@ TEST(FinishCoins, FinishingPaysNothing) {
 }
 
 TEST(CoinLabel, ShowsTheStoredTotalEveryFrame) {
-  leveltest::World w;
+  mh::test::GameWorld w;
   w.begin();
   auto& o = w.make("Coins");
   auto* text = o.addComponent<mh::Text>();
@@ -213,7 +213,7 @@ TEST(FinishTrigger, BodiesFallingThroughTheGoal) {
   const Case cases[] = {{"truck tagged Player", "Player", true}, {"an untagged crate with a hitch", "Untagged", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    leveltest::World w;
+    mh::test::GameWorld w;
     mh::registerPhysicsComponents(w.engine.registry());
     w.engine.system<mh::PhysicsWorld>();
     w.begin();

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "app/engine_components.h"
 #include "engine/core/twin_maker.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
@@ -154,7 +155,11 @@ TEST(Ghost, ARewindTakesTheGhostBackToTheSameStepExactly) {
 TEST(Ghost, NoGhostWhenItsTapeOrItsLevelCannotBeUsedAndTheLevelPlaysOn) {
   StoredRun best = solutionRun(1);
   auto sceneless = [](mh::HeadlessDriver& d) {
-    d.engine().addSystem<mh::TwinMaker>([](mh::Engine&, std::string&) { return std::make_unique<mh::Engine>(); });
+    d.engine().system<mh::TwinMaker>().setMaker([](mh::Engine&, std::string&) {
+      auto twin = std::make_unique<mh::Engine>();
+      mh::addEngineSystems(*twin);
+      return twin;
+    });
   };
   struct Case {
     const char* what;

@@ -5,13 +5,13 @@
 #include "engine/render/animator.h"
 #include "engine/services/services.h"
 #include "game/level/InputManager_.h"
-#include "level_test_support.h"
+#include "tests/common/test_world.h"
 
 namespace {
 
 using namespace game;
 
-struct LevelScene : leveltest::World {
+struct LevelScene : mh::test::GameWorld {
   InputManager_* im = nullptr;
   mh::GameObject* root = nullptr;
   std::vector<mh::GameObject*> levels, cars;

@@ -6,11 +6,11 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/looks.h"
 #include "game/level/LevelWeather.h"
-#include "level_test_support.h"
+#include "tests/common/test_world.h"
 
 namespace {
 
-struct WeatherWorld : leveltest::World {
+struct WeatherWorld : mh::test::GameWorld {
   mh::GameObject* sun = nullptr;
   mh::GameObject* night = nullptr;
   mh::GameObject* fog = nullptr;
@@ -75,7 +75,7 @@ TEST(LevelWeather, TheShownLevelsLookThenTheScenesOwnBack) {
 }
 
 TEST(LevelWeather, RefusesAWeatherThatIsNoneOrNoLightingToChange) {
-  leveltest::World w;
+  mh::test::GameWorld w;
   w.begin();
   mh::GameObject& bare = w.make("Bare");
   mh::GameObject& lit = w.make("Lit");

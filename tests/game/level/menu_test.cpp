@@ -7,7 +7,7 @@
 #include "game/menu/LevelDoneMark.h"
 #include "game/menu/Myval.h"
 #include "game/menu/manager_Ui.h"
-#include "level_test_support.h"
+#include "tests/common/test_world.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using namespace game;
 
 constexpr float kStart = 120;  // the strip's position that shows page 0
 
-struct MenuScene : leveltest::World {
+struct MenuScene : mh::test::GameWorld {
   manager_Ui* ui = nullptr;
   mh::GameObject* strip = nullptr;
   std::vector<mh::GameObject*> screens, dots;
@@ -350,7 +350,7 @@ using namespace game;
 // The finished mark of a level button follows the store every frame: shown for the levels
 // below the highest unlocked one, hidden for that one and above, and back when HighLev drops.
 TEST(LevelButtons, FinishedMarkShownBelowHighLevAndFollowsTheStore) {
-  leveltest::World w;
+  mh::test::GameWorld w;
   w.begin();
   mh::GameObject& grid = w.make("Grid");
   std::vector<mh::GameObject*> marks;

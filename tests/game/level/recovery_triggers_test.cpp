@@ -14,7 +14,7 @@
 #include "game/level/Set_fallPos.h"
 #include "game/level/Tutscript.h"
 #include "game/winch/WinchUI.h"
-#include "level_test_support.h"
+#include "tests/common/test_world.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(SetFallPos, EverySwitchOnReturnsToThePoseOfTheFirstOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    leveltest::World w;
+    mh::test::GameWorld w;
     w.begin();
     auto& log = w.make("Log");
     log.transform().setPosition({2, 1, 5});
@@ -58,7 +58,7 @@ TEST(SetFallPos, EverySwitchOnReturnsToThePoseOfTheFirstOne) {
 }
 
 TEST(SelfDestroy, ShowingMakesTheImageTransparentAndDeactivateHidesIt) {
-  leveltest::World w;
+  mh::test::GameWorld w;
   w.begin();
   auto& flash = w.make("Flash", nullptr, false);
   auto* img = flash.addComponent<mh::Image>();
@@ -76,7 +76,7 @@ TEST(SelfDestroy, ShowingMakesTheImageTransparentAndDeactivateHidesIt) {
 
 // A trigger with the tutorial trigger on it, the winch controls it calls, and bodies that
 // can be moved into it.
-struct TriggerScene : leveltest::World {
+struct TriggerScene : mh::test::GameWorld {
   Tutscript* ts = nullptr;
   WinchUI* ui = nullptr;
   mh::GameObject* trigger = nullptr;
@@ -153,7 +153,7 @@ TEST(Tutscript, OnlyAPlayerFiresItAndTwoPlayerCollidersInOneStepAskForTheHintOnc
 }
 
 TEST(Tutscript, ASceneWithTheTriggerAndNoWinchControlsDoesNotLoad) {
-  leveltest::World w;
+  mh::test::GameWorld w;
   const char* without = R"({"scene": "Game", "objects": [
     {"name": "Levels", "children": [{"name": "TutorialTrigger", "components": [
       {"type": "BoxCollider", "fields": {"isTrigger": true}}, {"type": "Tutscript"}]}]}]})";

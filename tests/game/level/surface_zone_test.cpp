@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "engine/scene/scene_loader.h"
+#include "tests/common/test_world.h"
 #include "tests/game/level/drive_support.h"
-#include "tests/game/level/level_test_support.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST(SurfaceZone, ABadZoneDoesNotLoad) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    leveltest::World w;
+    mh::test::GameWorld w;
     std::string scene = std::string(R"({"scene": "Game", "objects": [{"name": "Mud", "components": )") + c.zone + "}]}";
     std::string error;
     EXPECT_FALSE(mh::loadSceneText(w.engine, "Game", scene, &error));

@@ -6,14 +6,14 @@
 #include "game/level/InputManager_.h"
 #include "game/level/Timer_Script.h"
 #include "game/level/Timer_Script1.h"
-#include "level_test_support.h"
+#include "tests/common/test_world.h"
 
 namespace {
 
 using namespace game;
 
 template <class T>
-struct TimerScene : leveltest::World {
+struct TimerScene : mh::test::GameWorld {
   InputManager_* im = nullptr;
   T* timer = nullptr;
   mh::Text* label = nullptr;

@@ -269,7 +269,7 @@ namespace {
 
 TEST(QualitySettingTest, TheButtonStepsTheLevelsAndTheKeeperDrawsTheStoredOne) {
   mh::HeadlessDriver d{game::hooks()};
-  mh::Renderer& renderer = d.engine().system<mh::Renderer>();
+  mh::Renderer& renderer = mh::addRenderer(d.engine());
   auto& button = d.engine().createObject("QualityButton");
   auto* text = d.engine().createObject("Label", &button).addComponent<mh::Text>();
   auto* setting = button.addComponent<game::QualitySetting>();

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/engine_components.h"
 #include "engine/core/engine.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/configurable_joint.h"
@@ -19,16 +18,16 @@
 #include "engine/render/animator.h"
 #include "engine/render/polyline.h"
 #include "engine/ui/ui.h"
-#include "game/register_game.h"
 #include "game/tow/InputManagerTraining.h"
 #include "game/tow/ToeCarScript.h"
 #include "game/tow/ToeEnable.h"
 #include "game/tow/TowDrill.h"
 #include "game/winch/winchSystem.h"
+#include "tests/common/test_world.h"
 
 namespace towtest {
 
-struct TowWorld {
+struct TowWorld : mh::test::GameWorld {
   struct Options {
     std::string scene = "New Tuning";
     bool training = true;  // the training controller and its screens
@@ -37,7 +36,6 @@ struct TowWorld {
     bool drill = false;            // the yard's drill on the first zone, its drop-off far away
   };
 
-  mh::Engine engine;
   Options opt;
   mh::GameObject* truck = nullptr;
   mh::Rigidbody* truckBody = nullptr;
@@ -55,10 +53,6 @@ struct TowWorld {
 
   TowWorld() : TowWorld(Options{}) {}
   explicit TowWorld(Options o) : opt(std::move(o)) {
-    game::resetGameStatics();
-    mh::addEngineSystems(engine, "");
-    mh::registerEngineComponents(engine.registry());
-    game::registerGameComponents(engine.registry());
     mh::prefs(engine).setInt("Tuning", opt.tuning);
     mh::prefs(engine).setInt("FreeRoam", opt.freeRoam);
     engine.setSceneBuilder([this](mh::Engine& e, const std::string& name, std::string&) {
@@ -68,13 +62,6 @@ struct TowWorld {
     std::string error;
     EXPECT_TRUE(engine.loadSceneNow(opt.scene, &error)) << error;
     frames(1);
-  }
-  ~TowWorld() { game::resetGameStatics(); }
-
-  mh::GameObject& make(const std::string& name, mh::GameObject* parent = nullptr, bool active = true) {
-    mh::GameObject& o = engine.createObject(name, parent);
-    if (!active) o.setActive(false);
-    return o;
   }
 
   void build(mh::Engine& e) {
@@ -189,7 +176,6 @@ struct TowWorld {
     (void)e;
   }
 
-  void frames(int n) { engine.runFrames(n); }
   game::ToeEnable& zone(int k = 0) { return *zones[static_cast<size_t>(k)]; }
   mh::ConfigurableJoint& joint(int k = 0) {
     return *cars[static_cast<size_t>(k)]->getComponent<mh::ConfigurableJoint>();

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/engine_components.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -24,15 +23,14 @@
 #include "engine/render/polyline.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "game/register_game.h"
 #include "game/winch/CablePreview.h"
 #include "game/winch/Winch.h"
 #include "game/winch/WinchUI.h"
+#include "tests/common/test_world.h"
 
 namespace winchtest {
 
-struct WinchWorld {
-  mh::Engine engine;
+struct WinchWorld : mh::test::GameWorld {
   mh::GameObject* ground = nullptr;
   mh::Heightfield* terrain = nullptr;  // with Options::slope
   mh::GameObject* truck = nullptr;
@@ -65,9 +63,6 @@ struct WinchWorld {
 
   WinchWorld() : WinchWorld(Options{}) {}
   explicit WinchWorld(const Options& o) {
-    game::resetGameStatics();
-    mh::registerEngineComponents(engine.registry());
-    game::registerGameComponents(engine.registry());
     mh::prefs(engine).setInt("CurLev", o.curLev);
     engine.beginBuild();
     std::vector<mh::GameObject*> roots;
@@ -187,13 +182,10 @@ struct WinchWorld {
     engine.endBuild(roots);
     frames(1);
   }
-  ~WinchWorld() { game::resetGameStatics(); }
 
-  void frames(int n) { engine.runFrames(n); }
   void steps(int n) {
     for (int i = 0; i < n; ++i) engine.frame(1.0f / 60.0f);
   }
-  mh::Input& input() { return engine.system<mh::Input>(); }
   mh::PhysicsWorld& physics() { return engine.system<mh::PhysicsWorld>(); }
   mh::Vec2 screenOf(mh::Vec3 world) {
     mh::Vec3 p = camera->worldToScreenPoint(world, input().screenSize());

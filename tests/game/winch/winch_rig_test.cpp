@@ -3,7 +3,6 @@
 // asked outside "New Tuning" only.
 #include <gtest/gtest.h>
 
-#include "app/engine_components.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/physics/colliders.h"
@@ -11,19 +10,18 @@
 #include "engine/prefs/prefs_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/polyline.h"
-#include "game/register_game.h"
 #include "game/winch/Linerenderscript.h"
 #include "game/winch/MoveTowardsObject.h"
 #include "game/winch/winchSelect.h"
 #include "game/winch/winchSystem.h"
+#include "tests/common/test_world.h"
 
 namespace {
 
 using game::Linerenderscript;
 using game::MoveTowardsObject;
 
-struct Rig {
-  mh::Engine engine;
+struct Rig : mh::test::GameWorld {
   mh::GameObject* truck = nullptr;
   mh::Rigidbody* body = nullptr;
   mh::Camera* camera = nullptr;
@@ -32,10 +30,6 @@ struct Rig {
   std::vector<mh::GameObject*> points;
 
   explicit Rig(const std::string& scene, bool placedMover = false) {
-    game::resetGameStatics();
-    mh::addEngineSystems(engine, "");
-    mh::registerEngineComponents(engine.registry());
-    game::registerGameComponents(engine.registry());
     engine.setSceneBuilder([this, placedMover](mh::Engine& e, const std::string&, std::string&) {
       auto& ground = e.createObject("Ground");
       ground.transform().setPosition({0, -0.5f, 0});
@@ -81,7 +75,6 @@ struct Rig {
     EXPECT_TRUE(engine.loadSceneNow(scene, &error)) << error;
     engine.runFrames(1);
   }
-  ~Rig() { game::resetGameStatics(); }
 
   void tapWorld(mh::Vec3 w) {
     auto& in = engine.system<mh::Input>();
