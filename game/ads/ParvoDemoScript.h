@@ -60,10 +60,10 @@ class ParvoDemoScript : public mh::Component {
   void HandleRewardBasedVideoClosed(const void* sender, const mh::AdEventArgs& args);
   void HandleRewardBasedVideoLeftApplication(const void* sender, const mh::AdEventArgs& args);
 
-  // Shared with the second network's rewarded placement: calls the garage handler that the
-  // reward tag names (at most one), on the garage shown in "Main".
+  // Shared with the second network's rewarded placement: grants what the reward tag names (at
+  // most one of the grants the garage fills into shell/rewards.h), on the garage in "Main".
   static void grantTaggedReward(mh::Engine& engine);
-  // The training car list's video count, for a grant in "New Tuning".
+  // The training car list's video count (its grant in shell/rewards.h), for "New Tuning".
   static void grantTrainingVideo(mh::Engine& engine);
 
  private:
