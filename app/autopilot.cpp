@@ -50,7 +50,8 @@ namespace {
 // One use of the winch: where to stop on the route, and the world point to tap.
 struct WinchUse {
   Vec3 stop, anchor;
-  float above = 0;  // how far above the anchor point a tap still meets the same trunk
+  float above = 0;    // how far above the anchor point a tap still meets the same trunk
+  bool high = false;  // aim as high up that trunk as the view allows, not as low
 };
 
 float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -87,16 +88,18 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
       GameObject& use = wp->transform().child(k);
       GameObject* stop = nullptr;
       GameObject* top = nullptr;
+      bool high = false;
       for (int j = 0; j < use.transform().childCount(); ++j) {
         if (use.transform().child(j).name == "Stop") stop = &use.transform().child(j);
         if (use.transform().child(j).name == "Top") top = &use.transform().child(j);
+        if (use.transform().child(j).name == "High") high = true;
       }
       if (!stop) {
         r.error = "the winch point " + use.path() + " has no child \"Stop\" (where the truck stops to use it)";
         return r;
       }
       float above = top ? std::max(0.0f, top->transform().position().y - use.transform().position().y) : 0.0f;
-      uses.push_back({stop->transform().position(), use.transform().position(), above});
+      uses.push_back({stop->transform().position(), use.transform().position(), above, high});
     }
   }
 
@@ -207,8 +210,20 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
     if (use < uses.size() && phase == Phase::Stopping && std::fabs(speed) < 0.5f) {
       const WinchUse& u = uses[use];
       // A point the camera sees past the brow (a tap on a point hidden behind it anchors on
-      // the brow).
-      for (float up = u.above; up > -1.51f && !sighted; up -= 0.25f) {
+      // the brow): on a tall trunk the lowest one in view, since a cable pulling from high up
+      // a trunk lifts the nose and can turn the truck over backwards on a face; the highest
+      // where the winch point asks for it (a sheer cliff, where a low pull drives the nose
+      // into the rock); else as little below the anchor point as brings it into view.
+      if (u.high)
+        for (float up = u.above; up > 0 && !sighted; up -= 0.25f) {
+          aimAt = u.anchor + Vec3{0, up, 0};
+          sighted = clearSight(aimAt);
+        }
+      for (float up = 0; up <= u.above + 0.01f && u.above > 0 && !u.high && !sighted; up += 0.25f) {
+        aimAt = u.anchor + Vec3{0, up, 0};
+        sighted = clearSight(aimAt);
+      }
+      for (float up = 0; up > -1.51f && !sighted; up -= 0.25f) {
         aimAt = u.anchor + Vec3{0, up, 0};
         sighted = clearSight(aimAt);
       }

@@ -144,11 +144,13 @@ TALL_TRUNK = 4.0  # a stump taller than this is a dead tree
 
 
 def anchor_points(lv):
-    """Each winch use of the level as (stop, tap): where on the route the truck stops, and the
-    world point a player taps for the anchor: the face of a stump standing there, turned to
-    the stop, three tenths of its height up, or else the ground itself."""
+    """Each winch use of the level as (stop, tap, top, high): where on the route the truck
+    stops, and the world point a player taps for the anchor: the face of a stump standing
+    there, turned to the stop, three tenths of its height up, or else the ground itself; how
+    far up a dead tree a tap still meets it; and whether to aim high up it (an anchor row's
+    fourth value, 1)."""
     out = []
-    for stop_z, x, z in lv["anchors"]:
+    for stop_z, x, z, *high in lv["anchors"]:
         stop = (route_x(lv, stop_z), route_height(lv, stop_z), stop_z)
         ax, az = route_x(lv, z) + x, z
         tap = (ax, route_height(lv, z) + 0.05, az)
@@ -163,20 +165,23 @@ def anchor_points(lv):
                 if h > TALL_TRUNK:  # a dead tree: a tap as high up it as the view allows
                     top = 0.6 * h
                 break
-        out.append(([round(v, 3) for v in stop], [round(v, 3) for v in tap], top))
+        out.append(([round(v, 3) for v in stop], [round(v, 3) for v in tap], top, bool(high and high[0])))
     return out
 
 
 def winch_points(lv):
     """The level's winch uses in order, for a recording drive (scripts/record_solution.py):
-    each object stands where the anchor is tapped, its child "Stop" where the truck stops."""
+    each object stands where the anchor is tapped, its child "Stop" where the truck stops;
+    "Top" says how far up a tall trunk a tap still meets it, and "High" asks for the tap as
+    high up it as the view allows (under a sheer cliff), not as low."""
     if not lv["anchors"]:
         return []
     return [obj("WinchPoints", children=[
         obj("Winch_%d" % k, position=tuple(tap), children=[
             obj("Stop", position=tuple(round(a - b, 3) for a, b in zip(stop, tap)))] +
-            ([obj("Top", position=(0, round(top, 3), 0))] if top > 0 else []))
-        for k, (stop, tap, top) in enumerate(anchor_points(lv))])]
+            ([obj("Top", position=(0, round(top, 3), 0))] if top > 0 else []) +
+            ([obj("High")] if high else []))
+        for k, (stop, tap, top, high) in enumerate(anchor_points(lv))])]
 
 
 def route_x(lv, z):
@@ -771,14 +776,15 @@ ANCHOR_TEMPLATE = "/WinchTemplates/Anchor"
 CABLE = (0.12, 0.11, 0.1, 1)
 
 
-WINCH_FORCE = 4000  # N on the lightest truck: twice the winch's own default
+WINCH_FORCE = 23000  # N on the lightest truck (about its own weight: a 5,200 lbf winch)
 
 
 def winch_force(t):
     """The pull in newtons: WINCH_FORCE on the lightest truck and as much per kilogram on the
-    heavier ones, so every truck climbs what the first one climbs. The winch's own 2000 N
-    adds a seventh to the engine, too little to tell a face the engine cannot take from one
-    the winch can; twice that pulls a truck up faces the engine alone stalls on."""
+    heavier ones, so every truck climbs what the first one climbs. At full pulling gearing the
+    best engines climb faces of 80 degrees where the tyres hold, so a winch that only adds to
+    the engine tells no face apart: this one pulls about the truck's own weight, and takes it
+    up a sheer iced cliff that no tyre holds on."""
     return int(round(WINCH_FORCE * tuning(t)["mass"] / tuning(TRUCKS[0])["mass"]))
 
 

@@ -2,8 +2,9 @@
 optional `hillsides` and `weather` of hillside.py).
 
 75-79 lean across hillsides and run down grades that need the brake, with mud and logs;
-80-89 are winch country: faces too steep for any engine, trenches to climb out of, stumps
-behind rocks the cable has to bend round, and ledges to drop off; 90-99 mix all of it, some
+80-89 are winch country: faces too steep for any engine, sheer iced cliffs (82, 85-87, and
+92 and 98 further on) that no tyre holds on, trenches to climb out of, stumps behind rocks the
+cable has to bend round, and ledges to drop off; 90-99 mix all of it, some
 at night or in fog, some across mud, snow or ice; 100 is the long way home through everything.
 
 Each level is a straight opening (where its faces and trenches lie across the whole ground,
@@ -24,7 +25,7 @@ FACE = (10, 8.0)  # run and rise of a face the engines cannot climb (near 50 deg
 
 def _late(name, seed, length, hills=2.5, wave=28, climb=0.0, roughness=0.15, swing=15, things=("logs",),
           grade=0.4, opening=0.0, steps=(), stumps=(), rocks=(), winch=False, timed=False, weather=None,
-          pairs=False, surfaces=(), pools=()):
+          pairs=False, surfaces=(), pools=(), stop_back=1.0):
     """A level: `opening` metres straight from the start line holding `steps`, `stumps` and
     `rocks` (x, z, diameter) as given, then country winding out to `length`. `grade` is the
     hillsides' lean (its sign alternates); with `pairs` a pool has a twin across the route.
@@ -72,8 +73,8 @@ def _late(name, seed, length, hills=2.5, wave=28, climb=0.0, roughness=0.15, swi
     def stop(sz):
         face = max([f for f in faces if f < sz] or [1.0])
         drop = [d for d in drops if face - 15.0 <= d < face]
-        return max(0.0, (min(drop) - 2.0) if drop else face - 1.0)
-    anchors = [(stop(sz), sx, sz) for sx, sz, _, _ in stumps] if winch else []
+        return max(0.0, (min(drop) - 2.0) if drop else face - stop_back)
+    anchors = [(stop(sz), sx, sz) + ((1.0,) if stop_back > 1.0 else ()) for sx, sz, _, _ in stumps] if winch else []
     row = level_row(name, length, hills, wave, climb, roughness, logs=logs, rocks=rock_rows, pools=pools,
                     stopwatch=not timed, seed=seed, steps=steps, stumps=stumps, winch=winch, bends=bends,
                     surfaces=surfaces, anchors=anchors)
@@ -87,6 +88,41 @@ def _late(name, seed, length, hills=2.5, wave=28, climb=0.0, roughness=0.15, swi
 
 def _face(z, rise=FACE[1], run=FACE[0]):
     return (z, run, rise)
+
+
+GROUND_BEFORE, GROUND_AFTER, PROFILE_STEP, GRID_MAX = 20.0, 60.0, 2.0, 129  # as game.py lays the ground
+
+
+def cliff(length, z, rise):
+    """A step that rises by `rise` inside one cell of the level's ground grid, the cell
+    nearest z where that can be: its face is as steep as the grid allows (rise over a cell)."""
+    size_z = GROUND_BEFORE + length + GROUND_AFTER
+    rows = int(size_z / PROFILE_STEP) + 1
+    cell = size_z / (min(GRID_MAX, max(33, rows)) - 1)
+    prof = size_z / (rows - 1)
+    best = None
+    for j in range(int(size_z / cell)):
+        lo, hi = j * cell, (j + 1) * cell
+        k = int(lo / prof + 0.999)
+        if (k + 1) * prof <= hi:
+            mid = (k + 0.5) * prof - GROUND_BEFORE
+            if best is None or abs(mid - z) < abs(best - z):
+                best = mid
+    return (round(best - 0.05 * prof, 4), round(0.1 * prof, 4), rise)
+
+
+def _cliff_opening(length, rise, x, rock=None, tree=(0.8, 7.0)):
+    """The opening of a winch level: a cliff `rise` metres high some 14 m past the start line,
+    sheer and iced (no tyre holds on it, however strong the engine behind it), with a dead
+    tree on top, x across from the route, to anchor to from the start; `rock` (x, d) stands on
+    the top between the brow and the tree, where the cable bends round it."""
+    step = cliff(length, 14.0, rise)
+    top = step[0] + step[1]
+    out = dict(steps=[step], stumps=[(x, round(top + 8.0, 1)) + tree], stop_back=round(step[0] - 2.0, 1),
+               surfaces=[(4.0, round(top + 10.0 - 4.0, 1), "ice", 0.0)])
+    if rock:
+        out["rocks"] = [(rock[0], round(top + 4.0, 1), rock[1])]
+    return out
 
 
 # Countdowns in seconds, from each timed level's recorded solution: its drive takes between
@@ -115,19 +151,20 @@ _ROWS = [
     # 80-89: winch country
     _late("Hanging Stump", 800, 230, opening=30, steps=[_face(1)], stumps=[(-4.0, 17, 0.9, 3.5)], winch=True,
           things=("logs", "mud"), timed=True),
-    _late("Rock Wrap", 801, 240, opening=35, steps=[_face(1)], stumps=[(-9.0, 22, 1.0, 3.8)],
-          rocks=[(-4.2, 14.0, 1.6)], winch=True, things=("rocks", "water")),
-    _late("Ledge Walk", 802, 250, opening=35, steps=[_face(1, 7.0, 9)], stumps=[(-5.0, 15.5, 0.9, 3.5)], winch=True,
+    _late("Rock Wrap", 801, 240, opening=35, steps=[_face(1)], stumps=[(-9.0, 22, 0.8, 7.0)],
+          rocks=[(-4.2, 14.0, 1.6)], winch=True,
+          things=("rocks", "water")),
+    _late("Ledge Walk", 802, 250, opening=35, **_cliff_opening(250, 5.5, -4.0), winch=True,
           things=("hill", "logs"), grade=0.3, timed=True),
     _late("The Gap", 803, 250, opening=45, steps=[(10, 7, -3.0), (22, 9, 7.0)], stumps=[(3.5, 38, 0.9, 3.5)],
           winch=True, things=("mud", "logs")),
     _late("Stair Down", 814, 280, hills=1.0, opening=60, steps=[(12, 8, -2.2), (28, 8, -2.2), (44, 8, -2.2)],
           climb=-4.0, things=("water", "hill", "mud", "rocks"), grade=0.35, timed=True),
-    _late("Pulley Rock", 805, 260, opening=35, steps=[_face(1)], stumps=[(8.0, 21, 1.0, 3.8)],
-          rocks=[(3.8, 13.5, 1.6)], winch=True, things=("logs", "hill"), grade=0.35, timed=True),
-    _late("Top Shelf", 806, 240, opening=40, steps=[_face(1, 9.0, 11)], stumps=[(-4.5, 19, 1.0, 3.8)],
+    _late("Pulley Rock", 805, 260, opening=35, **_cliff_opening(260, 6.0, 4.0), winch=True,
+          things=("logs", "hill"), grade=0.35, timed=True),
+    _late("Top Shelf", 806, 240, opening=40, **_cliff_opening(240, 5.5, -4.5),
           winch=True, things=("water", "logs")),
-    _late("Cliff Line", 807, 260, opening=35, steps=[_face(1, 10.0, 12)], stumps=[(-4.0, 20, 1.0, 4.0)],
+    _late("Cliff Line", 807, 260, opening=35, **_cliff_opening(260, 6.0, -4.0),
           winch=True, things=("rocks", "mud", "hill"), grade=0.35, timed=True),
     _late("Broken Ledges", 808, 300, hills=2.0, opening=50, steps=[(12, 8, -2.5), (30, 8, -2.5)], climb=-8.0,
           things=("hill", "logs", "hill", "mud"), grade=0.42),
@@ -138,7 +175,7 @@ _ROWS = [
           things=("hill", "mud", "logs", "hill"), grade=0.42, surfaces=[(150, 40, "mud", 0.3)], timed=True),
     _late("Moonlit Marsh", 901, 330, hills=2.6, things=("mud", "logs", "water", "rocks"), pairs=True,
           weather="night"),
-    _late("Fog Wall", 902, 300, opening=40, steps=[_face(1, 9.0, 11)], stumps=[(4.0, 19, 1.0, 3.8)], winch=True,
+    _late("Fog Wall", 902, 300, opening=40, **_cliff_opening(300, 6.5, 2.5), winch=True,
           things=("rocks", "hill", "water"), grade=0.38, weather="fog", timed=True),
     _late("Grey Hollow", 903, 340, hills=3.4, climb=-22.0, things=("hill", "logs", "mud", "hill"), grade=0.42,
           surfaces=[(120, 60, "snow", 0.1)], weather="fog"),
@@ -153,8 +190,8 @@ _ROWS = [
           winch=True, things=("hill", "water", "logs"), grade=0.4, surfaces=[(140, 40, "ice", 0.0)], weather="fog"),
     _late("Mist Causeway", 917, 360, hills=2.8, things=("water", "mud", "water", "mud"), pairs=True,
           weather="fog", timed=True),
-    _late("Black Cliff", 908, 320, opening=40, steps=[_face(1)], stumps=[(-9.0, 22, 1.0, 3.8)],
-          rocks=[(-4.2, 14.0, 1.6)], winch=True, things=("hill", "logs", "mud", "rocks"), grade=0.4,
+    _late("Black Cliff", 908, 320, opening=40, **_cliff_opening(320, 6.0, -6.0), winch=True,
+          things=("hill", "logs", "mud", "rocks"), grade=0.4,
           weather="night"),
     _late("Final Ridge", 909, 360, climb=-12.0, opening=50, steps=[(10, 7, -3.0), (22, 9, 7.0)],
           stumps=[(-3.5, 38, 0.9, 3.5)], winch=True, things=("hill", "mud", "logs", "hill", "water"), grade=0.45,
