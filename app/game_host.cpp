@@ -39,6 +39,7 @@ GameHost::GameHost(AppOptions options) : options_(std::move(options)) {
   e.system<Input>().setScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
   registerEngineComponents(e.registry());
   if (options_.registerGame) options_.registerGame(e.registry());
+  if (options_.setUpEngine) options_.setUpEngine(e);
 
   std::string buildPath = options_.assetDir + "/scenes/build.json";
   std::ifstream in(buildPath);
@@ -104,6 +105,7 @@ std::unique_ptr<Engine> GameHost::makeTwin(Engine& original, std::string& error)
   t.system<Input>().setScreenSize(original.system<Input>().screenSize());
   registerEngineComponents(t.registry());
   if (options_.registerGame) options_.registerGame(t.registry());
+  if (options_.setUpEngine) options_.setUpEngine(t);
   t.setSceneBuilder(
       [this](Engine& eng, const std::string& name, std::string& err) { return buildScene(eng, name, err); });
   return twin;

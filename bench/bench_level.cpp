@@ -67,16 +67,11 @@ BENCHMARK(BM_LevelFrame)->Arg(12)->Arg(48)->Arg(192)->Unit(benchmark::kMicroseco
 // the key catalogue checking each read, as in the game; 0: without.
 void BM_MenuFrame(benchmark::State& state) {
   mh::HeadlessDriver driver(game::hooks());
-  const mh::KeyCatalogue catalogue = mh::keyCatalogue();
-  if (!state.range(0)) mh::setKeyCatalogue(nullptr);
+  if (!state.range(0)) driver.prefs().setCatalogue(nullptr);
   std::string error;
-  if (!bench::orSkip(state, driver.load("Main", &error), error)) {
-    mh::setKeyCatalogue(catalogue);
-    return;
-  }
+  if (!bench::orSkip(state, driver.load("Main", &error), error)) return;
   driver.frames(30);
   for (auto _ : state) driver.frames(1);
-  mh::setKeyCatalogue(catalogue);
 }
 BENCHMARK(BM_MenuFrame)->ArgName("catalogue")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

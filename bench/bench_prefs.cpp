@@ -98,20 +98,13 @@ void BM_FirstLaunchCountersThenCommit(benchmark::State& state) {
 BENCHMARK(BM_FirstLaunchCountersThenCommit);
 
 // Arg 1: with the game's key catalogue checking each read, as in the game; 0: without.
-class CatalogueFor {
- public:
-  explicit CatalogueFor(const benchmark::State& state) : before_(mh::keyCatalogue()) {
-    mh::setKeyCatalogue(state.range(0) ? &game::keys::typeOf : nullptr);
-  }
-  ~CatalogueFor() { mh::setKeyCatalogue(before_); }
-
- private:
-  mh::KeyCatalogue before_;
-};
+void catalogueFor(const benchmark::State& state, mh::PrefStore& store) {
+  store.setCatalogue(state.range(0) ? &game::keys::typeOf : nullptr);
+}
 
 void BM_ReadInt(benchmark::State& state) {
-  CatalogueFor catalogue(state);
   mh::PrefStore store;
+  catalogueFor(state, store);
   fillLikeAPlayedGame(store);
   const std::string key = game::carKey("CAR", 12, "Upgrade");
   for (auto _ : state) benchmark::DoNotOptimize(store.getInt(key));
@@ -120,8 +113,8 @@ BENCHMARK(BM_ReadInt)->ArgName("catalogue")->Arg(0)->Arg(1);
 
 // Reading a key by building it first, as components do ("Car" + index each time).
 void BM_BuildKeyAndReadInt(benchmark::State& state) {
-  CatalogueFor catalogue(state);
   mh::PrefStore store;
+  catalogueFor(state, store);
   fillLikeAPlayedGame(store);
   int k = 0;
   for (auto _ : state) {

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mh::addEngineSystems(engine);
   mh::registerEngineComponents(engine.registry());
   game::registerGameComponents(engine.registry());
+  game::setUpGameEngine(engine);
   engine.beginBuild();
   const mh::SceneLoadResult r =
       mh::buildSceneFromJson(engine, std::string(reinterpret_cast<const char*>(data), size), "fuzz.json");

@@ -12,6 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   mh::AppOptions options;
   options.registerGame = game::registerGameComponents;
+  options.setUpEngine = game::setUpGameEngine;
   options.width = 320;
   options.height = 240;
   mh::GameHost host(options);

@@ -7,6 +7,6 @@
 
 namespace game {
 
-inline mh::GameHooks hooks() { return {registerGameComponents, resetGameStatics}; }
+inline mh::GameHooks hooks() { return {registerGameComponents, resetGameStatics, setUpGameEngine}; }
 
 }  // namespace game

@@ -36,6 +36,8 @@ void registerGameComponents(mh::Registry& r) {
   registerCab(r);
 }
 
+void setUpGameEngine(mh::Engine& engine) { setUpShell(engine); }
+
 struct GameStatics::Fields {
   InputManager_* im = nullptr;
   TruckRecovery* tr = nullptr;

@@ -9,11 +9,15 @@
 
 namespace mh {
 
+class Engine;
+
 using RegisterFn = std::function<void(Registry&)>;
 
 struct GameHooks {
   RegisterFn registerGame;             // the game's component classes
   std::function<void()> resetStatics;  // the game's static fields, for a new launch
+  // What the game sets on each engine that runs it, once the engine's systems are in.
+  std::function<void(Engine&)> setUpEngine;
 };
 
 }  // namespace mh

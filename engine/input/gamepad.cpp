@@ -9,11 +9,7 @@ namespace mh {
 
 namespace {
 constexpr const char* kHandbrakeKey = "space";
-PadSwitch gPadSwitch = nullptr;
 }  // namespace
-
-void setPadSwitch(PadSwitch isOn) { gPadSwitch = isOn; }
-bool padsSwitchedOn(Engine& engine) { return !gPadSwitch || gPadSwitch(engine); }
 
 float Gamepads::scaled(int raw, int deadZone) {
   const int mag = std::abs(raw);

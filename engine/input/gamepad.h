@@ -13,7 +13,7 @@
 // held while any controller holds it, and pulling a controller out lets go of all it held.
 // Nothing here touches the axes or buttons until a controller sends something, so keyboard,
 // touch and a scenario's `axis` lines keep them as before. Switched off (the player's setting,
-// asked through the pad switch below), the pads let go of all they hold and drive nothing
+// asked through the input system's pad switch), the pads let go of all they hold and drive nothing
 // until switched on again.
 #pragma once
 
@@ -26,12 +26,6 @@ namespace mh {
 
 class Engine;
 class Input;
-
-// Whether the pads may drive the game, asked of the game at every controller event and frame;
-// none set: always.
-using PadSwitch = bool (*)(Engine& engine);
-void setPadSwitch(PadSwitch isOn);
-bool padsSwitchedOn(Engine& engine);
 
 enum class PadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight };
 enum class PadButton {

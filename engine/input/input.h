@@ -59,6 +59,12 @@ class Input : public EngineSystem {
   void takeControls(bool taken) { controlsTaken_ = taken; }
   bool controlsTaken() const { return controlsTaken_; }
 
+  // Whether game controllers may drive, asked by the window at every controller event and
+  // frame. The game sets who answers (the player's setting); none set: always.
+  using PadSwitch = bool (*)(Engine& engine);
+  void setPadSwitch(PadSwitch isOn) { padSwitch_ = isOn; }
+  bool padsSwitchedOn() const { return !padSwitch_ || padSwitch_(engine_); }
+
   // ---- what the window and the headless driver feed (applied next frame) ----
   void queueTouch(int fingerId, TouchPhase phase, Vec2 pos);
   void queuePointer(int button, bool down, Vec2 pos);
@@ -91,6 +97,7 @@ class Input : public EngineSystem {
 
  private:
   Engine& engine_;
+  PadSwitch padSwitch_ = nullptr;
   Observer observer_;
   std::vector<Event> queue_;
   std::vector<Touch> touches_;

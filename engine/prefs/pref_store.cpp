@@ -1024,13 +1024,6 @@ void PrefStore::setString(const std::string& key, const std::string& v) {
 // ---------------------------------------------------------------------------------------------
 // The key catalogue
 
-namespace {
-KeyCatalogue gCatalogue = nullptr;
-}  // namespace
-
-void setKeyCatalogue(KeyCatalogue catalogue) { gCatalogue = catalogue; }
-KeyCatalogue keyCatalogue() { return gCatalogue; }
-
 const char* prefTypeName(PrefType t) {
   switch (t) {
     case PrefType::Int:
@@ -1044,8 +1037,8 @@ const char* prefTypeName(PrefType t) {
 }
 
 void PrefStore::checkKey(const std::string& key, std::optional<PrefType> type) const {
-  if (!gCatalogue || key.starts_with("mudhaul.")) return;
-  const std::optional<PrefType> kept = gCatalogue(key);
+  if (!catalogue_ || key.starts_with("mudhaul.")) return;
+  const std::optional<PrefType> kept = catalogue_(key);
   if (kept && (!type || *type == *kept)) return;
   // Once per key: a panel reads its keys every frame.
   if (!reported_.insert(key).second) return;

@@ -35,15 +35,13 @@ struct PrefRecord {
   PrefType type() const { return static_cast<PrefType>(value.index()); }
 };
 
-// The program's own list of the keys it keeps: the type a key holds, or nothing for a key it
-// does not know. A misspelt key reads 0 without complaint, so every store checks each read and
-// write against the list once one is set, and logs a warning the first time a key is missing
-// from it or is used with an accessor of another type. Keys the engine keeps for itself start
-// with "mudhaul." and are not the list's business. One list per program, set by the game when
-// it registers (like the component classes); none is set by default.
+// The game's own list of the keys it keeps: the type a key holds, or nothing for a key it
+// does not know. A misspelt key reads 0 without complaint, so a store checks each read and
+// write against the list once one is set (PrefStore::setCatalogue), and logs a warning the
+// first time a key is missing from it or is used with an accessor of another type. Keys the
+// engine keeps for itself start with "mudhaul." and are not the list's business. Each store
+// has its own: the game sets it on the store of each engine it runs in; none by default.
 using KeyCatalogue = std::optional<PrefType> (*)(std::string_view key);
-void setKeyCatalogue(KeyCatalogue catalogue);
-KeyCatalogue keyCatalogue();
 
 class PrefStore {
  public:
@@ -89,6 +87,10 @@ class PrefStore {
 
   // True when the key holds a value of any type. The game never deletes a key.
   bool hasKey(const std::string& key) const;
+
+  // The key catalogue this store checks reads and writes against (null: none).
+  void setCatalogue(KeyCatalogue catalogue) { catalogue_ = catalogue; }
+  KeyCatalogue catalogue() const { return catalogue_; }
 
   // End of frame: writes every key whose value differs from what was last saved, in one
   // transaction. If nothing differs it does no disk work at all. On a SQLite error the in-memory
@@ -215,6 +217,7 @@ class PrefStore {
 
   std::string path_;
   Log* log_ = nullptr;
+  KeyCatalogue catalogue_ = nullptr;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commitStmt_ = nullptr;

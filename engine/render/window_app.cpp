@@ -261,7 +261,10 @@ void* ControllerHub::find(int id) const {
   return nullptr;
 }
 
-void ControllerHub::refresh(Engine& engine) { pads_.setEnabled(padsSwitchedOn(engine), engine.system<Input>()); }
+void ControllerHub::refresh(Engine& engine) {
+  Input& in = engine.system<Input>();
+  pads_.setEnabled(in.padsSwitchedOn(), in);
+}
 
 bool ControllerHub::handle(const SDL_Event& e, Engine& engine) {
   Input& in = engine.system<Input>();

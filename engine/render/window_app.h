@@ -47,7 +47,7 @@ class ControllerHub {
 
   // True when the event was a controller's (and so is dealt with).
   bool handle(const SDL_Event& event, Engine& engine);
-  // Follows the pad switch (padsSwitchedOn): each frame, so a pad held while the player
+  // Follows the pad switch (Input::padsSwitchedOn): each frame, so a pad held while the player
   // switches it off lets go at once.
   void refresh(Engine& engine);
   int open() const { return static_cast<int>(handles_.size()); }

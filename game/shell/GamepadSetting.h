@@ -1,6 +1,6 @@
 // The settings screen's switch for game controllers, on its button: the label below the button
 // tells the state, toggle() flips the stored "mudhaul.gamepad" flag. Off, a plugged-in pad
-// drives nothing (padsOn is what the window asks through mh::setPadSwitch).
+// drives nothing (padsOn is the engine's pad switch: the window asks it).
 #pragma once
 
 #include "engine/core/engine.h"

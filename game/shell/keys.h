@@ -78,7 +78,7 @@ inline const Key<int> SharkLevelPopup{"SharkLevelPopup"};                // writ
 // written reads as on, 0 is off and any other value on. Set by the settings screen's switch.
 inline const Key<int> cablePreview{"mudhaul.cablePreview", 1};
 // flag: game controllers drive the truck; never written reads as on, 0 is off (the settings
-// screen's switch; the window asks it through mh::setPadSwitch).
+// screen's switch; the window asks it through the input system's pad switch).
 inline const Key<int> gamepad{"mudhaul.gamepad", 1};
 // the player's own placing of the driving controls (TouchLayout: the form is described there);
 // never written or "" is the scenes' own layout. Set by the settings screen's layout editor.
@@ -145,7 +145,8 @@ inline const CarKey<std::string> bestRun{"mudhaul.bestRun", ""};
 inline constexpr CarKey<float> CARStatistics[4] = {CARAcceleration, CARdamage, CARfuel, CARspeed};
 
 // The type a key of the catalogue holds, or nothing for a text that is no key of the game. The
-// preference store asks this of every read and write (mh::setKeyCatalogue).
+// preference store of each engine the game runs in asks this of every read and write
+// (PrefStore::setCatalogue, set by setUpShell).
 std::optional<mh::PrefType> typeOf(std::string_view text);
 
 }  // namespace keys

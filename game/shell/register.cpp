@@ -1,6 +1,7 @@
 #include "game/shell/register.h"
 
-#include "engine/input/gamepad.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs_system.h"
 #include "game/shell/AutoLoadMenuScene.h"
 #include "game/shell/CardsTakeControls.h"
 #include "game/shell/FeatureSwitch.h"
@@ -15,11 +16,14 @@
 
 namespace game {
 
-void registerShell(mh::Registry& r) {
-  // From here on every store of the program warns of a key the game does not keep.
-  mh::setKeyCatalogue(&keys::typeOf);
+void setUpShell(mh::Engine& engine) {
+  // The engine's store warns of a key the game does not keep.
+  mh::prefs(engine).setCatalogue(&keys::typeOf);
   // The window lets game controllers drive only while the player's setting allows it.
-  mh::setPadSwitch(&GamepadSetting::padsOn);
+  engine.system<mh::Input>().setPadSwitch(&GamepadSetting::padsOn);
+}
+
+void registerShell(mh::Registry& r) {
   r.add<GamepadSetting>("GamepadSetting");
   r.add<TouchLayout>("TouchLayout");
   r.add<TouchLayoutEditor>("TouchLayoutEditor");

@@ -23,6 +23,7 @@ struct GameWorld {
     addEngineSystems(engine);
     registerEngineComponents(engine.registry());
     game::registerGameComponents(engine.registry());
+    game::setUpGameEngine(engine);
   }
   ~GameWorld() { game::resetGameStatics(); }
   GameWorld(const GameWorld&) = delete;

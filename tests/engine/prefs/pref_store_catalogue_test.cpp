@@ -20,14 +20,9 @@ std::optional<PrefType> smallCatalogue(std::string_view key) {
   return std::nullopt;
 }
 
-// The catalogue is one per program: each test puts back what was there.
 class CatalogueCheck : public ::testing::Test {
  protected:
-  void SetUp() override {
-    before_ = keyCatalogue();
-    setKeyCatalogue(&smallCatalogue);
-  }
-  void TearDown() override { setKeyCatalogue(before_); }
+  void SetUp() override { store.setCatalogue(&smallCatalogue); }
 
   std::vector<std::string> warnings() const {
     std::vector<std::string> out;
@@ -38,9 +33,6 @@ class CatalogueCheck : public ::testing::Test {
 
   Log log;
   PrefStore store{std::string(), &log};
-
- private:
-  KeyCatalogue before_ = nullptr;
 };
 
 TEST_F(CatalogueCheck, KnownKeysWithTheirOwnTypeAreSilent) {
@@ -75,6 +67,7 @@ TEST_F(CatalogueCheck, EachMisuseWarnsOnceAndNamesTheKey) {
     SCOPED_TRACE(c.what);
     Log log;
     PrefStore s(std::string(), &log);
+    s.setCatalogue(&smallCatalogue);
     // A panel reads its keys every frame: the second and third use add nothing.
     for (int i = 0; i < 3; ++i) c.use(s);
     ASSERT_EQ(log.lines().size(), 1u);
@@ -96,9 +89,12 @@ TEST_F(CatalogueCheck, TheCheckChangesNoValue) {
 TEST_F(CatalogueCheck, EngineKeysAndProgramsWithoutACatalogueAreNotChecked) {
   store.setString("mudhaul.reminders", "[]");
   EXPECT_EQ(store.getString("mudhaul.reminders"), "[]");
-  setKeyCatalogue(nullptr);
+  store.setCatalogue(nullptr);
   store.setInt("anything", 1);
   EXPECT_EQ(store.getInt("anything"), 1);
+  // Each store has its own: one without a catalogue beside one with it checks nothing.
+  PrefStore other(std::string(), &log);
+  other.setInt("anything else", 1);
   EXPECT_TRUE(warnings().empty());
 }
 

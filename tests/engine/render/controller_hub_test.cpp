@@ -79,15 +79,14 @@ TEST(ControllerHub, AVirtualControllerDrivesAndIsPulledOut) {
 // refresh (the window's frame), without waiting for the pad's next event.
 TEST(ControllerHub, SwitchedOffThePadDrivesNothing) {
   static bool on = true;
-  mh::setPadSwitch([](mh::Engine&) { return on; });
   mh::Engine engine;
   mh::registerUiComponents(engine.registry());
   mh::Input& in = engine.addSystem<mh::Input>(engine);
+  in.setPadSwitch([](mh::Engine&) { return on; });
   mh::ControllerHub hub;
   const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                SDL_CONTROLLER_BUTTON_MAX, 0);
   if (device < 0) {
-    mh::setPadSwitch(nullptr);
     GTEST_SKIP() << "no virtual controllers in this SDL: " << SDL_GetError();
   }
   pump(hub, engine, in);
@@ -115,7 +114,6 @@ TEST(ControllerHub, SwitchedOffThePadDrivesNothing) {
   pump(hub, engine, in);
   EXPECT_GT(in.axis("Horizontal"), 0.9f);
 
-  mh::setPadSwitch(nullptr);
   SDL_JoystickClose(stick);
   SDL_JoystickDetachVirtual(device);
   pump(hub, engine, in);

@@ -11,9 +11,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
-#include "engine/prefs/pref_store.h"
+#include "engine/prefs/prefs_system.h"
 #include "game/register_game.h"
 #include "game/shell/progress.h"
+#include "tests/common/test_world.h"
 
 namespace game {
 namespace {
@@ -95,13 +96,14 @@ TEST(Keys, TheCatalogueKnowsEachKeyWithItsTypeAndNothingElse) {
   for (const auto& c : cases) EXPECT_EQ(keys::typeOf(c.text), c.type) << '"' << c.text << '"';
 }
 
-TEST(Keys, ARegisteredGameWarnsOfAMisspeltKeyOnce) {
-  mh::KeyCatalogue before = mh::keyCatalogue();
-  mh::Registry registry;
-  registerGameComponents(registry);
+// The catalogue is the store's, set by the game on each engine it runs in: a store beside it
+// that the game never set up checks nothing.
+TEST(Keys, TheGamesEngineWarnsOfAMisspeltKeyOnce) {
+  mh::test::GameWorld game;
   mh::Log log;
   {
     mh::PrefStore store(std::string(), &log);
+    store.setCatalogue(mh::prefs(game.engine).catalogue());
     Progress p(store);
     p.set(keys::CurLev, 3);
     EXPECT_EQ(p.get(keys::CurLev), 3);
@@ -114,7 +116,11 @@ TEST(Keys, ARegisteredGameWarnsOfAMisspeltKeyOnce) {
   }
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].text, R"(prefs: "CurLv" is not in the key catalogue (used as integer))");
-  mh::setKeyCatalogue(before);
+
+  mh::Log otherLog;
+  mh::PrefStore other(std::string(), &otherLog);
+  EXPECT_EQ(other.getInt("CurLv"), 0);
+  EXPECT_TRUE(otherLog.lines().empty());
 }
 
 // What a component reads is held to its key's range: an upgrade count of 2147483647 made the

@@ -18,6 +18,7 @@
 #include "game/shell/QualitySetting.h"
 #include "game/shell/copycat.h"
 #include "game/shell/progress.h"
+#include "tests/common/test_world.h"
 
 namespace game {
 namespace {
@@ -235,12 +236,11 @@ TEST(Copycat, CopiesEveryDescribedFieldOfTheSameClass) {
 // The settings switch stores the flag and the window's pad switch reads it: on while never
 // written or holding any value but 0, off at 0.
 TEST(GamepadSetting, TheSwitchStoresTheFlagThePadsFollow) {
-  mh::Engine engine;
-  mh::registerUiComponents(engine.registry());
-  registerGameComponents(engine.registry());
-  engine.addSystem<mh::Prefs>(engine);
+  mh::test::GameWorld w;
+  mh::Engine& engine = w.engine;
+  const mh::Input& pads = w.input();
   Progress p(engine);
-  EXPECT_TRUE(mh::padsSwitchedOn(engine));  // never written
+  EXPECT_TRUE(pads.padsSwitchedOn());  // never written
   auto& button = engine.createObject("GamepadButton");
   auto* text = engine.createObject("Label", &button).addComponent<mh::Text>();
   auto* sw = button.addComponent<GamepadSetting>();
@@ -249,17 +249,19 @@ TEST(GamepadSetting, TheSwitchStoresTheFlagThePadsFollow) {
   sw->toggle();
   EXPECT_EQ(p.get(keys::gamepad), 0);
   EXPECT_EQ(text->text, "GAMEPAD: OFF");
-  EXPECT_FALSE(mh::padsSwitchedOn(engine));
+  EXPECT_FALSE(pads.padsSwitchedOn());
   sw->toggle();
   EXPECT_EQ(p.get(keys::gamepad), 1);
-  EXPECT_TRUE(mh::padsSwitchedOn(engine));
+  EXPECT_TRUE(pads.padsSwitchedOn());
   p.set(keys::gamepad, 7);  // a value of some other writer: anything but 0 is on
-  EXPECT_TRUE(mh::padsSwitchedOn(engine));
+  EXPECT_TRUE(pads.padsSwitchedOn());
   sw->toggle();
   EXPECT_EQ(p.get(keys::gamepad), 0);
   // An engine without a store lets the pads drive.
   mh::Engine bare;
-  EXPECT_TRUE(mh::padsSwitchedOn(bare));
+  mh::Input& bareInput = bare.addSystem<mh::Input>(bare);
+  bareInput.setPadSwitch(&GamepadSetting::padsOn);
+  EXPECT_TRUE(bareInput.padsSwitchedOn());
 }
 
 }  // namespace

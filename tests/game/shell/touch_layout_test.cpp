@@ -14,7 +14,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "game/register_game.h"
+#include "game/game_options.h"
 #include "game/shell/TouchLayout.h"
 #include "game/shell/progress.h"
 #include "game/winch/Winch.h"
@@ -24,9 +24,7 @@ namespace game {
 namespace {
 
 mh::AppOptions options(int w = 1280, int h = 720) {
-  mh::AppOptions o;
-  o.registerGame = registerGameComponents;
-  o.resetStatics = resetGameStatics;
+  mh::AppOptions o(hooks());
   o.width = w;
   o.height = h;
   return o;
