@@ -1,5 +1,5 @@
 # The WebAssembly build's settings, included by the top CMakeLists.txt under emscripten.
-# scripts/build-web.sh compiles Bullet, SDL2, SDL2_mixer and SQLite into MH_WEB_PREFIX and
+# scripts/build-web.sh compiles Bullet, SDL2 and SQLite into MH_WEB_PREFIX and
 # points pkg-config and find_package there; OpenGL is the browser's WebGL 2, so there is no
 # libepoxy.
 if(NOT MH_WEB_PREFIX)

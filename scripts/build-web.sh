@@ -3,8 +3,8 @@
 # site to build-web/site/ (index.html, the .wasm, the packed assets, the web app manifest and
 # icons, the service worker), each file also gzipped beside it for scripts/serve-web.sh.
 #
-# emscripten's prebuilt ports cannot be downloaded here, so Bullet, SDL2, SDL2_mixer and SQLite
-# are compiled from Debian's source packages (apt-get source, pinned below) into static wasm
+# emscripten's prebuilt ports cannot be downloaded here, so Bullet, SDL2 and SQLite are
+# compiled from Debian's source packages (apt-get source, pinned below) into static wasm
 # libraries, cached in ${XDG_CACHE_HOME:-~/.cache}/mudhaul-web/ under a key of the versions
 # and of this script's library recipe: a second build compiles only the game.
 #
@@ -29,7 +29,6 @@ export EMCC_SKIP_SANITY_CHECK=1
 pins=(
   "bullet=3.24+dfsg-2"
   "libsdl2=2.26.5+dfsg-1"
-  "libsdl2-mixer=2.6.2+dfsg-2"
   "sqlite3=3.40.1-2+deb12u2"
 )
 # The part of this script that decides how the libraries are built: a change to it rebuilds them.
@@ -61,12 +60,11 @@ fetch() {  # fetch NAME=VERSION -> prints the unpacked folder
 
 bullet_src="$(fetch "${pins[0]}")"
 sdl_src="$(fetch "${pins[1]}")"
-mixer_src="$(fetch "${pins[2]}")"
-sqlite_src="$(fetch "${pins[3]}")"
+sqlite_src="$(fetch "${pins[2]}")"
 
 emcc_version="$(emcc --version 2>/dev/null | head -1 | sed 's/.* \([0-9][0-9.]*\).*/\1/')"
-key="$(printf '%s\n' "$(basename "$bullet_src")" "$(basename "$sdl_src")" "$(basename "$mixer_src")" \
-  "$(basename "$sqlite_src")" "emcc-$emcc_version" "recipe-$recipe_version" | sha1sum | cut -c1-12)"
+key="$(printf '%s\n' "$(basename "$bullet_src")" "$(basename "$sdl_src")" "$(basename "$sqlite_src")" \
+  "emcc-$emcc_version" "recipe-$recipe_version" | sha1sum | cut -c1-12)"
 prefix="$cache_root/libs-$key"
 wflags="-O3"
 
@@ -103,24 +101,6 @@ PC
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$wflags" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
     -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF >"$work/sdl2.log" 2>&1
   ninja -C "$work/sdl2" -j "$jobs" install >>"$work/sdl2.log" 2>&1
-
-  # SDL2_mixer: the game's sounds are WAV, which the mixer reads itself; every codec library off.
-  emcmake cmake -S "$mixer_src" -B "$work/mixer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DCMAKE_C_FLAGS="$wflags" -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF \
-    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_DEPS_SHARED=OFF \
-    >"$work/mixer.log" 2>&1
-  ninja -C "$work/mixer" -j "$jobs" install >>"$work/mixer.log" 2>&1
-  cat >"$prefix/lib/pkgconfig/SDL2_mixer.pc" <<PC
-prefix=$prefix
-Name: SDL2_mixer
-Description: SDL2 mixer (wasm, WAV only)
-Version: 2.6.2
-Requires: sdl2
-Libs: -L\${prefix}/lib -lSDL2_mixer
-Cflags: -I\${prefix}/include/SDL2
-PC
 
   # SQLite: the amalgamation made with the host's tools, compiled for one thread. Exclusive
   # locking keeps WAL's index in memory (the browser's file system has no shared memory).

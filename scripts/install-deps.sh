@@ -34,7 +34,7 @@ done
 # CI also builds the web version and tests it in a browser: emscripten, chromium, the test's
 # npm packages (scripts/install-web-deps.sh; scripts/build-web.sh calls it too).
 web_deps() {
-  if [ "${CI:-}" = "true" ] && [ "${MH_WEB_TEST:-0}" = "1" ]; then bash "$(dirname "$0")/install-web-deps.sh"; fi
+  if [ "${CI:-}" = "true" ] && [ "${MH_WEB_TEST:-1}" = "1" ]; then bash "$(dirname "$0")/install-web-deps.sh"; fi
 }
 
 if [ ${#missing[@]} -eq 0 ]; then

@@ -5,7 +5,7 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer build; it runs every benchmark once, briefly,
 # for its own checks (scripts/bench_check.py, about a minute); last it runs each fuzz target
 # for FUZZ_SECONDS (30) seconds (docs/fuzzing.md); then it builds the web version and plays it
-# in a phone-sized headless browser when MH_WEB_TEST=1 (docs/phones.md).
+# in a phone-sized headless browser (docs/phones.md; MH_WEB_TEST=0 leaves that out).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -51,7 +51,7 @@ if [ "${CI:-}" = "true" ]; then
   run_tests "$root/build-asan"
   # Each fuzz target for a bounded time; a crash fails the run and keeps its input.
   FUZZ_SECONDS="${FUZZ_SECONDS:-30}" bash "$root/scripts/fuzz.sh"
-  if [ "${MH_WEB_TEST:-0}" = "1" ]; then
+  if [ "${MH_WEB_TEST:-1}" = "1" ]; then
     # The web build (its libraries cached between runs), then the game in headless chromium.
     bash "$root/scripts/build-web.sh" "$root/build-web"
     cmake "$root/build" -DMH_WEB_SITE="$root/build-web/site" >/dev/null

@@ -150,9 +150,12 @@
   }
   Module.mhImportSave = importSave;  // for the browser test
 
-  // For the browser test: where a shown object is, in CSS pixels from the page's top-left
-  // ({x, y, w, h}), or null; with `seen`, where the main camera sees a scene object (w, h 0).
+  // For the browser scripts (tests/web/): where a shown object is, in CSS pixels from the
+  // page's top-left ({x, y, w, h}), or null; with `seen`, where the main camera sees a scene
+  // object (w, h 0). These and the ones below answer null, false or -1 until the game runs.
+  function running() { return !!Module.mhRuntimeAt && Number(Module._mh_web_frames()) > 0; }
   Module.mhRect = function (name, seen) {
+    if (!running()) return null;
     var out = Module._malloc(24);
     var ok = (seen ? Module._mh_web_seen_at : Module._mh_web_rect)(cString(name), out);
     var f = [];
@@ -163,9 +166,41 @@
     var sx = box.width / f[4], sy = box.height / f[5];
     return { x: box.left + f[0] * sx, y: box.top + f[1] * sy, w: f[2] * sx, h: f[3] * sy };
   };
-  Module.mhShown = function (name) { return Module._mh_web_shown(cString(name)) === 1; };
-  Module.mhSaveInt = function (key) { return Module._mh_web_save_int(cString(key)); };
-  Module.mhField = function (cls, field) { return Module._mh_web_field(cString(cls), cString(field)); };
+  Module.mhShown = function (name) { return running() && Module._mh_web_shown(cString(name)) === 1; };
+  Module.mhPressed = function (name) { return running() && Module._mh_web_pressed(cString(name)) === 1; };
+  Module.mhSaveInt = function (key) { return running() ? Module._mh_web_save_int(cString(key)) : -1; };
+  Module.mhSetSaveInt = function (key, value) { if (running()) Module._mh_web_set_save_int(cString(key), value); };
+  Module.mhField = function (cls, field) { return running() ? Module._mh_web_field(cString(cls), cString(field)) : -1; };
+  // The renderer's benchmark frame (engine/web/browser.cpp): the draws' times in ms.
+  Module.mhBenchScene = function (scene, width, height, draws) {
+    var out = Module._malloc(4 * draws);
+    var n = Module._mh_web_bench_scene(cString(scene), width, height, draws, out);
+    var times = [];
+    for (var i = 0; i < n; i++) times.push(Module.getValue(out + 4 * i, 'float'));
+    Module._free(out);
+    return times;
+  };
+
+  // One tab plays on the save (engine/web/save_pre.js): another that has it says so here, and
+  // offers to take it over.
+  var playHere = document.getElementById('playhere');
+  Module.mhSaveElsewhere = function (takeOver) {
+    statusText.textContent = 'mudhaul is open in another tab. It starts here when that tab closes.';
+    playHere.style.display = 'block';
+    playHere.onclick = function () {
+      playHere.style.display = 'none';
+      statusText.textContent = 'Taking the game over from the other tab';
+      takeOver();
+    };
+  };
+  Module.mhSaveHere = function () {
+    playHere.style.display = 'none';
+    statusText.textContent = 'Loading';
+  };
+  Module.mhSaveTaken = function () {
+    loading.style.display = 'flex';
+    statusText.textContent = 'mudhaul is now playing in another tab. Reload this page to play here.';
+  };
 
   // A C string for one call into the game, which keeps no pointer to it.
   function cString(text) {

@@ -15,8 +15,11 @@
 #include "engine/prefs/prefs_system.h"
 #include "engine/prefs/save_transfer.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/render/window_app.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/ui.h"
+#include "engine/vehicle/vehicle_controller.h"
 
 namespace mh {
 
@@ -172,22 +175,70 @@ EMSCRIPTEN_KEEPALIVE int mh_web_touches() {
   return mh::loop.engine ? mh::loop.engine->system<mh::Input>().touchCount() : 0;
 }
 
-// A bool or int field of the first active component of a class ("Winch", "anchorAssignd"), as
-// a number; -1 when there is no such component or field.
-EMSCRIPTEN_KEEPALIVE int mh_web_field(const char* className, const char* field) {
+// A bool, int or float field of the first active component of a class ("Winch",
+// "anchorAssignd"), as a number; -1 when there is no such component or field.
+EMSCRIPTEN_KEEPALIVE double mh_web_field(const char* className, const char* field) {
   mh::Component* c = mh::loop.engine ? mh::loop.engine->findComponentByClass(className) : nullptr;
   const mh::FieldInfo* f = c ? c->typeInfo().field(field) : nullptr;
   if (!f || !f->get) return -1;
   const mh::FieldValue v = f->get(*c);
   if (v.kind == mh::FieldKind::Bool) return v.b ? 1 : 0;
-  if (v.kind == mh::FieldKind::Int) return static_cast<int>(v.i);
+  if (v.kind == mh::FieldKind::Int) return static_cast<double>(v.i);
+  if (v.kind == mh::FieldKind::Float) return static_cast<double>(v.f);
   return -1;
+}
+
+// Whether a shown button (a name or a path) is held down by a finger.
+EMSCRIPTEN_KEEPALIVE int mh_web_pressed(const char* name) {
+  mh::GameObject* o = mh::loop.engine ? mh::loop.engine->find(name) : nullptr;
+  const mh::Button* b = o && o->activeInHierarchy() ? o->getComponent<mh::Button>() : nullptr;
+  return b && b->pressed() ? 1 : 0;
 }
 
 // An int key of the running save (absent: -1), for the page's tests.
 EMSCRIPTEN_KEEPALIVE int mh_web_save_int(const char* key) {
   if (!mh::loop.engine) return -1;
   return mh::prefs(*mh::loop.engine).getInt(key, -1);
+}
+
+// Writes an int key of the running save, as an earlier session could have (stored at the end
+// of the next frame, as any write).
+EMSCRIPTEN_KEEPALIVE void mh_web_set_save_int(const char* key, int value) {
+  if (mh::loop.engine) mh::prefs(*mh::loop.engine).setInt(key, value);
+}
+
+// The frame of the renderer's benchmark, for scripts/web-frame-ratio.sh to set beside the
+// native one: the scene `scene` (the page sets the save's keys for the level and truck first)
+// after a second's settling and two seconds of its truck at full throttle, run as frames of
+// 1/60 s; then the frame drawn offscreen `draws` times at width x height (the UI laid out for
+// that size), each waited for. Writes the draws' times in ms to out[0..draws) and returns how
+// many it wrote (0: the scene did not load). Leaves the page in that scene.
+EMSCRIPTEN_KEEPALIVE int mh_web_bench_scene(const char* scene, int width, int height, int draws, float* out) {
+  if (!mh::loop.engine) return 0;
+  mh::Engine& engine = *mh::loop.engine;
+  const std::string name = scene;
+  engine.loadScene(name);
+  for (int i = 0; i < 600 && engine.sceneName() != name; ++i) engine.frame(1.0f / 60);
+  if (engine.sceneName() != name) return 0;
+  for (int i = 0; i < 60; ++i) engine.frame(1.0f / 60);
+  if (auto* v = engine.findObjectOfType<mh::VehicleController>()) v->setScriptInput("throttle", 1);
+  for (int i = 0; i < 120; ++i) engine.frame(1.0f / 60);
+  mh::Input& input = engine.system<mh::Input>();
+  const mh::Vec2 screen = input.screenSize();
+  input.setScreenSize({static_cast<float>(width), static_cast<float>(height)});
+  mh::Renderer& renderer = engine.system<mh::Renderer>();
+  std::string error;
+  int n = 0;
+  if (renderer.drawOffscreen(width, height, &error)) {  // builds what the frame draws, once
+    for (; n < draws; ++n) {
+      const double start = emscripten_get_now();
+      if (!renderer.drawOffscreen(width, height, &error)) break;
+      out[n] = static_cast<float>(emscripten_get_now() - start);
+    }
+  }
+  input.setScreenSize(screen);
+  mh::loop.last = mh::nowSeconds();
+  return n;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* mh_web_scene() { return mh::loop.scene.c_str(); }
