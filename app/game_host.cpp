@@ -90,6 +90,7 @@ std::unique_ptr<Engine> GameHost::makeTwin(Engine& original, std::string& error)
   (void)error;
   auto twin = std::make_unique<Engine>();
   Engine& t = *twin;
+  t.skipLooks(true);  // nobody sees the twin: its camera rig, driver and sounds stand still
   t.random().seed(options_.seed);
   auto store = std::make_unique<PrefStore>(std::string(), &t.log());
   for (const PrefRecord& r : prefs(original).records()) {

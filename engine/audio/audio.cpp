@@ -216,6 +216,7 @@ void AudioSource::update() {
 // ---------------------------------------------------------------- EngineSound
 
 void EngineSound::describe(TypeBuilder<EngineSound>& t) {
+  t.looksOnly();
   t.field("idleRpm", &EngineSound::idleRpm);
   t.field("maxRpm", &EngineSound::maxRpm);
   t.field("cylinders", &EngineSound::cylinders);

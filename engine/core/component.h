@@ -96,6 +96,7 @@ class Component {
   bool destroyPending_ = false;
   bool startQueued_ = false;
   size_t hookIndex_[3] = {0, 0, 0};  // places in the engine's hook lists while running_
+  unsigned hookMask_ = 0;            // the lists it is in while running_
   std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
   SlotId slot_ = Slots::acquire();  // handles to this component read as absent once it is freed
 };

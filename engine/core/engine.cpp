@@ -184,8 +184,9 @@ void Engine::runStarts() {
 void Engine::enableComponent(Component& c) {
   if (c.running_ || c.destroyed_) return;
   c.running_ = true;
+  c.hookMask_ = skipLooks_ && c.type_->looksOnly ? 0u : c.type_->hooks;
   for (int list = 0; list < 3; ++list)
-    if (c.type_->hooks & (1u << list)) {
+    if (c.hookMask_ & (1u << list)) {
       c.hookIndex_[list] = hookLists_[list].size();
       hookLists_[list].push_back(&c);
     }
@@ -200,7 +201,7 @@ void Engine::disableComponent(Component& c) {
   if (!c.running_) return;
   c.running_ = false;
   for (int list = 0; list < 3; ++list)
-    if (c.type_->hooks & (1u << list)) {
+    if (c.hookMask_ & (1u << list)) {
       std::vector<Component*>& run = hookLists_[list];
       MH_ASSERT(c.hookIndex_[list] < run.size() && run[c.hookIndex_[list]] == &c, "hook list out of step");
       run[c.hookIndex_[list]] = nullptr;

@@ -161,6 +161,10 @@ class Engine {
   // tree, switched on or off, marked for destroy; a component added, removed, enabled,
   // disabled or destroyed.
   uint64_t sceneRevision() const { return sceneRevision_; }
+  // An engine nobody sees or hears (a ghost's twin) gives components of looks-only classes
+  // no fixedUpdate, update or lateUpdate from the next time they are enabled; set it before
+  // the first scene.
+  void skipLooks(bool skip) { skipLooks_ = skip; }
   void sceneChanged() { ++sceneRevision_; }
 
  private:
@@ -211,6 +215,7 @@ class Engine {
   };
   mutable std::unordered_map<std::type_index, TypeScan> scans_;
   uint64_t sceneRevision_ = 0;
+  bool skipLooks_ = false;
   template <class T>
   const std::vector<void*>& scanOf() const;
   uint64_t lastId_ = 0;

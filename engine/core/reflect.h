@@ -109,6 +109,9 @@ struct TypeInfo {
   // overrides: the engine calls only those, so a class without an update costs no call.
   enum Hook : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllHooks = 7 };
   unsigned hooks = kAllHooks;
+  // What it does each frame and step is for the eye or the ear only (a camera rig, a sound, an
+  // animation): an engine nobody watches (a ghost's twin) may leave those hooks out.
+  bool looksOnly = false;
 };
 
 // ---- field traits: how each member type maps to a FieldKind ----
@@ -398,6 +401,8 @@ template <class T>
 class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+  // See TypeInfo::looksOnly.
+  void looksOnly() { info_.looksOnly = true; }
 
   template <class M>
   FieldInfo& field(const std::string& name, M T::*member) {

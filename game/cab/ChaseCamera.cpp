@@ -12,6 +12,7 @@
 namespace game {
 
 void ChaseCamera::describe(mh::TypeBuilder<ChaseCamera>& t) {
+  t.looksOnly();
   t.field("levelFrom", &ChaseCamera::levelFrom);
   t.field("levelFull", &ChaseCamera::levelFull);
   t.field("rise", &ChaseCamera::rise);

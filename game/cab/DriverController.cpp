@@ -8,6 +8,7 @@
 namespace game {
 
 void DriverController::describe(mh::TypeBuilder<DriverController>& t) {
+  t.looksOnly();
   t.field("Driver_Main", &DriverController::Driver_Main);
   t.field("Neck_Bone", &DriverController::Neck_Bone);
   t.field("animdriver", &DriverController::animdriver);

@@ -12,6 +12,7 @@
 namespace game {
 
 void TyreSound::describe(mh::TypeBuilder<TyreSound>& t) {
+  t.looksOnly();
   t.field("gravel", &TyreSound::gravel);
   t.field("mud", &TyreSound::mud);
   t.field("water", &TyreSound::water);
@@ -123,6 +124,7 @@ void TyreSound::onDisable() {
 }
 
 void ImpactSound::describe(mh::TypeBuilder<ImpactSound>& t) {
+  t.looksOnly();
   t.field("soft", &ImpactSound::soft);
   t.field("hard", &ImpactSound::hard);
   t.field("volume", &ImpactSound::volume);

@@ -154,6 +154,10 @@ class UpdateAndLate : public UpdateOnly {
 };
 class Inherits : public UpdateOnly {};
 class NoHooks : public Component {};
+class ForTheEye : public UpdateOnly {
+ public:
+  static void describe(mh::TypeBuilder<ForTheEye>& t) { t.looksOnly(); }
+};
 
 TEST(FrameHooks, GoToClassesThatHaveThemInTheOrderTheyWereEnabled) {
   std::vector<std::string> got;
@@ -181,6 +185,24 @@ TEST(FrameHooks, GoToClassesThatHaveThemInTheOrderTheyWereEnabled) {
   e.frame(1.0f / 60);
   EXPECT_EQ(got, (std::vector<std::string>{"c.update", "a.update", "b.late", "c.late"}));
   calls = nullptr;
+}
+
+// An engine nobody watches runs no per-frame hooks of looks-only classes; any other runs them.
+TEST(FrameHooks, AnEngineNobodyWatchesSkipsLooksOnlyClasses) {
+  for (bool skip : {false, true}) {
+    std::vector<std::string> got;
+    calls = &got;
+    Engine e;
+    e.skipLooks(skip);
+    GameObject& o = e.createObject("O");
+    o.addComponent<ForTheEye>()->tag = "eye";
+    o.addComponent<UpdateOnly>()->tag = "a";
+    e.frame(1.0f / 60);
+    const std::vector<std::string> want =
+        skip ? std::vector<std::string>{"a.update"} : std::vector<std::string>{"eye.update", "a.update"};
+    EXPECT_EQ(got, want) << "skip " << skip;
+    calls = nullptr;
+  }
 }
 
 }  // namespace
