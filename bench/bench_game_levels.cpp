@@ -16,10 +16,12 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/headless_driver.h"
 #include "bench/bench_play.h"
 #include "engine/prefs/prefs_system.h"
+#include "engine/vehicle/vehicle_controller.h"
 #include "game/game_options.h"
 #include "game/register_game.h"
 
@@ -163,8 +165,90 @@ void BM_PlayLevelFrame(benchmark::State& state, bool heaviest) {
   state.counters["levels"] = static_cast<double>(levelCount());
 }
 
+double msSince(timespec a) {
+  timespec b{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+  return static_cast<double>(b.tv_sec - a.tv_sec) * 1e3 + static_cast<double>(b.tv_nsec - a.tv_nsec) * 1e-6;
+}
+
+timespec now() {
+  timespec a{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+  return a;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// A level start as the player makes it, to the first frame the truck drives in: PLAY (arg 0:
+// "Game" loaded from the menu), RESTART (1: "Game" again on the same level) or NEXT (2: "Game"
+// again on the next level), with the shipped game cut or padded to `levels` (second arg; 0: as
+// shipped). Each iteration also times that level's load alone (a fresh game whose scene holds
+// no level after it, load and first frame), so the ratio of the two compares one machine's
+// moment. CPU time of this thread: the timed work is all on it.
+void BM_LevelStart(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  const int levels = static_cast<int>(state.range(1));
+  const int level = mode == 2 ? 1 : 0;  // the level the start ends on
+  const std::string text = gameWithFirst(levels);
+  const std::string alone = gameWithFirst(level + 1);
+  std::vector<double> starts, alones, ratios;
+  for (auto _ : state) {
+    // The level alone.
+    double aloneMs = 0;
+    {
+      auto d = std::make_unique<mh::HeadlessDriver>(game::hooks());
+      mh::prefs(d->engine()).setInt("CurLev", level);
+      std::string error;
+      timespec t = now();
+      bool ok = d->loadText("Game", alone, &error);
+      d->frames(1);
+      aloneMs = msSince(t);
+      if (!bench::orSkip(state, ok, error)) return;
+    }
+    // The start in a running game: the scene it leaves, then the load at a frame's end and the
+    // first frame after it.
+    double startMs = 0;
+    {
+      auto d = std::make_unique<mh::HeadlessDriver>(game::hooks());
+      std::string error;
+      mh::prefs(d->engine()).setInt("CurLev", 0);
+      bool ok = d->loadText("Game", text, &error);  // "Game" is this text from now on
+      if (ok && mode == 0) ok = d->load("Main", &error);
+      if (!bench::orSkip(state, ok, error)) return;
+      d->frames(30);
+      mh::prefs(d->engine()).setInt("CurLev", level);
+      timespec t = now();
+      d->engine().loadScene("Game");
+      d->frames(2);
+      startMs = msSince(t);
+      if (d->engine().sceneName() != "Game" || d->engine().findObjectOfType<mh::VehicleController>() == nullptr) {
+        state.SkipWithError("the start did not end in a level with a truck");
+        return;
+      }
+    }
+    state.SetIterationTime((aloneMs + startMs) * 1e-3);
+    starts.push_back(startMs);
+    alones.push_back(aloneMs);
+    ratios.push_back(startMs / aloneMs);
+  }
+  state.counters["start_ms"] = median(starts);
+  state.counters["alone_ms"] = median(alones);
+  state.counters["ratio"] = median(ratios);
+  state.counters["levels"] = levels ? levels : levelCount();
+}
+
 }  // namespace
 
+BENCHMARK(BM_LevelStart)
+    ->ArgNames({"mode", "levels"})
+    ->ArgsProduct({{0, 1, 2}, {12, 0, 400}})
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGameLevels)->Arg(1)->Arg(12)->Arg(0)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlayLevelFrame, heaviest, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlayLevelFrame, lightest, false)->Unit(benchmark::kMicrosecond);
