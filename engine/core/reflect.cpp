@@ -73,6 +73,26 @@ const TypeInfo* Registry::find(std::type_index t) const {
   return it == byType_.end() ? nullptr : it->second;
 }
 
+std::vector<const StaticInfo*> Registry::statics() const {
+  std::vector<const StaticInfo*> out;
+  for (const auto& t : types_)
+    for (const StaticInfo& s : t->statics) out.push_back(&s);
+  return out;
+}
+
+void Registry::resetStatics() const {
+  for (const StaticInfo* s : statics())
+    if (!s->instance) s->reset();
+}
+
+StaticSet::StaticSet(const Registry& registry) {
+  for (const StaticInfo* s : registry.statics()) held_.emplace_back(*s, s->fresh());
+}
+
+void StaticSet::swap() {
+  for (auto& [info, held] : held_) info.swap(held.get());
+}
+
 std::vector<std::string> Registry::names() const {
   std::vector<std::string> out;
   for (const auto& t : types_) out.push_back(t->name);

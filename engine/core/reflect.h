@@ -95,12 +95,31 @@ struct ActionInfo {
   std::function<void(Component&, const FieldValue*)> call;
 };
 
+// A static field a class publishes: one value for the whole program, shared by every
+// component of the class. Two kinds: an instance a component publishes of itself (the scene's
+// controller, found by the other components of its scene) clears itself when that component
+// goes; a value handed from one component to another (a tag, a pressed flag) lives for the
+// whole run and is put back to its start at a new launch (Registry::resetStatics). A second
+// game in the same program (a ghost's) swaps both kinds with its own (StaticSet).
+struct StaticInfo {
+  std::string name;  // "Class.field"
+  bool instance = false;
+  // A copy of the start value, held apart from the live one.
+  std::function<std::shared_ptr<void>()> fresh;
+  // Exchanges the live value with a held copy.
+  std::function<void(void* held)> swap;
+  // True while the live value is the start value.
+  std::function<bool()> atStart;
+  std::function<void()> reset;
+};
+
 struct TypeInfo {
   std::string name;
   std::type_index type{typeid(void)};
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<ActionInfo> actions;
+  std::vector<StaticInfo> statics;
   const FieldInfo* field(const std::string& n) const;
   const ActionInfo* action(const std::string& n) const;
   // Returns a component of this class on the object, or null.
@@ -421,6 +440,17 @@ class TypeBuilder {
     return info_.fields.back();
   }
 
+  // The class's published statics, described with the rest of it so nothing else keeps a
+  // list of them: an instance the class publishes of itself, and a value it hands on.
+  template <class C>
+  void staticInstance(const std::string& name, C** live) {
+    addStatic<C*>(name, live, nullptr, true);
+  }
+  template <class V>
+  void staticValue(const std::string& name, V* live, V start = V{}) {
+    addStatic<V>(name, live, std::move(start), false);
+  }
+
   void action(const std::string& name, void (T::*op)()) {
     info_.actions.push_back(
         {name, ArgKind::None, [op](Component& c, const FieldValue*) { (static_cast<T&>(c).*op)(); }});
@@ -452,6 +482,21 @@ class TypeBuilder {
 
  private:
   TypeInfo& info_;
+
+  template <class V>
+  void addStatic(const std::string& name, V* live, V start, bool instance) {
+    StaticInfo s;
+    s.name = info_.name + "." + name;
+    s.instance = instance;
+    s.fresh = [start] { return std::shared_ptr<void>(std::make_shared<V>(start)); };
+    s.swap = [live](void* held) {
+      using std::swap;
+      swap(*live, *static_cast<V*>(held));
+    };
+    s.atStart = [live, start] { return *live == start; };
+    s.reset = [live, start] { *live = start; };
+    info_.statics.push_back(std::move(s));
+  }
 };
 
 template <class T, class = void>
@@ -485,11 +530,30 @@ class Registry {
   template <class T>
   const TypeInfo& of();  // registers T under its C++ name when nobody did
   std::vector<std::string> names() const;
+  // Every static the registered classes publish, in registration order.
+  std::vector<const StaticInfo*> statics() const;
+  // A new launch: every handed-on value back to its start. Published instances are left to
+  // their components, which clear them as they go.
+  void resetStatics() const;
 
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<std::string, TypeInfo*> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+// A set of every static a registry's classes publish, held apart from the live ones: made
+// with each at its start value, as a fresh program has them. swap() exchanges the set with
+// the live statics, so what runs between two swaps (a ghost's game) sees only this set, and
+// what ran before finds its own untouched after the second swap.
+class StaticSet {
+ public:
+  StaticSet() = default;
+  explicit StaticSet(const Registry& registry);
+  void swap();
+
+ private:
+  std::vector<std::pair<StaticInfo, std::shared_ptr<void>>> held_;
 };
 
 // The class names that component references print in errors; filled as classes register.

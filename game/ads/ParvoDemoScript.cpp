@@ -34,6 +34,7 @@ mh::FirstAdNetwork& firstNetwork(mh::Engine& e) { return mh::adNetworks(e).first
 }  // namespace
 
 void ParvoDemoScript::describe(mh::TypeBuilder<ParvoDemoScript>& t) {
+  t.staticValue("fromvideo", &ParvoDemoScript::fromvideo);
   t.field("videoenable", &ParvoDemoScript::videoenable);
   t.field("oncefromtuning", &ParvoDemoScript::oncefromtuning);
   t.action("RequestHighestValueInterstitial", &ParvoDemoScript::RequestHighestValueInterstitial);

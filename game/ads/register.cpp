@@ -22,6 +22,4 @@ void registerAds(mh::Registry& r) {
   r.add<VideoWaitLook>("VideoWaitLook");
 }
 
-void resetAdsStatics() {}
-
 }  // namespace game

@@ -6,6 +6,5 @@
 namespace game {
 
 void registerAds(mh::Registry& r);
-void resetAdsStatics();
 
 }  // namespace game

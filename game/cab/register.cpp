@@ -40,6 +40,4 @@ void registerCab(mh::Registry& r) {
   r.add<MusicPlayer>("MusicPlayer");
 }
 
-void resetCabStatics() {}
-
 }  // namespace game

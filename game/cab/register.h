@@ -6,6 +6,5 @@
 namespace game {
 
 void registerCab(mh::Registry& r);
-void resetCabStatics();
 
 }  // namespace game

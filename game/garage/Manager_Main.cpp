@@ -20,6 +20,7 @@ void show(const mh::Handle<mh::GameObject>& o, bool on) {
 }  // namespace
 
 void Manager_Main::describe(mh::TypeBuilder<Manager_Main>& t) {
+  t.staticInstance("mm", &Manager_Main::mm);
   t.field("protips", &Manager_Main::protips);
   t.field("All_CarsUI", &Manager_Main::All_CarsUI);
   t.field("PresentCar_ID", &Manager_Main::PresentCar_ID);

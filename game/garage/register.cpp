@@ -1,6 +1,5 @@
 #include "game/garage/register.h"
 
-#include "game/ads/ParvoDemoScript.h"
 #include "game/garage/BuyConfirm.h"
 #include "game/garage/CameraRotate.h"
 #include "game/garage/ChainedTruckDisplay.h"
@@ -51,12 +50,6 @@ void registerGarage(mh::Registry& r) {
                       {"coins", onGarage<&Manager_Main::watchedvideoAddcoins>},
                       {"upgradecar", onGarage<&Manager_Main::upgradedcar>},
                       {"getcar", onGarage<&Manager_Main::watchedvideo>}});
-}
-
-void resetGarageStatics() {
-  // Published instances (Manager_Main::mm, CarSelectionScript::css) clear themselves as
-  // their component goes. The reward tag is set only by the garage's offers; a new launch starts without one.
-  ParvoDemoScript::fromvideo.clear();
 }
 
 }  // namespace game

@@ -6,6 +6,5 @@
 namespace game {
 
 void registerGarage(mh::Registry& r);
-void resetGarageStatics();
 
 }  // namespace game

@@ -21,13 +21,13 @@ namespace {
 // The twin's statics in place for as long as it lives.
 class TwinStatics {
  public:
-  explicit TwinStatics(GameStatics& s) : s_(s) { s_.swap(); }
+  explicit TwinStatics(mh::StaticSet& s) : s_(s) { s_.swap(); }
   ~TwinStatics() { s_.swap(); }
   TwinStatics(const TwinStatics&) = delete;
   TwinStatics& operator=(const TwinStatics&) = delete;
 
  private:
-  GameStatics& s_;
+  mh::StaticSet& s_;
 };
 
 template <class T>
@@ -95,7 +95,7 @@ bool Ghost::startTwin() {
     if (const auto* i = std::get_if<std::int32_t>(&r.value)) store.setInt(r.key, *i);
     if (const auto* f = std::get_if<float>(&r.value)) store.setFloat(r.key, *f);
   }
-  statics_ = {};
+  statics_ = mh::StaticSet(engine().registry());
   twin_ = std::move(twin);
   bool loaded = false;
   {

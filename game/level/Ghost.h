@@ -15,8 +15,8 @@
 //
 // The game's components publish themselves in statics (InputManager_::im, WinchUI::wu, ...).
 // Everything the twin runs (its load, its frames, its end) runs between two swaps of the whole
-// set (GameStatics), so the twin's components see only the twin's statics and the player's
-// game finds its own as it left them.
+// set (mh::StaticSet, from the classes' own descriptions), so the twin's components see only the twin's statics and the
+// player's game finds its own as it left them.
 #pragma once
 
 #include <memory>
@@ -24,7 +24,6 @@
 
 #include "engine/core/engine.h"
 #include "game/level/BestRun.h"
-#include "game/shell/statics.h"
 
 namespace mh {
 class Polyline;
@@ -64,7 +63,7 @@ class Ghost : public mh::Component {
     mh::Handle<mh::GameObject> source, copy;
   };
   std::unique_ptr<mh::Engine> twin_;
-  GameStatics statics_;  // the twin's, while the player's game runs
+  mh::StaticSet statics_;  // the twin's, while the player's game runs
   std::unique_ptr<TapeReplay> replay_;
   RunTape tape_;
   mh::Handle<Rewind> rewind_;      // the level's

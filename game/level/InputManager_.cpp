@@ -13,6 +13,7 @@ namespace game {
 InputManager_* InputManager_::im = nullptr;
 
 void InputManager_::describe(mh::TypeBuilder<InputManager_>& t) {
+  t.staticInstance("im", &InputManager_::im);
   t.field("Tutorial", &InputManager_::Tutorial);
   t.field("_Acceleration", &InputManager_::_Acceleration);
   t.field("_Brake", &InputManager_::_Brake);

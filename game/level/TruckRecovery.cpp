@@ -9,7 +9,10 @@ namespace game {
 
 TruckRecovery* TruckRecovery::tr = nullptr;
 
-void TruckRecovery::describe(mh::TypeBuilder<TruckRecovery>& t) { t.action("Continue", &TruckRecovery::Continue); }
+void TruckRecovery::describe(mh::TypeBuilder<TruckRecovery>& t) {
+  t.staticInstance("tr", &TruckRecovery::tr);
+  t.action("Continue", &TruckRecovery::Continue);
+}
 
 void TruckRecovery::awake() { tr = this; }
 

@@ -7,7 +7,10 @@ namespace game {
 
 Tutscript* Tutscript::ts = nullptr;
 
-void Tutscript::describe(mh::TypeBuilder<Tutscript>& t) { t.field("take", &Tutscript::take); }
+void Tutscript::describe(mh::TypeBuilder<Tutscript>& t) {
+  t.staticInstance("ts", &Tutscript::ts);
+  t.field("take", &Tutscript::take);
+}
 
 std::string Tutscript::validate() const {
   // The hint it asks for lives on the winch controls; without them the trigger would fire

@@ -46,8 +46,4 @@ void registerLevel(mh::Registry& r) {
   r.add<Ghost>("Ghost");
 }
 
-// InputManager_::im, Tutscript::ts and TruckRecovery::tr clear themselves as their
-// components go.
-void resetLevelStatics() {}
-
 }  // namespace game

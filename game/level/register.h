@@ -6,6 +6,5 @@
 namespace game {
 
 void registerLevel(mh::Registry& r);
-void resetLevelStatics();
 
 }  // namespace game

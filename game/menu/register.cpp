@@ -12,7 +12,4 @@ void registerMenu(mh::Registry& r) {
   r.add<LevelDoneMark>("LevelDoneMark");
 }
 
-// The menu keeps no static fields.
-void resetMenuStatics() {}
-
 }  // namespace game

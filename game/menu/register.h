@@ -6,6 +6,5 @@
 namespace game {
 
 void registerMenu(mh::Registry& r);
-void resetMenuStatics();
 
 }  // namespace game

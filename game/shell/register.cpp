@@ -38,7 +38,4 @@ void registerShell(mh::Registry& r) {
   r.add<CardsTakeControls>("CardsTakeControls");
 }
 
-// The shell keeps no static fields.
-void resetShellStatics() {}
-
 }  // namespace game

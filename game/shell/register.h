@@ -9,6 +9,5 @@ void registerShell(mh::Registry& r);
 // What the shell sets on each engine the game runs in, once its systems are in: the store's
 // key catalogue and the pads' switch.
 void setUpShell(mh::Engine& engine);
-void resetShellStatics();
 
 }  // namespace game

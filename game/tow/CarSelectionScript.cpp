@@ -9,6 +9,7 @@ namespace game {
 CarSelectionScript* CarSelectionScript::css = nullptr;
 
 void CarSelectionScript::describe(mh::TypeBuilder<CarSelectionScript>& t) {
+  t.staticInstance("css", &CarSelectionScript::css);
   t.field("carnames", &CarSelectionScript::carnames);
   t.field("mycars", &CarSelectionScript::mycars);
   t.action("watchavideomethod", &CarSelectionScript::watchavideomethod);

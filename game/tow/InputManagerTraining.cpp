@@ -14,6 +14,7 @@ namespace game {
 InputManagerTraining* InputManagerTraining::imt = nullptr;
 
 void InputManagerTraining::describe(mh::TypeBuilder<InputManagerTraining>& t) {
+  t.staticInstance("imt", &InputManagerTraining::imt);
   t.field("DrivingUI", &InputManagerTraining::DrivingUI);
   t.field("TuningUI", &InputManagerTraining::TuningUI);
   t.field("TrainingCompleteUI", &InputManagerTraining::TrainingCompleteUI);

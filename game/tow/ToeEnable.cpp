@@ -17,6 +17,7 @@ bool inTraining(mh::Engine& e) { return e.sceneName() == "New Tuning" && InputMa
 }  // namespace
 
 void ToeEnable::describe(mh::TypeBuilder<ToeEnable>& t) {
+  t.staticValue("myclicked", &ToeEnable::myclicked);
   t.field("TargetCar", &ToeEnable::TargetCar);
   t.field("towcar", &ToeEnable::towcar);
   t.field("towcarenable", &ToeEnable::towcarenable);

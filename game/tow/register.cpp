@@ -33,8 +33,4 @@ void registerTow(mh::Registry& r) {
   });
 }
 
-// InputManagerTraining::imt clears itself as its component goes; the tow press lives for the
-// whole run and starts each run unpressed.
-void resetTowStatics() { ToeEnable::myclicked = false; }
-
 }  // namespace game

@@ -6,6 +6,5 @@
 namespace game {
 
 void registerTow(mh::Registry& r);
-void resetTowStatics();
 
 }  // namespace game

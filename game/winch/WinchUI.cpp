@@ -10,6 +10,7 @@ namespace game {
 WinchUI* WinchUI::wu = nullptr;
 
 void WinchUI::describe(mh::TypeBuilder<WinchUI>& t) {
+  t.staticInstance("wu", &WinchUI::wu);
   t.field("winchGameobject", &WinchUI::winchGameobject).optional();
   t.field("HandObject", &WinchUI::HandObject);
   t.field("hand3d", &WinchUI::hand3d);

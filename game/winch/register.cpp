@@ -23,7 +23,4 @@ void registerWinch(mh::Registry& r) {
   r.add<MoveTowardsObject>("MoveTowardsObject");
 }
 
-// WinchUI::wu clears itself as its component goes.
-void resetWinchStatics() {}
-
 }  // namespace game

@@ -6,6 +6,5 @@
 namespace game {
 
 void registerWinch(mh::Registry& r);
-void resetWinchStatics();
 
 }  // namespace game
