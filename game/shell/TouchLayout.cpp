@@ -164,7 +164,8 @@ void TouchLayoutData::save(mh::Engine& engine) const {
 
 void TouchControlSet::capture(const std::array<mh::GameObject*, kTouchControls>& controls,
                               const std::array<std::vector<mh::GameObject*>, kTouchControls>& followers,
-                              mh::Vec2 screen) {
+                              mh::Vec2 screen,
+                              const std::array<std::vector<mh::GameObject*>, kTouchControls>& companions) {
   auto grab = [](mh::GameObject* obj, Part& part) {
     auto* rt = obj ? obj->getComponent<mh::RectTransform>() : nullptr;
     if (!rt) return false;
@@ -187,13 +188,16 @@ void TouchControlSet::capture(const std::array<mh::GameObject*, kTouchControls>&
     mh::Vec2 centre = centreIn(*rt, e.control.position, e.control.scale, parent);
     mh::Vec2 anchor{rt->anchorMin.x, rt->anchorMin.y};
     e.placement = {anchor, {centre.x - anchor.x * parent.x, centre.y - anchor.y * parent.y}, 1};
-    for (mh::GameObject* f : followers[i]) {
+    auto follow = [&](mh::GameObject* f, bool ownSize) {
       Part part;
-      if (!grab(f, part)) continue;
+      if (!grab(f, part)) return;
       auto* frt = f->getComponent<mh::RectTransform>();
       part.fromControl = centreIn(*frt, part.position, part.scale, parentSize(*f, screen)) - centre;
+      part.ownSize = ownSize;
       e.followers.push_back(part);
-    }
+    };
+    for (mh::GameObject* f : followers[i]) follow(f, false);
+    for (mh::GameObject* f : companions[i]) follow(f, true);
   }
 }
 
@@ -218,6 +222,35 @@ void put(mh::GameObject& obj, const mh::Vec3& anchorMin, const mh::Vec3& anchorM
 }  // namespace
 
 void TouchControlSet::apply(const TouchLayoutData& layout, mh::Vec2 screen) {
+  // Where the controls went (centre and size in their parent, reference units): companions
+  // are placed last, clear of all of them.
+  struct Placed {
+    mh::Vec2 centre, size;
+  };
+  std::vector<Placed> taken;
+  struct Pending {
+    const Part* part;
+    mh::Vec2 centre;
+    std::vector<mh::Vec2> tries;
+    TouchPlacement p;
+  };
+  std::vector<Pending> companions;
+
+  // One placement in both orientations: it is measured from the screen's edges already.
+  auto place = [&](const Part& part, mh::Vec2 centre, const TouchPlacement& p) {
+    if (!part.obj) return;
+    auto* rt = part.obj->getComponent<mh::RectTransform>();
+    float grow = part.ownSize ? 1.0f : p.scale;
+    mh::Vec3 scale{part.scale.x * grow, part.scale.y * grow, part.scale.z};
+    mh::Vec2 size = sizeAt(*rt, scale);
+    mh::Vec2 parent = parentSize(*part.obj, screen);
+    mh::Vec3 pivot = part.pivot;
+    mh::Vec3 anchor{p.anchor.x, p.anchor.y, part.anchorMin.z};
+    mh::Vec3 local{centre.x - anchor.x * parent.x - (0.5f - pivot.x) * size.x,
+                   centre.y - anchor.y * parent.y - (0.5f - pivot.y) * size.y, part.position.z};
+    put(*part.obj, anchor, anchor, pivot, false, local, scale, layout.mirror ? swapSide(part.sprite) : part.sprite);
+  };
+
   for (int i = 0; i < kTouchControls; ++i) {
     Entry& e = entries_[i];
     if (!e.control.obj) continue;
@@ -227,30 +260,91 @@ void TouchControlSet::apply(const TouchLayoutData& layout, mh::Vec2 screen) {
     p.scale = clampScale(p.scale);
     if (layout.mirror) p = mirrored(p);
 
-    // One placement in both orientations: it is measured from the screen's edges already.
-    auto place = [&](const Part& part, mh::Vec2 centre) {
-      if (!part.obj) return;
-      auto* rt = part.obj->getComponent<mh::RectTransform>();
-      mh::Vec3 scale{part.scale.x * p.scale, part.scale.y * p.scale, part.scale.z};
-      mh::Vec2 size = sizeAt(*rt, scale);
-      mh::Vec2 parent = parentSize(*part.obj, screen);
-      mh::Vec3 pivot = part.pivot;
-      mh::Vec3 anchor{p.anchor.x, p.anchor.y, part.anchorMin.z};
-      mh::Vec3 local{centre.x - anchor.x * parent.x - (0.5f - pivot.x) * size.x,
-                     centre.y - anchor.y * parent.y - (0.5f - pivot.y) * size.y, part.position.z};
-      put(*part.obj, anchor, anchor, pivot, false, local, scale, layout.mirror ? swapSide(part.sprite) : part.sprite);
-    };
     auto* rt = e.control.obj->getComponent<mh::RectTransform>();
     mh::Vec2 parent = parentSize(*e.control.obj, screen);
     mh::Vec2 size = sizeAt(*rt, {e.control.scale.x * p.scale, e.control.scale.y * p.scale, 1});
     mh::Vec2 centre{p.anchor.x * parent.x + p.offset.x, p.anchor.y * parent.y + p.offset.y};
     centre = {keepInside(centre.x, size.x, parent.x), keepInside(centre.y, size.y, parent.y)};
-    place(e.control, centre);
+    place(e.control, centre, p);
+    // Shown or not yet: the tow button comes up later where it stands.
+    taken.push_back({centre, size});
     for (const Part& f : e.followers) {
       mh::Vec2 d = f.fromControl * p.scale;
       if (layout.mirror) d.x = -d.x;
-      place(f, centre + d);
+      if (!f.ownSize) {
+        place(f, centre + d, p);
+        continue;
+      }
+      // Along an axis where the two stand apart, the gap between their edges stays; where
+      // they overlap, the offset grows with the control. Failing that place: the other side,
+      // then beside it.
+      mh::Vec2 fs = sizeAt(*f.obj->getComponent<mh::RectTransform>(), f.scale);
+      mh::Vec2 cs = sizeAt(*rt, e.control.scale);
+      auto apart = [&](float off, float c, float own) {
+        if (std::fabs(off) <= (c + own) * 0.5f) return off * p.scale;
+        return off + std::copysign((p.scale - 1) * c * 0.5f, off);
+      };
+      d = {apart(d.x, cs.x, fs.x), apart(d.y, cs.y, fs.y)};
+      float gap = std::max({0.0f, std::fabs(d.y) - (size.y + fs.y) * 0.5f, std::fabs(d.x) - (size.x + fs.x) * 0.5f});
+      float side = (size.x + fs.x) * 0.5f + gap;
+      companions.push_back({&f, centre, {d, {d.x, -d.y}, {-side, 0}, {side, 0}}, p});
     }
+  }
+
+  auto clash = [&](mh::Vec2 c, mh::Vec2 s) {
+    for (const Placed& t : taken)
+      if (std::fabs(c.x - t.centre.x) * 2 < s.x + t.size.x && std::fabs(c.y - t.centre.y) * 2 < s.y + t.size.y)
+        return true;
+    return false;
+  };
+  for (const Pending& c : companions) {
+    mh::Vec2 fs = sizeAt(*c.part->obj->getComponent<mh::RectTransform>(), c.part->scale);
+    mh::Vec2 parent = parentSize(*c.part->obj, screen);
+    // The HUD's other buttons (restart and home along the top) are in the way too.
+    size_t own = taken.size();
+    if (mh::Canvas* canvas = mh::canvasOf(*c.part->obj)) {
+      mh::UiRect pr = parentRect(*c.part->obj, screen);
+      float u = unitOf(*c.part->obj, screen);
+      std::vector<const mh::GameObject*> stack{&canvas->gameObject()};
+      while (!stack.empty()) {
+        const mh::GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy() || o == c.part->obj.get()) continue;
+        mh::UiRect r;
+        if (auto* b = o->getComponent<mh::Button>(); b && b->enabled() && mh::screenRect(*o, screen, r))
+          taken.push_back({{(r.x + r.w * 0.5f - pr.x) / u, (r.y + r.h * 0.5f - pr.y) / u}, {r.w / u, r.h / u}});
+        for (const auto& ch : o->childrenOwned()) stack.push_back(ch.get());
+      }
+    }
+    auto inside = [&](mh::Vec2 at) {
+      return mh::Vec2{keepInside(at.x, fs.x, parent.x), keepInside(at.y, fs.y, parent.y)};
+    };
+    mh::Vec2 first = inside(c.centre + c.tries.front());
+    std::optional<mh::Vec2> clear;
+    for (mh::Vec2 d : c.tries) {
+      mh::Vec2 at = inside(c.centre + d);
+      if (!clash(at, fs)) {
+        clear = at;
+        break;
+      }
+    }
+    // Crowded there (a layout with the pedals heaped in one corner): the nearest clear place.
+    constexpr float kStep = 20;
+    float bestDist = 1e30f;
+    std::optional<mh::Vec2> nearest;
+    for (float x = fs.x * 0.5f; !clear && x <= parent.x - fs.x * 0.5f; x += kStep)
+      for (float y = fs.y * 0.5f; y <= parent.y - fs.y * 0.5f; y += kStep) {
+        float dist = (x - first.x) * (x - first.x) + (y - first.y) * (y - first.y);
+        if (dist < bestDist && !clash({x, y}, fs)) {
+          bestDist = dist;
+          nearest = mh::Vec2{x, y};
+        }
+      }
+    if (!clear) clear = nearest;
+    mh::Vec2 at = clear ? *clear : first;
+    place(*c.part, at, c.p);
+    taken.resize(own);
+    taken.push_back({at, fs});
   }
 }
 
@@ -340,6 +434,8 @@ void TouchLayout::describe(mh::TypeBuilder<TouchLayout>& t) {
   t.field("WinchFollow", &TouchLayout::WinchFollow).optional();
   t.field("TowFollow", &TouchLayout::TowFollow).optional();
   t.field("RewindFollow", &TouchLayout::RewindFollow).optional();
+  t.field("GasCompanion", &TouchLayout::GasCompanion).optional();
+  t.field("BrakeCompanion", &TouchLayout::BrakeCompanion).optional();
 }
 
 void TouchLayout::start() {
@@ -347,7 +443,7 @@ void TouchLayout::start() {
   set_.capture(controlsOf(*this),
                {objects(GasFollow), objects(BrakeFollow), objects(LeftFollow), objects(RightFollow),
                 objects(WinchFollow), objects(TowFollow), objects(RewindFollow)},
-               screen_);
+               screen_, {objects(GasCompanion), objects(BrakeCompanion)});
   layout_ = TouchLayoutData::load(engine());
   if (!layout_.isDefault()) set_.apply(layout_, screen_);
 }

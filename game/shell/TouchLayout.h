@@ -66,8 +66,12 @@ struct TouchLayoutData {
 class TouchControlSet {
  public:
   // Remembers where everything is; call once, before any placing. Missing controls are null.
+  // Companions go with a control as followers do but keep their own size: they stay as far
+  // from its edge as they were, beside it on the same side, or on the other side where that
+  // would leave the screen (a tilt gauge over its pedal).
   void capture(const std::array<mh::GameObject*, kTouchControls>& controls,
-               const std::array<std::vector<mh::GameObject*>, kTouchControls>& followers, mh::Vec2 screen);
+               const std::array<std::vector<mh::GameObject*>, kTouchControls>& followers, mh::Vec2 screen,
+               const std::array<std::vector<mh::GameObject*>, kTouchControls>& companions = {});
   bool has(TouchControl c) const { return static_cast<bool>(entries_[index(c)].control.obj); }
   // Places every control by the layout on a screen of that size (pixels). Mirrored, each
   // control takes the mirror image of its counterpart's place (the left steering button that
@@ -91,6 +95,7 @@ class TouchControlSet {
     bool portrait = false;
     std::string sprite;
     mh::Vec2 fromControl;  // a follower's centre from its control's centre, reference units
+    bool ownSize = false;  // a companion
   };
   struct Entry {
     Part control;
@@ -108,6 +113,8 @@ class TouchLayout : public mh::Component {
   mh::Handle<mh::GameObject> Gas, Brake, Left, Right, Winch, Tow, Rewind;
   std::vector<mh::Handle<mh::GameObject>> GasFollow, BrakeFollow, LeftFollow, RightFollow, WinchFollow, TowFollow,
       RewindFollow;
+  // Companions (TouchControlSet::capture): the tilt gauges over the pedals.
+  std::vector<mh::Handle<mh::GameObject>> GasCompanion, BrakeCompanion;
 
   static void describe(mh::TypeBuilder<TouchLayout>& t);
   void start() override;

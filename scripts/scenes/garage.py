@@ -106,8 +106,10 @@ def car_list(trucks, path, columns=5):
     name = path.rsplit("/", 1)[1]
     # Opaque, so the HUD and the drill's messages under it do not read through between the
     # tiles; in landscape it starts under the top row of buttons instead of halfway across them.
-    return portrait(ui(name, pos=(0, -32), size=(1200, 620), components=[
+    # It reaches the screen's sides and bottom: the pedals and arrows must not show, and so take
+    # a thumb, round its edges.
+    return portrait(ui(name, pos=(0, -41), anchor=(0, 0), anchor_max=(1, 1), size=(0, -82), components=[
         comp("Image", color=[0.09, 0.10, 0.13, 1]),
         comp("CarSelectionScript", carnames=[t["name"] for t in trucks],
              mycars=[path + "/" + b["name"] for b in buttons]),
-    ], children=buttons), pos=(0, 0), size=(700, 960))
+    ], children=buttons), pos=(0, -80), size=(-20, -160))

@@ -164,10 +164,10 @@ def _raised_in_portrait(objs, dy):
 def settings_screen(menu):
     column = _raised_in_portrait([
         portrait(label("VolumeLabel", "Volume", pos=(-250, 180), size=(200, 50), font=32), pos=(0, 100)),
-        portrait(ui("VolumeSlider", pos=(100, 180), size=(420, 40),
+        portrait(ui("VolumeSlider", pos=(100, 180), size=(420, 48),
                     components=[comp("Image", color=[0.4, 0.4, 0.4, 1]), comp("Slider", value=1.0),
                                 comp("soundSettingsScript", volumeslider=".")]),
-                 pos=(0, 30), size=(560, 40)),
+                 pos=(0, 30), size=(560, 48)),
         cable_preview_switch(menu),
     ] + feature_switches(menu) + [quality_switch(menu)], SETTINGS_PORTRAIT_RISE)
     switches, editor = touch.settings(menu)[:-1], touch.settings(menu)[-1:]

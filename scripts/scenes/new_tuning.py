@@ -319,9 +319,10 @@ def tuning_slider(name, text, y, py):
     return [
         portrait(label(name + "Label", text, pos=(0, y + 22), size=(390, 34), font=22, align="left", bold=True),
                  pos=(0, py + 22)),
-        portrait(ui(name, pos=(0, y - 14), size=(380, 30), components=[
+        # As tall as a fingertip: the knob is the slider's height.
+        portrait(ui(name, pos=(0, y - 18), size=(380, 44), components=[
             comp("Image", color=[0.32, 0.35, 0.41, 1], sprite="rounded"),
-            comp("Slider", minValue=-1.0, maxValue=1.0, value=0.0)]), pos=(0, py - 14)),
+            comp("Slider", minValue=-1.0, maxValue=1.0, value=0.0)]), pos=(0, py - 18)),
     ]
 
 
@@ -389,8 +390,11 @@ def truck_list():
     # Closing the list goes back to driving as choosing a truck does: after a lost wheel the
     # truck is made whole and the HUD comes back (closing it alone left a three-wheeled truck
     # with no controls).
-    lst["children"].append(button("Close", "X", [call("/Training", "InputManagerTraining.continuefreeroam")],
-                                  pos=(-30, 40), anchor=(1, 0), size=(56, 56), color=STOP))
+    # Inside the card and clear of the tiles: in landscape in the band over them, upright in the
+    # last row's empty place.
+    lst["children"].append(portrait(button("Close", "X", [call("/Training", "InputManagerTraining.continuefreeroam")],
+                                           pos=(-44, -38), anchor=(1, 1), size=(56, 56), color=STOP),
+                                    pos=(-60, 130), anchor=(1, 0)))
     return canvas("TrainingCanvas", [lst], sort=5)
 
 
@@ -420,8 +424,9 @@ def controller():
 
 def build():
     lst = truck_list()
-    # The list scrolls with a bar that the controller resets to the top.
-    lst["children"][0]["children"].append(ui("Scroll", pos=(585, 30), size=(16, 500), components=[
+    # The bar the controller resets to the top. Every truck fits on the list in both
+    # orientations, so there is nothing to scroll: shown, it was a bar that moved nothing.
+    lst["children"][0]["children"].append(ui("Scroll", pos=(585, 30), size=(16, 500), active=False, components=[
         comp("Image", color=[0.3, 0.33, 0.39, 0.9]), comp("Scrollbar", value=1.0, size=0.5)]))
     return {
         "scene": "New Tuning",

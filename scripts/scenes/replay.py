@@ -29,10 +29,12 @@ def rewind_hud():
 
 def failed_buttons(continue_calls):
     """The level-failed card's row: the ten more seconds and, beside it, going back instead."""
+    # Upright, the card is narrower: the pair stands in from its edges as RESTART and HOME do.
     return [
-        button("ContinueButton", "+10 SECONDS", continue_calls, pos=(-165, -20), size=(310, 90), color=BLUE, font=32),
-        button("RewindButton", "REWIND 5 S", [call(REWIND, "Rewind.RewindFromFailed")], pos=(165, -20),
-               size=(310, 90), color=PURPLE, font=32),
+        portrait(button("ContinueButton", "+10 SECONDS", continue_calls, pos=(-165, -20), size=(310, 90), color=BLUE,
+                        font=28), pos=(-135, -20), size=(250, 90)),
+        portrait(button("RewindButton", "REWIND 5 S", [call(REWIND, "Rewind.RewindFromFailed")], pos=(165, -20),
+                        size=(310, 90), color=PURPLE, font=28), pos=(135, -20), size=(250, 90)),
     ]
 
 

@@ -24,8 +24,11 @@ STAND_INS = [
 
 def layout_object(hud, controls, winch=None, tow=None, rewind=None, gas_follow=(), brake_follow=(), winch_follow=()):
     """The TouchLayout of a HUD: `controls` is the parent of its pedals and steering buttons."""
+    # Each tilt gauge stands over its pedal (cab.py tilt_gauges) and goes with it, at its own
+    # size: left at the right edge, a mirrored layout put the winch button over the roll gauge.
     fields = dict(Gas=controls + "/Gas", Brake=controls + "/Brake", Left=controls + "/Left",
-                  Right=controls + "/Right", GasFollow=list(gas_follow), BrakeFollow=list(brake_follow))
+                  Right=controls + "/Right", GasFollow=list(gas_follow), BrakeFollow=list(brake_follow),
+                  GasCompanion=[hud + "/TiltGauges/Roll"], BrakeCompanion=[hud + "/TiltGauges/Pitch"])
     if winch:
         fields.update(Winch=winch, WinchFollow=list(winch_follow))
     if tow:

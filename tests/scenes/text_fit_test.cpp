@@ -1,7 +1,9 @@
 // Every label of the shipped scenes, on the screens a player reaches, held landscape at
 // 1280 x 720 and portrait at 720 x 1280: the text as drawn (its best-fit size, wrapped) fits
 // its rectangle and the screen, is at least 14 pixels tall, and lies over no button or other
-// text it does not belong to (unless a popup's card covers the one underneath).
+// text it does not belong to (unless a popup's card covers the one underneath). The controls
+// a player touches (buttons, sliders, scroll bars, the tilt gauges) lie on the screen, apart:
+// none over another, none straddling the edge of a card, each as big as a fingertip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,11 @@ namespace game::test {
 namespace {
 
 constexpr float kMinTextPx = 14;
+// The smallest side of a control a thumb can hit without hitting its neighbour: about 4.5 mm
+// on a phone 720 pixels across.
+constexpr float kMinControlPx = 44;
+// A control on a card keeps this far from the card's edge: closer, it reads as hanging off it.
+constexpr float kCardMarginPx = 8;
 
 struct Screen {
   int w, h;
@@ -223,6 +230,49 @@ TEST_P(TextFit, LabelsFitTheirBoxesAreLegibleAndCoverNoOtherButton) {
   }
   for (size_t bi : buttons) {
     if (!inside(seen(ui[bi], ui[bi].rect), whole, 1)) faults << name(ui[bi].object) << ": button off the screen\n";
+  }
+
+  // What a thumb presses: buttons, sliders, scroll bars, and the gauges of the driving screen
+  // (their bezel takes the touch, so a tap there is no tap on the ground).
+  std::vector<size_t> controls;
+  for (size_t i = 0; i < ui.size(); ++i) {
+    const mh::GameObject* o = ui[i].object;
+    const auto* b = o->getComponent<mh::Button>();
+    const auto* sl = o->getComponent<mh::Slider>();
+    const auto* sb = o->getComponent<mh::Scrollbar>();
+    bool gauge = o->parentObject() && o->parentObject()->name == "TiltGauges";
+    bool control = (b && b->enabled()) || (sl && sl->enabled()) || (sb && sb->enabled()) || gauge;
+    if (control && seen(ui[i], ui[i].rect).w > 0 && seen(ui[i], ui[i].rect).h > 0) controls.push_back(i);
+  }
+  for (size_t n = 0; n < controls.size(); ++n) {
+    const mh::UiElement& a = ui[controls[n]];
+    mh::UiRect ra = seen(a, a.rect);
+    // A control cut by a scrolling viewport is partly out of sight on purpose.
+    if (!a.masked && std::min(ra.w, ra.h) < kMinControlPx - 0.5f)
+      faults << name(a.object) << ": a control " << ra.w << " x " << ra.h << " px, too small for a finger\n";
+    for (size_t m = n + 1; m < controls.size(); ++m) {
+      const mh::UiElement& b = ui[controls[m]];
+      if (isAncestor(a.object, b.object) || isAncestor(b.object, a.object)) continue;
+      mh::UiRect ov = overlap(ra, seen(b, b.rect));
+      if (ov.w > 2 && ov.h > 2 && !coveredBetween(controls[n], controls[m], ov))
+        faults << name(a.object) << ": a control over the control " << name(b.object) << "\n";
+    }
+    // The cards drawn under it (opaque, bigger than the control, on its own canvas).
+    for (size_t k = 0; k < controls[n]; ++k) {
+      const mh::UiElement& c = ui[k];
+      const auto* im = c.object->getComponent<mh::Image>();
+      if (!im || !im->enabled() || im->color.a < 0.5f || c.canvasOrder != a.canvasOrder) continue;
+      if (isAncestor(c.object, a.object) && c.object->getComponent<mh::Button>()) continue;
+      mh::UiRect rc = seen(c, c.rect);
+      // A screen's own background has no edge to hang off.
+      bool screenWide = rc.w >= whole.w - 1 && rc.h >= whole.h - 1;
+      if (rc.w <= ra.w || rc.h <= ra.h || screenWide) continue;
+      mh::UiRect ov = overlap(ra, rc);
+      if (ov.w <= 2 || ov.h <= 2 || coveredBetween(k, controls[n], ov)) continue;
+      mh::UiRect in{rc.x + kCardMarginPx, rc.y + kCardMarginPx, rc.w - 2 * kCardMarginPx, rc.h - 2 * kCardMarginPx};
+      if (!inside(ra, in, 0.5f))
+        faults << name(a.object) << ": a control on the edge of the card " << name(c.object) << "\n";
+    }
   }
   EXPECT_EQ(faults.str(), "");
 }

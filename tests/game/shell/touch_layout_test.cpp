@@ -118,6 +118,9 @@ TEST(TouchLayout, ControlsStayOnTheScreenInBothOrientations) {
       {"gas far to the left of its corner", "Gas 1 0 -1150 110 1.8", 0},
       {"brake above the top, winch past the right edge", "Brake 1 1 -300 200 1;Winch 0 0.5 1400 0 1.5", 0},
       {"everything small and mirrored", "Gas 1 0 -60 60 0.6;Left 0 0 60 60 0.6;Tow 1 0 -600 30 0.6", 1},
+      // Its gauge would stand over the moved pedal's top, beside the brake's gauge.
+      {"gas moved up, bigger, mirrored", "Gas 1 0 -130 330 1.3225", 1},
+      {"gas at the top", "Gas 1 1 -100 -90 1", 0},
   };
   const char* parts[] = {"/HUD/Controls/Gas", "/HUD/Controls/Brake", "/HUD/Controls/Left", "/HUD/Controls/Right",
                          "/HUD/WinchTgl",     "/HUD/AccelPedal",     "/HUD/BrakePedal"};
@@ -136,6 +139,23 @@ TEST(TouchLayout, ControlsStayOnTheScreenInBothOrientations) {
         EXPECT_TRUE(gas.contains(plate.center()));
         mh::UiRect brake = rectOf(d, "/HUD/Controls/Brake");
         EXPECT_TRUE(brake.contains(rectOf(d, "/HUD/BrakePedal").center()));
+        // The tilt gauges keep their size and stand clear of every button of the HUD.
+        std::vector<std::string> buttons = {"/HUD/PauseRestart", "/HUD/PauseHome", "/HUD/RewindButton"};
+        for (const char* p : parts)
+          if (std::string(p).find("Pedal") == std::string::npos) buttons.push_back(p);
+        for (const char* g : {"/HUD/TiltGauges/Roll", "/HUD/TiltGauges/Pitch"}) {
+          mh::UiRect r = rectOf(d, g);
+          EXPECT_TRUE(onScreen(r, screen)) << g;
+          EXPECT_NEAR(r.w, 150, 0.5f) << g;
+          for (const std::string& b : buttons) {
+            mh::UiRect o = rectOf(d, b);
+            bool apart = r.x + r.w <= o.x + 0.5f || o.x + o.w <= r.x + 0.5f || r.y + r.h <= o.y + 0.5f ||
+                         o.y + o.h <= r.y + 0.5f;
+            EXPECT_TRUE(apart) << g << " over " << b;
+          }
+        }
+        mh::UiRect roll = rectOf(d, "/HUD/TiltGauges/Roll"), pitch = rectOf(d, "/HUD/TiltGauges/Pitch");
+        EXPECT_FALSE(roll.contains(pitch.center()) || pitch.contains(roll.center()));
       };
       check(size);
       // The phone turned during play: placed again for the other shape.
@@ -159,7 +179,9 @@ TEST(TouchLayout, MirroredTheLayoutFlipsWithTheArrowsInOrder) {
   auto mirrorX = [](const mh::UiRect& r) { return 1280 - r.center().x; };
   const float eps = 0.01f;
   // Pedals and winch: the mirror image of where they were.
-  for (const char* p : {"/HUD/Controls/Gas", "/HUD/Controls/Brake", "/HUD/WinchTgl", "/HUD/AccelPedal"}) {
+  // The tilt gauges go with their pedals: left at the right edge, the winch button covered one.
+  for (const char* p : {"/HUD/Controls/Gas", "/HUD/Controls/Brake", "/HUD/WinchTgl", "/HUD/AccelPedal",
+                        "/HUD/TiltGauges/Roll", "/HUD/TiltGauges/Pitch"}) {
     SCOPED_TRACE(p);
     EXPECT_NEAR(rectOf(flipped, p).center().x, mirrorX(rectOf(plain, p)), eps);
     EXPECT_NEAR(rectOf(flipped, p).center().y, rectOf(plain, p).center().y, eps);
