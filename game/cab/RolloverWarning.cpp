@@ -87,7 +87,12 @@ void RolloverWarning::fixedUpdate() {
   mh::Rigidbody* body = gameObject().getComponent<mh::Rigidbody>();
   mh::Quat q = transform().rotation();
   roll = rollOf(q);
-  predictedRoll = ahead(roll, rollOf(spun(q, body->angularVelocity(), lookAhead)), settle, lookAhead);
+  // Only the spin about the truck's own length carries the roll on: a truck pitching nose up
+  // fast (winched up a cliff) would otherwise be carried past the vertical in the look ahead,
+  // where the same pose reads as rolled onto its roof.
+  mh::Vec3 along = q * mh::Vec3::forward();
+  mh::Vec3 spin = along * mh::dot(body->angularVelocity(), along);
+  predictedRoll = ahead(roll, rollOf(spun(q, spin, lookAhead)), settle, lookAhead);
   int wanted = levelFor(roll, predictedRoll, tipAngle, amberMargin, redMargin);
   int next = level;
   if (wanted >= level) {

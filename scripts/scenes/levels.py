@@ -53,12 +53,12 @@ Fields of a row:
                 not overlap; they may start at the start line and run past the finish.
     calm_start  the ground is dead flat (no hills, climb or bumps of its own) for the first
                 metres past the start line, so a truck left there does not roll (set below for
-                the levels up to 49; steps, logs and rocks must keep off it)
+                every level; steps, logs and rocks must keep off it)
 """
 import random
 
 from .level_rows import level_row
-from .levels_late import late_levels
+from .levels_late import cliff, late_levels
 
 
 LEVELS = [
@@ -193,46 +193,50 @@ LEVELS += [_winding(40 + k, 100 + k, 400 + 10 * k, 3.4, 26, (12.0 if k % 2 == 0 
 
 # ---- the seventh band: the winch across the country ----
 
-FACE_RUN, FACE_RISE = 6.5, 5.0  # a face of 38 degrees on average, 48 in its middle: no truck drives it
-STUMP = (0.9, 3.5)  # diameter and height of a stump to anchor to
+CLIFF_RISE = 5.5  # a cliff inside one cell of the ground (66 degrees and more), iced: no tyre holds on it
 DEAD_TREE = (0.8, 7.0)  # a dead tree's trunk, tall enough to be seen over a high brow
 
 
 def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=False, name=None,
-                logs_every=0, rocks_every=0, pools=0, countdown=None, loose_log=False, stump=STUMP):
+                logs_every=0, rocks_every=0, pools=0, countdown=None, loose_log=False):
     """A winding level whose holds (the straight stretches of the route) carry winch work, one
     kind per hold from `obstacles`, in order:
-        "face"  a face too steep to drive, a stump on top beside the route to anchor to;
-        "wrap"  the same face with a thick log lying along its brow: the cable wraps over it;
-        "gap"   a trench across the ground: down a steep bank (the brake), up the far side by the
-                winch, anchored to a stump on the far rim.
+        "face"  an iced cliff no tyre holds on, a dead tree on top beside the route to anchor to;
+        "wrap"  the same cliff with a thick log lying along its brow: the cable wraps over it;
+        "gap"   a trench across the ground: down a steep bank (the brake), up the far side, an
+                iced cliff, by the winch, anchored to a dead tree on the far rim.
     The route bends between the holds; logs, rocks and pools go where no winch work is."""
     rnd = random.Random(seed)
     bends, holds = _swings(rnd, length, swing, hold_min=40.0)
     holds = holds[1:]  # the first hold begins the drive: the winch work starts further on
     if len(holds) < len(obstacles):
         raise ValueError("level %d: %d holds for %d winch obstacles" % (n, len(holds), len(obstacles)))
-    steps, stumps, anchors, big_logs, busy = [], [], [], [], []
+    steps, stumps, anchors, big_logs, busy, ice = [], [], [], [], [], []
     for (z0, z1, x), kind in zip(holds, obstacles):
-        beside = 3.5 if rnd.random() < 0.5 else -3.5
+        beside = 2.0 if rnd.random() < 0.5 else -2.0  # near the line: a cable pulling across a face rolls the truck
         if kind == "gap":
             fz = z0 + 6.0
-            # The far bank stands higher than the near one, so a truck that rushes the
-            # trench does not carry up it.
-            steps += [(fz, 7.0, -3.5), (fz + 16.0, FACE_RUN, FACE_RISE + 2.5)]
-            top = fz + 16.0 + FACE_RUN
+            # The far bank is a cliff up from the trench floor, higher than the near rim, so a
+            # truck that rushes the trench does not carry up it.
+            far = cliff(length, fz + 16.0, CLIFF_RISE + 1.0, not_before=fz + 12.0)
+            steps += [(fz, 7.0, -3.5), far]
+            top = far[0] + far[1]
             stop = fz + 9.5
+            ice.append((round(fz + 7.0, 1), round(top + 1.0 - (fz + 7.0), 1), "ice", 0.0))
         else:
-            fz = z0 + 18.0
-            steps.append((fz, FACE_RUN, FACE_RISE))
-            top = fz + FACE_RUN
-            stop = fz - 12.0  # well back from the foot, so the stump on top is in view
+            face = cliff(length, z0 + 18.0, CLIFF_RISE, not_before=z0 + 16.0)
+            steps.append(face)
+            fz = face[0]
+            top = fz + face[1]
+            stop = fz - 12.0  # well back from the foot, so the tree on top is in view
+            # Iced from the stop to the brow: the top, where the tree stands, grips again.
+            ice.append((round(stop + 2.0, 1), round(top + 1.0 - (stop + 2.0), 1), "ice", 0.0))
             if kind == "wrap":
                 big_logs.append(round(top + 2.0, 1))
-        sz = round(top + 6.0, 1)
-        stumps.append((beside, sz) + stump)
+        sz = round(top + 8.0, 1)
+        stumps.append((beside, sz) + DEAD_TREE)
         anchors.append((round(stop, 1), beside, sz))
-        busy.append((fz - 8.0, sz + 6.0))
+        busy.append((min(fz - 8.0, stop - 2.0), sz + 6.0))
 
     def free(z):
         return all(not a <= z <= b for a, b in busy)
@@ -251,11 +255,11 @@ def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=
     loose = [(round(pool_rows[0][1] + pool_rows[0][2] / 2, 1), 0)] if loose_log and pool_rows else []
     return level_row(name or "Level %d" % n, length, hills, 28, climb, 0.12, logs=logs, rocks=rocks, pools=pool_rows,
                      countdown=countdown, stopwatch=stopwatch, seed=seed, bends=bends, steps=steps, stumps=stumps,
-                     anchors=anchors, winch=True, big_logs=big_logs, loose_logs=loose)
+                     anchors=anchors, winch=True, big_logs=big_logs, loose_logs=loose, surfaces=ice)
 
 
 # The band's last stopwatch levels end it with the winch, a taste of the next band.
-_UPLAND_WINCH = {5: ["face"], 7: ["wrap"], 9: ["face", "face"]}
+_UPLAND_WINCH = {1: ["face"], 3: ["wrap"], 5: ["face"], 7: ["wrap"], 9: ["face", "face"]}
 _UPLAND = ["Upland Trail", "Heather Moor", "Stone Wall Lane", "Curlew Ridge", "Bracken Brow", "Drover's Road",
            "Tor Crossing", "Peat Hag", "High Moss", "Fell End"]
 # The sixth band, from level 50, is upland country: long winding drives up and down the moor,
@@ -264,18 +268,18 @@ LEVELS += [_winding(50 + k, 130 + k, 300 + 12 * k, 2.8 + 0.1 * k, 26, (10.0 if k
                     logs_every=60, rocks_every=55, pools=3, timed=k % 2 == 0, stopwatch=k % 2 == 1,
                     name=_UPLAND[k], spare=1.35) if k not in _UPLAND_WINCH else
            _winch_band(50 + k, 130 + k, 360 + 12 * k, 0.4, 6.0, _UPLAND_WINCH[k], name=_UPLAND[k], stopwatch=True,
-                       logs_every=60, rocks_every=55, pools=2, stump=DEAD_TREE)
+                       logs_every=60, rocks_every=55, pools=2)
            for k in range(10)]
 
 # (name, winch work, layout k: the seed and the mix of the band's k-th design, countdown)
 _WINCH_BAND = [
     ("Winch Country", ["face"], 0, (1, 35)),
     ("Trench Run", ["gap"], 3, None),
-    ("Loose Log Ledge", ["face", "wrap"], 4, (2, 20)),
+    ("Loose Log Ledge", ["gap"], 4, (1, 50)),
     ("High Shelf", ["face", "gap", "face"], 8, (2, 30)),
     ("Stump Ridge", ["face", "face"], 1, None),
     ("Log Brow", ["wrap"], 2, (1, 40)),
-    ("Gully Crossing", ["gap", "wrap"], 7, (2, 15)),
+    ("Gully Crossing", ["gap", "face"], 7, (2, 15)),
     ("Brow and Bank", ["face", "wrap"], 20, None),
     ("Over the Log", ["wrap", "face"], 21, (2, 0)),
     ("Twin Faces", ["face", "face"], 22, None),
@@ -285,7 +289,7 @@ _WINCH_BAND = [
 # logs, rocks and pools of before.
 LEVELS += [_winch_band(60 + j, 120 + k, 260 + 60 * len(obs), 1.0 + 0.1 * k if j < 4 else 0.4, 4.0, obs, name=name,
                        stopwatch=clock is None, countdown=clock, logs_every=55, rocks_every=60, pools=1 + k % 2,
-                       loose_log=k == 4, stump=STUMP if j < 4 else DEAD_TREE)
+                       loose_log=k == 4)
            for j, (name, obs, k, clock) in enumerate(_WINCH_BAND)]
 
 
@@ -319,5 +323,5 @@ for _n, _gate_x, _bends in ((10, 15.0, 2), (11, -14.0, 1), (19, -14.0, 1), (23, 
     for _k in range(1, _bends + 1):
         LEVELS[_n]["bends"][-_k] = (LEVELS[_n]["bends"][-_k][0], _gate_x)
 LEVELS += late_levels(len(LEVELS))
-for _lv in LEVELS[:50]:
+for _lv in LEVELS:
     _lv["calm_start"] = True

@@ -3,7 +3,7 @@ optional `hillsides` and `weather` of hillside.py).
 
 75-79 lean across hillsides and run down grades that need the brake, with mud and logs;
 80-89 are winch country: faces too steep for any engine, sheer iced cliffs (82, 85-87, and
-92 and 98 further on) that no tyre holds on, trenches to climb out of, stumps behind rocks the
+90, 92, 94 and 98 further on) that no tyre holds on, trenches to climb out of, stumps behind rocks the
 cable has to bend round, and ledges to drop off; 90-99 mix all of it, some
 at night or in fog, some across mud, snow or ice; 100 is the long way home through everything.
 
@@ -93,9 +93,10 @@ def _face(z, rise=FACE[1], run=FACE[0]):
 GROUND_BEFORE, GROUND_AFTER, PROFILE_STEP, GRID_MAX = 20.0, 60.0, 2.0, 129  # as game.py lays the ground
 
 
-def cliff(length, z, rise):
+def cliff(length, z, rise, not_before=None):
     """A step that rises by `rise` inside one cell of the level's ground grid, the cell
-    nearest z where that can be: its face is as steep as the grid allows (rise over a cell)."""
+    nearest z where that can be (and not before `not_before`): its face is as steep as the
+    grid allows (rise over a cell)."""
     size_z = GROUND_BEFORE + length + GROUND_AFTER
     rows = int(size_z / PROFILE_STEP) + 1
     cell = size_z / (min(GRID_MAX, max(33, rows)) - 1)
@@ -106,12 +107,12 @@ def cliff(length, z, rise):
         k = int(lo / prof + 0.999)
         if (k + 1) * prof <= hi:
             mid = (k + 0.5) * prof - GROUND_BEFORE
-            if best is None or abs(mid - z) < abs(best - z):
+            if (not_before is None or mid >= not_before) and (best is None or abs(mid - z) < abs(best - z)):
                 best = mid
     return (round(best - 0.05 * prof, 4), round(0.1 * prof, 4), rise)
 
 
-def _cliff_opening(length, rise, x, rock=None, tree=(0.8, 7.0)):
+def _cliff_opening(length, rise, x, rock=None, tree=(0.8, 7.0), surfaces=()):
     """The opening of a winch level: a cliff `rise` metres high some 14 m past the start line,
     sheer and iced (no tyre holds on it, however strong the engine behind it), with a dead
     tree on top, x across from the route, to anchor to from the start; `rock` (x, d) stands on
@@ -119,7 +120,7 @@ def _cliff_opening(length, rise, x, rock=None, tree=(0.8, 7.0)):
     step = cliff(length, 14.0, rise)
     top = step[0] + step[1]
     out = dict(steps=[step], stumps=[(x, round(top + 8.0, 1)) + tree], stop_back=round(step[0] - 2.0, 1),
-               surfaces=[(4.0, round(top + 10.0 - 4.0, 1), "ice", 0.0)])
+               surfaces=[(4.0, round(top + 10.0 - 4.0, 1), "ice", 0.0)] + list(surfaces))
     if rock:
         out["rocks"] = [(rock[0], round(top + 4.0, 1), rock[1])]
     return out
@@ -171,15 +172,16 @@ _ROWS = [
     _late("Stump Gap", 809, 260, opening=50, steps=[(10, 7, -3.0), (22, 9, 7.0)], stumps=[(-8.0, 40, 1.0, 3.8)],
           rocks=[(-3.8, 32.0, 1.6)], winch=True, things=("logs", "water", "rocks"), timed=True),
     # 90-99: everything, some at night or in fog
-    _late("Iron Face", 900, 300, opening=35, steps=[_face(1)], stumps=[(-4.0, 17, 0.9, 3.5)], winch=True,
-          things=("hill", "mud", "logs", "hill"), grade=0.42, surfaces=[(150, 40, "mud", 0.3)], timed=True),
+    _late("Iron Face", 900, 300, opening=35, **_cliff_opening(300, 5.5, -4.0, surfaces=[(150, 40, "mud", 0.3)]),
+          winch=True,
+          things=("hill", "mud", "logs", "hill"), grade=0.42, timed=True),
     _late("Moonlit Marsh", 901, 330, hills=2.6, things=("mud", "logs", "water", "rocks"), pairs=True,
           weather="night"),
-    _late("Fog Wall", 902, 300, opening=40, **_cliff_opening(300, 6.5, 2.5), winch=True,
+    _late("Fog Wall", 902, 300, opening=40, **_cliff_opening(300, 6.0, -4.0), winch=True,
           things=("rocks", "hill", "water"), grade=0.38, weather="fog", timed=True),
     _late("Grey Hollow", 903, 340, hills=3.4, climb=-22.0, things=("hill", "logs", "mud", "hill"), grade=0.42,
           surfaces=[(120, 60, "snow", 0.1)], weather="fog"),
-    _late("Midnight Ledge", 904, 300, opening=35, steps=[_face(1)], stumps=[(4.0, 17, 0.9, 3.5)], winch=True,
+    _late("Midnight Ledge", 904, 300, opening=35, **_cliff_opening(300, 6.0, 4.0), winch=True,
           things=("logs", "mud", "hill"), grade=0.35, weather="night", timed=True),
     # The last swing ends on the finish: a pool inside it, so a truck driven straight from the
     # start line does not cut across to the gate.

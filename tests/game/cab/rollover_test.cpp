@@ -379,6 +379,32 @@ TEST(RolloverWarning, LooksAheadAlongTheBodysRealSpin) {
   }
 }
 
+TEST(RolloverWarning, APitchFastNoseUpIsNoRoll) {
+  // Winched up a cliff, a truck pitches nose up fast: looked ahead, that pitch passes the
+  // vertical, where the same pose reads as rolled onto the roof. Only a spin about the
+  // truck's length carries its roll on, so a truck level across stays unwarned.
+  cabtest::World w;
+  RolloverWarning* warn = nullptr;
+  mh::Rigidbody* body = nullptr;
+  w.load("Game", [&](mh::Engine& e) {
+    mh::GameObject& o = e.createObject("Box");
+    o.addComponent<mh::BoxCollider>()->size = {2, 1, 4};
+    body = o.addComponent<mh::Rigidbody>();
+    body->useGravity = false;
+    body->angularDrag = 0;
+    warn = o.addComponent<RolloverWarning>();
+    warn->settle = 0;
+  });
+  w.frames(1);
+  body->moveTo({0, 0, 0}, mh::Quat::angleAxis(-60, mh::Vec3{1, 0, 0}));  // nose 60 degrees up
+  w.frames(1);
+  body->setAngularVelocity(body->rotation() * mh::Vec3{-3.0f, 0, 0});  // and pitching on up
+  w.frames(2);
+  EXPECT_LT(std::fabs(warn->predictedRoll), 5.0f);
+  EXPECT_EQ(warn->level, 0);
+  EXPECT_EQ(warn->warnings, 0);
+}
+
 TEST(RolloverWarning, LevelsByTheWorseOfTheRollNowAndAhead) {
   struct Row {
     float roll, ahead;
