@@ -271,6 +271,30 @@ BENCHMARK(BM_ShippedLevelFrame1280x720)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LevelFrame1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The shipped frame as drawn on a phone held upright (390 x 844 points at 3 pixels a point): the
+// native side of the web build's upright figure (scripts/web-frame-ratio.sh).
+void BM_ShippedLevelFramePortrait1170x2532(benchmark::State& state) {
+  mh::HeadlessDriver driver(game::hooks());
+  driver.engine().system<Input>().setScreenSize({1170, 2532});
+  Renderer& renderer = addRenderer(driver.engine());
+  renderer.setCaptureSamples(1);
+  std::string err;
+  if (!driveInto(driver, kBusiestLevel, &err) || !renderer.drawOffscreen(1170, 2532, &err)) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (!renderer.drawOffscreen(1170, 2532, &err)) {
+      state.SkipWithError(err.c_str());
+      return;
+    }
+  }
+}
+BENCHMARK(BM_ShippedLevelFramePortrait1170x2532)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LevelFrame1280x720_Msaa4)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GatherDrawList)->Unit(benchmark::kMicrosecond);
 

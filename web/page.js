@@ -171,10 +171,10 @@
   Module.mhSaveInt = function (key) { return running() ? Module._mh_web_save_int(cString(key)) : -1; };
   Module.mhSetSaveInt = function (key, value) { if (running()) Module._mh_web_set_save_int(cString(key), value); };
   Module.mhField = function (cls, field) { return running() ? Module._mh_web_field(cString(cls), cString(field)) : -1; };
-  // The renderer's benchmark frame (engine/web/browser.cpp): the draws' times in ms.
-  Module.mhBenchScene = function (scene, width, height, draws) {
-    var out = Module._malloc(4 * draws);
-    var n = Module._mh_web_bench_scene(cString(scene), width, height, draws, out);
+  // The renderer's benchmark frame (engine/web/browser.cpp): each batch's ms a frame.
+  Module.mhBenchScene = function (scene, width, height, batches) {
+    var out = Module._malloc(4 * batches);
+    var n = Module._mh_web_bench_scene(cString(scene), width, height, batches, out);
     var times = [];
     for (var i = 0; i < n; i++) times.push(Module.getValue(out + 4 * i, 'float'));
     Module._free(out);

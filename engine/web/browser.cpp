@@ -210,10 +210,12 @@ EMSCRIPTEN_KEEPALIVE void mh_web_set_save_int(const char* key, int value) {
 // The frame of the renderer's benchmark, for scripts/web-frame-ratio.sh to set beside the
 // native one: the scene `scene` (the page sets the save's keys for the level and truck first)
 // after a second's settling and two seconds of its truck at full throttle, run as frames of
-// 1/60 s; then the frame drawn offscreen `draws` times at width x height (the UI laid out for
-// that size), each waited for. Writes the draws' times in ms to out[0..draws) and returns how
-// many it wrote (0: the scene did not load). Leaves the page in that scene.
-EMSCRIPTEN_KEEPALIVE int mh_web_bench_scene(const char* scene, int width, int height, int draws, float* out) {
+// 1/60 s; then the frame drawn offscreen at width x height (the UI laid out for that size) in
+// `batches` batches of eight, each batch ended by reading the last frame back: the browser's
+// finish() does not wait for SwiftShader's pixels, a read back does, and over eight frames
+// its own cost hardly counts. Writes each batch's time a frame in ms to out[0..batches) and
+// returns how many it wrote (0: the scene did not load). Leaves the page in that scene.
+EMSCRIPTEN_KEEPALIVE int mh_web_bench_scene(const char* scene, int width, int height, int batches, float* out) {
   if (!mh::loop.engine) return 0;
   mh::Engine& engine = *mh::loop.engine;
   const std::string name = scene;
@@ -228,12 +230,15 @@ EMSCRIPTEN_KEEPALIVE int mh_web_bench_scene(const char* scene, int width, int he
   input.setScreenSize({static_cast<float>(width), static_cast<float>(height)});
   mh::Renderer& renderer = engine.system<mh::Renderer>();
   std::string error;
+  mh::RgbaImage picture;
   int n = 0;
-  if (renderer.drawOffscreen(width, height, &error)) {  // builds what the frame draws, once
-    for (; n < draws; ++n) {
+  constexpr int kBatch = 8;
+  if (renderer.capture(width, height, picture, &error)) {  // builds what the frame draws, once
+    for (bool ok = true; ok && n < batches; ++n) {
       const double start = emscripten_get_now();
-      if (!renderer.drawOffscreen(width, height, &error)) break;
-      out[n] = static_cast<float>(emscripten_get_now() - start);
+      for (int i = 0; ok && i < kBatch - 1; ++i) ok = renderer.drawOffscreen(width, height, &error);
+      ok = ok && renderer.capture(width, height, picture, &error);
+      if (ok) out[n] = static_cast<float>((emscripten_get_now() - start) / kBatch);
     }
   }
   input.setScreenSize(screen);
