@@ -184,9 +184,24 @@ float zRotationDegrees(const GameObject& obj) {
 struct GlRenderer::Impl {
   GlDialect dialect = GlDialect::Desktop;  // of the context it was made in
   GLuint depth = 0, sky = 0, sunDisc = 0, ui = 0, stretch = 0;
-  GLuint particle[kParticleKinds] = {};  // by kind: see particleKind
-  std::unordered_map<int, GLuint> lit;   // by variant: see litProgram
-  std::unordered_map<int, GLuint> uis;   // by shape and fill: see uiProgram
+  GLuint particle[kParticleKinds] = {};  // by kind: see particleKind; built on first use
+  // The shadow map's and the render scale's programs, built the first time a frame needs them.
+  GLuint depthProgram() {
+    if (!depth) depth = link(dialect, "", shaders::depth_vert, shaders::depth_frag, litError);
+    return depth;
+  }
+  GLuint stretchProgram() {
+    if (!stretch) stretch = link(dialect, "", shaders::stretch_vert, shaders::stretch_frag, litError);
+    return stretch;
+  }
+  GLuint particleProgram(int kind) {
+    if (!particle[kind])
+      particle[kind] = link(dialect, "#define KIND " + std::to_string(kind) + "\n", shaders::particle_vert,
+                            shaders::particle_frag, litError);
+    return particle[kind];
+  }
+  std::unordered_map<int, GLuint> lit;  // by variant: see litProgram
+  std::unordered_map<int, GLuint> uis;  // by shape and fill: see uiProgram
   std::string litError;
   GLuint uiProgram(int shape, int fill) {
     int key = shape * 4 + fill;
@@ -235,7 +250,23 @@ struct GlRenderer::Impl {
   GLuint particleVao = 0, particleQuad = 0, particleVbo = 0;
   size_t particleBytes = 0;
   std::vector<DrawParticle> particleScratch;  // this frame's, grouped by kind
-  GLuint detailTex = 0;
+  GLuint detailTex = 0;                       // made the first time a pattern that reads it is drawn
+  // The ground's detail: four tiling noises made here, so no picture files are needed. Made
+  // on texture unit 1, where the world pass keeps it.
+  void makeDetail() {
+    DetailTexture t = buildDetailTexture(256);
+    glActiveTexture(GL_TEXTURE1);
+    glGenTextures(1, &detailTex);
+    glBindTexture(GL_TEXTURE_2D, detailTex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size, t.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);  // half the fetches of trilinear
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glActiveTexture(GL_TEXTURE0);
+  }
   std::vector<uint8_t> readback;  // kept between pictures of one size
   GpuMesh lineMesh;
   GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
@@ -513,21 +544,13 @@ bool GlRenderer::init(std::string* error) {
   // The plain lit program now, so a broken shader shows at start-up; the others on first use.
   GLuint plain = d.litProgram(0, kLit, true, 1, 0);
   log += d.litError;
-  d.depth = link(d.dialect, "", shaders::depth_vert, shaders::depth_frag, log);
   for (int disc = 0; disc < 2; ++disc)
     (disc ? d.sunDisc : d.sky) =
         link(d.dialect, disc ? "#define DISC 1\n" : "#define DISC 0\n", shaders::sky_vert, shaders::sky_frag, log);
-  d.stretch = link(d.dialect, "", shaders::stretch_vert, shaders::stretch_frag, log);
   glGenVertexArrays(1, &d.stretchVao);
   d.ui = d.uiProgram(1, 0);  // the rounded button: the UI's variants are built on first use
   log += d.litError;
-  bool particlesOk = true;
-  for (int k = 0; k < kParticleKinds; ++k) {
-    d.particle[k] = link(d.dialect, "#define KIND " + std::to_string(k) + "\n", shaders::particle_vert,
-                         shaders::particle_frag, log);
-    particlesOk = particlesOk && d.particle[k];
-  }
-  if (!plain || !d.depth || !d.sky || !d.sunDisc || !d.stretch || !d.ui || !particlesOk) {
+  if (!plain || !d.sky || !d.sunDisc || !d.ui) {
     if (error) *error = "shader build failed: " + log;
     return false;
   }
@@ -585,20 +608,6 @@ bool GlRenderer::init(std::string* error) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindBuffer(GL_ARRAY_BUFFER, d.particleVbo);
   d.bindParticles(0);
-
-  // The ground's detail: four tiling noises made here, so no picture files are needed.
-  {
-    DetailTexture t = buildDetailTexture(256);
-    glGenTextures(1, &d.detailTex);
-    glBindTexture(GL_TEXTURE_2D, d.detailTex);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size, t.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);  // half the fetches of trilinear
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  }
 
   glGenVertexArrays(1, &d.uiVao);
   glGenBuffers(1, &d.uiVbo);
@@ -749,8 +758,9 @@ struct FramePasses {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(d.depth);
-    d.setMat(d.depth, "uLightViewProj", plan.lightViewProj);
+    const GLuint depth = d.depthProgram();
+    glUseProgram(depth);
+    d.setMat(depth, "uLightViewProj", plan.lightViewProj);
     for (const Batch& b : plan.batches) {
       if (!b.shadowCount) continue;
       const GpuMesh& mesh = gpu(b.shadowMesh);
@@ -844,6 +854,7 @@ struct FramePasses {
   GLuint useLit(int pattern, int material, bool receive) {
     const Lighting& lit = list.light;
     GLuint p = d.litProgram(pattern, material, plan.shadows && receive, taps, lampCount);
+    if (!d.detailTex && (pattern == 3 || pattern == 5 || pattern == 6)) d.makeDetail();  // mud, ground, water
     glUseProgram(p);
     if (std::find(ready.begin(), ready.end(), p) != ready.end()) return p;
     ready.push_back(p);
@@ -984,7 +995,8 @@ struct FramePasses {
         int k = kDrawOrder[i];
         int end = i + 1 < kParticleKinds ? first[kDrawOrder[i + 1]] : static_cast<int>(sorted.size());
         if (end <= first[k]) continue;
-        GLuint q = d.particle[k];
+        GLuint q = d.particleProgram(k);
+        if (!q) continue;
         glUseProgram(q);
         d.setMat(q, "uViewProj", plan.viewProj);
         d.setVec3(q, "uRight", right);
@@ -1011,10 +1023,11 @@ struct FramePasses {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(d.stretch);
+    const GLuint stretch = d.stretchProgram();
+    glUseProgram(stretch);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.sceneColor);
-    glUniform1i(d.loc(d.stretch, "uScene"), 0);
+    glUniform1i(d.loc(stretch, "uScene"), 0);
     glBindVertexArray(d.stretchVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
