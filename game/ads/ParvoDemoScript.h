@@ -19,6 +19,7 @@ namespace game {
 
 class ParvoDemoScript : public mh::Component {
  public:
+  // The networks' own ads: the engine's ad networks own them and outlive every component.
   mh::InterstitialAd* HighestValueinterstitial = nullptr;
   mh::InterstitialAd* HighValueinterstitial = nullptr;
   mh::InterstitialAd* MedValueinterstitial = nullptr;

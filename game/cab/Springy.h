@@ -15,7 +15,7 @@ class Springy : public mh::Component {
   float drag = 2.5f;
   float springForce = 80.0f;
   mh::Handle<mh::GameObject> GeoParent;
-  mh::Rigidbody* SpringRB = nullptr;
+  mh::Handle<mh::Rigidbody> SpringRB;
   mh::Vec3 LocalDistance;
   mh::Vec3 LocalVelocity;
 

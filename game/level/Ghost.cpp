@@ -191,7 +191,7 @@ void Ghost::follow() {
   Winch* winch = twinWinch_.get();
   mh::GameObject* anchor = winch && winch->anchored() && model_->activeSelf() ? winch->anchor.get() : nullptr;
   if (cable_) {
-    auto* line = winch ? winch->lineRenderer : nullptr;
+    mh::Polyline* line = winch ? winch->lineRenderer.get() : nullptr;
     if (anchor && line && line->enabled())
       cable_->positions = line->positions;
     else

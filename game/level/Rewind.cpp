@@ -17,21 +17,20 @@ namespace game {
 namespace {
 
 struct ClockState {
-  std::weak_ptr<mh::LifeToken> token;
-  mh::Component* clock = nullptr;
+  mh::Handle<mh::Component> clock;
   float minutes = 0, seconds = 0, steps = 0;
   bool stopped = false, enabled = true;
 };
 
 template <class Clock>
 ClockState clockState(Clock& c) {
-  return {c.lifeToken(), &c, c.Minutes, c.Sec_, c.Milli_, c.TimerOn, c.enabled()};
+  return {&c, c.Minutes, c.Sec_, c.Milli_, c.TimerOn, c.enabled()};
 }
 
 template <class Clock>
 void putBack(const ClockState& s) {
-  if (s.token.expired()) return;
-  auto& c = *static_cast<Clock*>(s.clock);
+  if (!s.clock) return;
+  auto& c = *static_cast<Clock*>(s.clock.get());
   c.Minutes = s.minutes;
   c.Sec_ = s.seconds;
   c.Milli_ = s.steps;
@@ -41,21 +40,9 @@ void putBack(const ClockState& s) {
 }
 
 struct WinchState {
-  std::weak_ptr<mh::LifeToken> token;
-  Winch* winch = nullptr;
-  mh::GameObject* anchor = nullptr;
-  std::weak_ptr<mh::LifeToken> anchorToken;  // of the anchor object's first component
-  float lastDistance = 0;
-  bool accelerate = false, assigned = false, check = false;
-  mh::Vec3 anchorPosition, anchorOrigin;
-  std::vector<mh::Vec3> points;  // the cable's list up to its last point that is not zero
-  int arrSize = 0, index = 0;
+  mh::Handle<Winch> winch;
+  Winch::State state;  // the winch's own list of what it puts back
 };
-
-std::weak_ptr<mh::LifeToken> tokenOfObject(mh::GameObject* o) {
-  if (!o || o->components().empty()) return {};
-  return o->components().front()->lifeToken();
-}
 
 }  // namespace
 
@@ -68,7 +55,7 @@ struct Rewind::Keyframe {
   size_t bytes() const {
     size_t n = sizeof(*this) + physics.bytes() + (countdowns.capacity() + stopwatches.capacity()) * sizeof(ClockState) +
                winches.capacity() * sizeof(WinchState);
-    for (const WinchState& w : winches) n += w.points.capacity() * sizeof(mh::Vec3);
+    for (const WinchState& w : winches) n += w.state.bytes() - sizeof(w.state);
     return n;
   }
 };
@@ -159,27 +146,11 @@ void Rewind::capture(Keyframe& k) {
     if (c) k.countdowns.push_back(clockState(*c.get()));
   for (const auto& c : stopwatches_)
     if (c) k.stopwatches.push_back(clockState(*c.get()));
-  {
-    for (const auto& handle : winches_) {
-      if (!handle) continue;
-      Winch* w = handle.get();
-      WinchState& s = k.winches.emplace_back();
-      s.token = w->lifeToken();
-      s.winch = w;
-      s.anchor = w->liveAnchor();
-      s.anchorToken = tokenOfObject(s.anchor);
-      s.lastDistance = w->lastDistance;
-      s.accelerate = w->AccelerateWinch;
-      s.assigned = w->anchorAssignd;
-      s.check = w->check;
-      s.anchorPosition = w->anchorPosition;
-      s.anchorOrigin = w->anchorOrigin;
-      size_t used = w->posLst.size();
-      while (used > 0 && w->posLst[used - 1] == mh::Vec3{}) --used;
-      s.points.assign(w->posLst.begin(), w->posLst.begin() + static_cast<long>(used));
-      s.arrSize = w->arrSize;
-      s.index = w->index;
-    }
+  for (const auto& handle : winches_) {
+    if (!handle) continue;
+    WinchState& s = k.winches.emplace_back();
+    s.winch = handle;
+    handle->saveState(s.state);
   }
 }
 
@@ -190,38 +161,8 @@ void Rewind::restore(const Keyframe& k) {
   if (WinchUI::wu && k.winchArmed >= 0) WinchUI::wu->check = k.winchArmed == 1;
   for (const ClockState& s : k.countdowns) putBack<Timer_Script>(s);
   for (const ClockState& s : k.stopwatches) putBack<Timer_Script1>(s);
-  for (const WinchState& s : k.winches) {
-    if (s.token.expired()) continue;
-    Winch& w = *s.winch;
-    mh::GameObject* now = w.liveAnchor();
-    bool sameAnchor = now == s.anchor && (!now || !s.anchorToken.expired());
-    if (!sameAnchor) {
-      // A cable anchored since the keyframe is let go; one that was let go since cannot
-      // have its stake back, so it stays released.
-      if (now) w.DestroyAnchor();
-      if (s.anchor) {
-        w.StopWinch();
-        continue;
-      }
-      // The keyframe had no cable out: the winch goes on as it was then, armed if it was, so
-      // the next tap anchors and reels in as the first one did (stopping it here left the WINCH
-      // button on over a motor that no longer ran).
-    }
-    w.lastDistance = s.lastDistance;
-    w.anchorAssignd = s.assigned;
-    w.check = s.check;
-    w.anchorPosition = s.anchorPosition;
-    w.anchorOrigin = s.anchorOrigin;
-    std::fill(w.posLst.begin(), w.posLst.end(), mh::Vec3{});
-    std::copy(s.points.begin(), s.points.end(), w.posLst.begin());
-    w.arrSize = s.arrSize;
-    w.index = s.index;
-    if (s.accelerate && !w.AccelerateWinch)
-      w.StartWinch();
-    else if (!s.accelerate && w.AccelerateWinch)
-      w.StopWinch();
-    w.check = s.check;
-  }
+  for (const WinchState& s : k.winches)
+    if (s.winch) s.winch->restoreState(s.state);
 }
 
 void Rewind::takeKeyframeNow() {

@@ -36,7 +36,6 @@ void TruckRecovery::follow(mh::GameObject& truckObj) {
   if (!body || body == truck()) return;
   // Another truck (or the first one seen): its own pose now is where its route begins.
   truck_ = body;
-  truckToken_ = body->lifeToken();
   haveStart_ = true;
   startPos_ = body->transform().position();
   startRot_ = body->transform().rotation();
@@ -44,9 +43,8 @@ void TruckRecovery::follow(mh::GameObject& truckObj) {
 }
 
 mh::Rigidbody* TruckRecovery::truck() {
-  auto tok = truckToken_.lock();
-  if (!tok || !tok->alive) truck_ = nullptr;
-  return truck_;
+  if (truck_ && truck_->destroyed()) truck_ = nullptr;
+  return truck_.get();
 }
 
 void TruckRecovery::passed(mh::GameObject& checkpoint, mh::GameObject& truckObj) {

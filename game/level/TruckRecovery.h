@@ -40,8 +40,7 @@ class TruckRecovery : public mh::Component {
   void forget() { pending_ = false; }
 
  private:
-  std::weak_ptr<mh::LifeToken> truckToken_;
-  mh::Rigidbody* truck_ = nullptr;
+  mh::Handle<mh::Rigidbody> truck_;
   bool haveStart_ = false;
   mh::Vec3 startPos_;
   mh::Quat startRot_;

@@ -14,7 +14,7 @@ class ToeCarScript : public mh::Component {
  public:
   static constexpr float kWidth = 0.1f;
 
-  mh::Polyline* linerenderer = nullptr;
+  mh::Polyline* linerenderer = nullptr;  // looked up again every frame before its use
   mh::Handle<mh::GameObject> destination;
   float dist = 0;
   mh::Vec3 PointAlongline;

@@ -26,7 +26,7 @@ class ToeEnable : public mh::Component {
   // The tow button was pressed and no zone has handled the press yet; shared by every zone.
   static bool myclicked;
   mh::Handle<mh::GameObject> emptyobject;
-  mh::ConfigurableJoint* cj = nullptr;
+  mh::Handle<mh::ConfigurableJoint> cj;
 
   static void describe(mh::TypeBuilder<ToeEnable>& t);
   std::string validate() const override;

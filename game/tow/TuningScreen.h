@@ -67,7 +67,7 @@ class TuningScreen : public mh::Component {
   mh::Color ownBody_, ownCab_;
   float baseY_ = 0, baseHub_ = 0;
   std::vector<float> wheelY_;
-  mh::GameObject* shown_ = nullptr;
+  mh::Handle<mh::GameObject> shown_;
   bool cameraKnown_ = false;
   mh::Vec3 cameraAim_;        // where the camera's view crosses the stand's upright axis
   float cameraDistance_ = 0;  // from there, as the scene placed it

@@ -38,7 +38,7 @@ void WheelLoss::fixedUpdate() {
   winchSystem* w = winchSystem::find(engine());
   mh::VehicleController* truck = w && w->currentCar ? w->currentCar->getComponent<mh::VehicleController>() : nullptr;
   mh::Rigidbody* body = truck ? truck->body() : nullptr;
-  if (body != body_ || !body || !body->inWorld() || !truck->isActiveAndEnabled()) {
+  if (body != body_.get() || !body || !body->inWorld() || !truck->isActiveAndEnabled()) {
     body_ = body;
     primed_ = false;
     return;

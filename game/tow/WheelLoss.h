@@ -26,7 +26,7 @@ class WheelLoss : public mh::Component {
   static int wheelFacing(const std::vector<mh::Vec3>& hubs, mh::Vec3 from);
 
  private:
-  mh::Rigidbody* body_ = nullptr;
+  mh::Handle<mh::Rigidbody> body_;  // the body primed_ speaks of
   mh::Vec3 lastVelocity_, lastPosition_;
   bool primed_ = false;
 };

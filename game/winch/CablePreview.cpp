@@ -77,7 +77,7 @@ void CablePreview::onEnable() {
 
 Winch* CablePreview::winch() {
   if (!winch_) winch_ = gameObject().getComponentInParent<Winch>();
-  return winch_;
+  return winch_.get();
 }
 
 void CablePreview::hide() {

@@ -55,8 +55,8 @@ class CablePreview : public mh::Component {
   const Trace& last() const { return trace_; }
 
  private:
-  Winch* winch_ = nullptr;
-  mh::Polyline* line_ = nullptr;
+  mh::Handle<Winch> winch_;
+  mh::Handle<mh::Polyline> line_;
   std::vector<mh::Vec3> scratch_;  // the copy of the cable's point list, allocated once
   Trace trace_;
   // What trace_ was traced from; `traced_` false when there is none to keep.

@@ -16,7 +16,7 @@ class Linerenderscript : public mh::Component {
   static constexpr float kWidth = 0.1f;
   static constexpr float kPullSpeed = 10.0f;  // a mover added by a pull
 
-  mh::Polyline* linerenderer = nullptr;
+  mh::Polyline* linerenderer = nullptr;  // looked up again every frame before its use
   mh::Handle<mh::GameObject> destination;
   float dist = 0;
   mh::Vec3 PointAlongline;

@@ -1,5 +1,6 @@
 #include "game/winch/Winch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio.h"
@@ -20,13 +21,6 @@ namespace {
 
 constexpr float kCableWidth = 0.03f;
 constexpr float kCableMinPixels = 3.0f;  // at 720 p, more on a bigger screen
-
-std::weak_ptr<mh::LifeToken> tokenOf(mh::GameObject* obj) {
-  if (!obj) return {};
-  for (const auto& c : obj->components())
-    if (!c->destroyed()) return c->lifeToken();
-  return {};
-}
 
 }  // namespace
 
@@ -58,25 +52,57 @@ mh::VehicleController* Winch::vehicle() const {
   return parent ? parent->getComponent<mh::VehicleController>() : nullptr;
 }
 
-void Winch::setAnchor(mh::GameObject* obj) {
-  anchor = obj;
-  anchorToken_ = tokenOf(obj);
-}
+void Winch::setAnchor(mh::GameObject* obj) { anchor = obj; }
 
 mh::GameObject* Winch::liveAnchor() {
-  if (!anchor) return nullptr;
-  auto tok = anchorToken_.lock();
-  if (!tok || !tok->alive || anchor->destroyed()) {
-    anchor = nullptr;
-    anchorToken_.reset();
-  }
+  // Destroyed at the end of this frame counts as gone already.
+  if (anchor && anchor->destroyed()) anchor = nullptr;
   return anchor.get();
 }
 
-bool Winch::anchored() const {
-  if (!anchor) return false;
-  auto tok = anchorToken_.lock();
-  return tok && tok->alive && !anchor->destroyed();
+bool Winch::anchored() const { return anchor && !anchor->destroyed(); }
+
+void Winch::saveState(State& s) {
+  s.anchor = liveAnchor();
+  s.hadAnchor = static_cast<bool>(s.anchor);
+  s.lastDistance = lastDistance;
+  s.accelerate = AccelerateWinch;
+  s.assigned = anchorAssignd;
+  s.check = check;
+  s.anchorPosition = anchorPosition;
+  s.anchorOrigin = anchorOrigin;
+  size_t used = posLst.size();
+  while (used > 0 && posLst[used - 1] == mh::Vec3{}) --used;
+  s.points.assign(posLst.begin(), posLst.begin() + static_cast<long>(used));
+  s.arrSize = arrSize;
+  s.index = index;
+}
+
+void Winch::restoreState(const State& s) {
+  mh::GameObject* now = liveAnchor();
+  mh::GameObject* then = s.anchor.get();
+  bool sameAnchor = s.hadAnchor ? then && now == then : !now;
+  if (!sameAnchor) {
+    if (now) DestroyAnchor();
+    if (s.hadAnchor) {
+      StopWinch();
+      return;
+    }
+  }
+  lastDistance = s.lastDistance;
+  anchorAssignd = s.assigned;
+  check = s.check;
+  anchorPosition = s.anchorPosition;
+  anchorOrigin = s.anchorOrigin;
+  std::fill(posLst.begin(), posLst.end(), mh::Vec3{});
+  std::copy(s.points.begin(), s.points.end(), posLst.begin());
+  arrSize = s.arrSize;
+  index = s.index;
+  if (s.accelerate && !AccelerateWinch)
+    StartWinch();
+  else if (!s.accelerate && AccelerateWinch)
+    StopWinch();
+  check = s.check;  // stopping the motor let the button go
 }
 
 float Winch::anchorDistance() {
@@ -270,7 +296,7 @@ void Winch::pull() {
   dir = len > 1e-6f ? dir / len : mh::Vec3{};
   mh::Vec3 force = dir * static_cast<float>(winchForce);
   float d = anchorDistance();
-  mh::Rigidbody* body = parentRigidbody;
+  mh::Rigidbody* body = parentRigidbody.get();
   if (!body) return;
   mh::Vec3 vel = body->velocity();
   // Under a card the motor stops reeling; the cable still holds the truck where it hangs.

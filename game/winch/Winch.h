@@ -33,10 +33,10 @@ class Winch : public mh::Component {
   int liftSpeed = 4;
   float lowerSpeed = 4;
   mh::Handle<mh::GameObject> anchor;
-  mh::Polyline* lineRenderer = nullptr;
+  mh::Handle<mh::Polyline> lineRenderer;
   float lastDistance = 0;
   mh::Handle<mh::GameObject> AnchorObj;
-  mh::Rigidbody* parentRigidbody = nullptr;
+  mh::Handle<mh::Rigidbody> parentRigidbody;
   bool AccelerateWinch = false;
   mh::Vec3 anchorPosition;
   mh::Vec3 anchorOrigin;
@@ -44,7 +44,7 @@ class Winch : public mh::Component {
   std::vector<mh::Vec3> posLst;
   int arrSize = 0;
   int index = 0;
-  mh::GameObject* WinchTglRect = nullptr;
+  mh::Handle<mh::GameObject> WinchTglRect;
   mh::Vec2 touchPosition;
   bool check = false;
 
@@ -85,9 +85,26 @@ class Winch : public mh::Component {
   // While a card takes the player's controls the winch takes no taps and does not reel in.
   bool controlsTaken() const;
 
+  // What a rewind takes and puts back: the cable, the motor and the anchor as they were. The
+  // winch keeps the list, so a field added to the winch is added here, beside it.
+  struct State {
+    mh::Handle<mh::GameObject> anchor;  // the anchor then, absent once it is gone
+    bool hadAnchor = false;             // whether a cable was out then
+    float lastDistance = 0;
+    bool accelerate = false, assigned = false, check = false;
+    mh::Vec3 anchorPosition, anchorOrigin;
+    std::vector<mh::Vec3> points;  // the cable's list up to its last point that is not zero
+    int arrSize = 0, index = 0;
+    size_t bytes() const { return sizeof(*this) + points.capacity() * sizeof(mh::Vec3); }
+  };
+  void saveState(State& out);
+  // Puts the winch back as it was. A cable anchored since is let go; one let go since cannot
+  // have its stake back, so the winch stays released; with no cable out then, the winch goes
+  // on as it was, armed if it was, so the next tap anchors and reels in as the first one did.
+  void restoreState(const State& s);
+
  private:
   bool firstEnabled_ = false;
-  std::weak_ptr<mh::LifeToken> anchorToken_;
   bool warnedTemplate_ = false;
   mh::AudioSource* audio() const;
   mh::VehicleController* vehicle() const;

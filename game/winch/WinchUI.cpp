@@ -54,8 +54,7 @@ void WinchUI::onEnable() {
 
 void WinchUI::watch(mh::GameObject* obj) {
   watched_ = obj;
-  Winch* c = obj ? obj->getComponent<Winch>() : nullptr;
-  winchToken_ = c ? std::weak_ptr<mh::LifeToken>(c->lifeToken()) : std::weak_ptr<mh::LifeToken>();
+  watchedWinch_ = obj ? obj->getComponent<Winch>() : nullptr;
 }
 
 void WinchUI::update() {
@@ -68,10 +67,9 @@ void WinchUI::update() {
 Winch* WinchUI::winch() {
   if (!winchGameobject) return nullptr;
   // A reference the scene (or a test) just set is taken as it stands; after that the
-  // winch's token tells whether the object has gone since (a truck destroyed, a scene load).
-  if (winchGameobject != watched_) watch(winchGameobject.get());
-  auto tok = winchToken_.lock();
-  if (!tok || !tok->alive || winchGameobject->destroyed()) return nullptr;
+  // winch's handle tells whether it has gone since (a truck destroyed, a scene load).
+  if (winchGameobject.get() != watched_.get()) watch(winchGameobject.get());
+  if (!watchedWinch_ || watchedWinch_->destroyed() || winchGameobject->destroyed()) return nullptr;
   return winchGameobject->getComponent<Winch>();
 }
 

@@ -62,8 +62,8 @@ class WinchUI : public mh::Component {
 
  private:
   bool enabledOnce_ = false;
-  mh::GameObject* watched_ = nullptr;  // the object winchToken_ belongs to
-  std::weak_ptr<mh::LifeToken> winchToken_;
+  mh::Handle<mh::GameObject> watched_;  // the object watchedWinch_ was found on
+  mh::Handle<Winch> watchedWinch_;
   void watch(mh::GameObject* obj);
   bool firstLevel();
   void setText(const std::string& text);

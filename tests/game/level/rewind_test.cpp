@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "app/headless_driver.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -89,6 +91,55 @@ TEST(Rewind, FiveSecondsBackAndTheSameInputsEndInTheSamePoseBitForBitWithTheWinc
   EXPECT_EQ(clock->Sec_, clockSec);
   EXPECT_EQ(clock->Milli_, clockSteps);
   EXPECT_EQ(winch->arrSize, cableFirst);
+}
+
+// The winch a rewind puts back is the winch as it was at the keyframe: every field it
+// describes (as a copy by reflection sees it) and its whole cable list.
+TEST(Rewind, ARewoundWinchEqualsTheWinchAtTheSavedMoment) {
+  Level lv(12);
+  lv.d.frames(60);
+  ASSERT_TRUE(lv.d.call("InputManager_", "tutorialoff"));
+  game::WinchUI::wu->winchcheck();
+  ASSERT_TRUE(lv.d.tapWorld({-4, 10, 24.5f}));
+  auto* winch = lv.d.engine().findObjectOfType<game::Winch>();
+  ASSERT_TRUE(winch && winch->anchored());
+  const mh::TypeInfo& type = lv.d.engine().registry().of<game::Winch>();
+  struct Seen {
+    std::vector<mh::FieldValue> fields;
+    std::vector<mh::Vec3> cable;
+  };
+  auto look = [&] {
+    Seen s;
+    for (const mh::FieldInfo& f : type.fields) s.fields.push_back(f.get(*winch));
+    s.cable = winch->posLst;
+    return s;
+  };
+  std::map<int, Seen> seen;  // by the level step the frame ended on
+  while (lv.rewind->levelSteps < 900) {
+    int step = lv.rewind->levelSteps;
+    lv.truck->setScriptInput("throttle", (step / 90) % 4 == 3 ? 0.3f : 1.0f);
+    lv.d.frames(1);
+    if (lv.rewind->levelSteps >= 450) seen[lv.rewind->levelSteps] = look();
+  }
+  const Seen before = look();
+  lv.rewind->rewindNow();
+  ASSERT_EQ(lv.rewind->rewinds, 1);
+  ASSERT_TRUE(seen.count(lv.rewind->levelSteps)) << "rewound to step " << lv.rewind->levelSteps;
+  const Seen& then = seen.at(lv.rewind->levelSteps);
+  const Seen now = look();
+  EXPECT_NE(before.cable, then.cable) << "the cable did not move between the keyframe and the rewind";
+  EXPECT_EQ(now.cable, then.cable);
+  for (size_t k = 0; k < type.fields.size(); ++k) {
+    SCOPED_TRACE(type.fields[k].name);
+    const mh::FieldValue &a = now.fields[k], &b = then.fields[k];
+    EXPECT_EQ(a.b, b.b);
+    EXPECT_EQ(a.i, b.i);
+    EXPECT_EQ(a.f, b.f);
+    EXPECT_EQ(a.s, b.s);
+    EXPECT_EQ(a.v, b.v);
+    EXPECT_EQ(a.nums, b.nums);
+    EXPECT_EQ(a.objects, b.objects);
+  }
 }
 
 // Armed, then anchored after the newest keyframe: the rewind lets that cable go and leaves the
