@@ -51,7 +51,7 @@ def route_height(lv, z):
     t = min(max(z, 0.0), length)
     # The first metres are flat so every truck starts level; on a calm start they are dead
     # flat for the length of the longest truck and a little more.
-    flat = CALM_START if lv.get("calm_start") else 0.0
+    flat = lv.get("flat_start", CALM_START) if lv.get("calm_start") else 0.0
     u = max(t - flat, 0.0)
     ease = min(1.0, u / 25.0)
     hills = 0.5 * lv["hills"] * (1 - math.cos(2 * math.pi * t / lv["wave"])) * ease
@@ -260,7 +260,9 @@ def ground(lv):
     rows = int(size_z / GROUND_STEP) + 1
     profile = [round(route_height(lv, z0 + k * size_z / (rows - 1)), 3) for k in range(rows)]
     leaning = hillside.ground_fields(lv, [z0 + k * size_z / (rows - 1) for k in range(rows)], route_x)
-    resolution = min(129, max(33, rows))
+    # Rows about every GROUND_STEP metres, at most 129 (or a level's own `grid`, for a long level
+    # whose cliffs must be as sheer as on a short one).
+    resolution = min(int(lv.get("grid", 129)), max(33, rows))
     look = dict(routeX=0.0, trees=int(50 + length * 0.5), rocks=int(16 + length * 0.1), tufts=int(120 + length * 1.5))
     if lv["bends"]:  # the ruts follow the route where it winds
         look["routeBend"] = [round(route_x(lv, z0 + k * size_z / (rows - 1)), 3) for k in range(rows)]

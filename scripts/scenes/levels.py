@@ -53,12 +53,60 @@ Fields of a row:
                 not overlap; they may start at the start line and run past the finish.
     calm_start  the ground is dead flat (no hills, climb or bumps of its own) for the first
                 metres past the start line, so a truck left there does not roll (set below for
-                every level; steps, logs and rocks must keep off it)
+                every level; steps, logs and rocks must keep off it); `flat_start` metres of it
+                where the row gives them (a level opening with cliffs), else 8
 """
 import random
 
 from .level_rows import level_row
 from .levels_late import cliff, late_levels
+
+
+GRID_FINE = 4097  # no cap: the ground grid of a long level with cliffs has cells of 2 m, as a short one
+
+
+def _cliff(length, z, rise, grid):
+    """levels_late's cliff on a ground of `grid` rows at most: a step rising by `rise` inside
+    one cell of the grid, the cell nearest z where a cell holds a whole profile interval."""
+    if grid == 129:
+        return cliff(length, z, rise)
+    size_z = 20.0 + length + 60.0
+    rows = int(size_z / 2.0) + 1
+    cell, prof = size_z / (min(grid, max(33, rows)) - 1), size_z / (rows - 1)
+    best = None
+    for j in range(int(size_z / cell)):
+        lo, hi = j * cell, (j + 1) * cell
+        k = int(lo / prof + 0.999)
+        if (k + 1) * prof <= hi:
+            mid = (k + 0.5) * prof - 20.0
+            if best is None or abs(mid - z) < abs(best - z):
+                best = mid
+    return (round(best - 0.05 * prof, 4), round(0.1 * prof, 4), rise)
+
+
+def _cliffs(length, cliffs, z=14.0, gap=26.0, grid=129, ice_from=4.0):
+    """The opening of a winch level: cliffs, each `rise` metres high inside one cell of the
+    ground grid (as steep as the grid allows), the first some 14 m past the start line and
+    each next `gap` metres past the one before, iced from `ice_from` m past the start to 10 m past the
+    last brow (no tyre holds on them, however strong the engine, and no run-up on ice carries
+    a truck up), each with a dead tree on top, x across from the route, to anchor to from 2 m
+    short of its foot, high up its trunk. `cliffs` are (rise, x)."""
+    steps, stumps, anchors = [], [], []
+    for k, (rise, x) in enumerate(cliffs):
+        step = _cliff(length, z + k * gap, rise, grid)
+        top = step[0] + step[1]
+        tree = round(top + 8.0, 1)
+        steps.append(step)
+        stumps.append((x, tree) + DEAD_TREE)
+        anchors.append((round(step[0] - 2.0, 1), x, tree, 1.0))
+    ice = [(ice_from, round(steps[-1][0] + steps[-1][1] + 10.0 - ice_from, 1), "ice", 0.0)]
+    out = dict(steps=steps, stumps=stumps, anchors=anchors, surfaces=ice, winch=True)
+    if grid != 129:
+        out["grid"] = grid
+    return out
+
+
+DEAD_TREE = (0.8, 7.0)  # a dead tree's trunk, tall enough to be seen over a high brow
 
 
 LEVELS = [
@@ -89,20 +137,17 @@ LEVELS = [
               rocks=[(-1.4, 40, 0.9), (1.4, 90, 1.0), (0.0, 130, 0.8), (-1.4, 200, 1.0), (1.4, 270, 1.0)],
               ramps=[(0.0, 170, 4.0, 10.0, 0.9)], pools=[(-1, 100, 60, "water"), (1, 220, 50, "mud")], seed=22,
               bends=[(40, 0), (90, -14), (165, -14), (210, 12)]),
-    # Levels that need the winch: a face near 50 degrees a few metres past the start line,
-    # with a stump on top to anchor to.
-    # Past the face each winds on over the top to a gate out of line with the start.
+    # Levels that need the winch: an icy cliff a few metres past the start line, a dead tree on
+    # top to anchor to; past it each winds on over the top to a gate out of line with the start.
     level_row("Cliff Step", 138, 0.0, 40, 0.0, 0.03, steps=[(9, 10, 8.0)], stumps=[(-4.0, 25, 0.9, 3.5)],
               countdown=(0, 40), seed=23, winch=True, bends=[(48, 0), (93, 12)], logs=[108], anchors=[(0, -4.0, 25)]),
-    level_row("Stump Ledge", 178, 0.0, 40, 0.0, 0.03, steps=[(9, 9, 7.0)], stumps=[(-5.0, 23.5, 0.9, 3.5)],
-              countdown=(0, 40), seed=24, winch=True, bends=[(48, 0), (93, -12), (143, 10)],
-              logs=[118], anchors=[(0, -5.0, 23.5)]),
+    level_row("Stump Ledge", 170, 0.0, 40, 0.0, 0.03, countdown=(1, 0), seed=24,
+              bends=[(48, 0), (93, -12), (143, 10)], logs=[118], **_cliffs(170, [(5.5, -3.0)])),
     level_row("Twin Steps", 78, 0.0, 40, 0.0, 0.03, steps=[(9, 9, 7.0), (36, 9, 7.0)],
               stumps=[(-4.0, 24, 0.9, 3.5), (4.0, 51, 0.9, 3.5)], countdown=(0, 40), seed=25, winch=True,
               anchors=[(0, -4.0, 24), (33, 4.0, 51)], bends=[(58, 0), (76, 11)]),
-    level_row("Stump Hop", 138, 0.0, 40, 0.0, 0.03, steps=[(9, 10, 8.0)], stumps=[(6.0, 27, 1.0, 3.8)],
-              countdown=(0, 40), seed=26, winch=True, bends=[(48, 0), (93, -14)], rocks=[(1.5, 113, 0.8)],
-              anchors=[(0, 6.0, 27)]),
+    level_row("Stump Hop", 138, 0.0, 40, 0.0, 0.03, countdown=(1, 0), seed=26, bends=[(48, 0), (93, -14)],
+              rocks=[(1.5, 113, 0.8)], **_cliffs(138, [(5.5, -3.0)])),
 ]
 
 
@@ -178,7 +223,7 @@ _CAUSEWAY = ["Causeway", "Reed Bank", "Twin Ponds", "Otter Run", "Dyke Road", "S
              "Peat Cut", "Heron Flats", "Flood Plain"]
 # The fourth band crosses wetland: at every hold the way runs on a causeway between two pools,
 # and the clocks are tighter.
-LEVELS += [_winding(30 + k, 80 + k, 260 + 12 * k, 2.6 + 0.1 * k, 28, 4.0 + k, 0.15, 15, logs_every=55 if k % 2 else 0,
+LEVELS += [_winding(30 + k, 80 + k, 300 + 12 * k, 2.6 + 0.1 * k, 28, 4.0 + k, 0.15, 15, logs_every=55 if k % 2 else 0,
                     rocks_every=70, pools=2 + k % 2, timed=k % 2 == 0, stopwatch=k % 2 == 1, name=_CAUSEWAY[k],
                     causeway=True, spare=1.4) for k in range(10)]
 
@@ -194,7 +239,6 @@ LEVELS += [_winding(40 + k, 100 + k, 400 + 10 * k, 3.4, 26, (12.0 if k % 2 == 0 
 # ---- the seventh band: the winch across the country ----
 
 CLIFF_RISE = 5.5  # a cliff inside one cell of the ground (66 degrees and more), iced: no tyre holds on it
-DEAD_TREE = (0.8, 7.0)  # a dead tree's trunk, tall enough to be seen over a high brow
 
 
 def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=False, name=None,
@@ -292,6 +336,23 @@ LEVELS += [_winch_band(60 + j, 120 + k, 260 + 60 * len(obs), 1.0 + 0.1 * k if j 
                        loose_log=k == 4)
            for j, (name, obs, k, clock) in enumerate(_WINCH_BAND)]
 
+# The winch from the second band on: two levels of each band from 20 to 49 open with one icy
+# cliff or two before their winding country (on the clock's stopwatch, as winching takes its
+# time); the opening is level and holds nothing else of theirs, and their hills and climb
+# begin past it.
+# On the longest a finer ground grid keeps the cliff as sheer as on a short level (on 25 the
+# usual grid's cliff, some 65 degrees, already holds every truck).
+for _n, _cl, _fine in ((23, 1, GRID_FINE), (25, 1, 129), (35, 1, GRID_FINE), (39, 2, GRID_FINE), (41, 1, GRID_FINE),
+                       (43, 1, GRID_FINE), (45, 1, GRID_FINE)):
+    _cl = [(5.5, -3.0)] * _cl
+    _lv, _open = LEVELS[_n], _cliffs(LEVELS[_n]["length"], _cl, grid=_fine)
+    _clear = _open["surfaces"][0][0] + _open["surfaces"][0][1] + 5.0
+    _lv.update(steps=_lv["steps"] + _open["steps"], stumps=_lv["stumps"] + _open["stumps"],
+               anchors=[tuple(float(v) for v in a) for a in _open["anchors"]], surfaces=_open["surfaces"],
+               winch=True, countdown=None, stopwatch=True, logs=[z for z in _lv["logs"] if z > _clear],
+               rocks=[r for r in _lv["rocks"] if r[1] > _clear], flat_start=_clear,
+               **({"grid": _fine} if _fine != 129 else {}))
+
 
 _SLOPES = ["Camber Run", "Tilt Hill", "Off-Camber Descent", "Rollover Ridge", "Sidehill Gauntlet"]
 
@@ -318,7 +379,7 @@ LEVELS += [_side_slopes(70 + k, 160 + k, 300 + 20 * k, -6.0 - 5.0 * k, 0.30 + 0.
            for k, clock in enumerate([(1, 5), None, (1, 20), None, (1, 45)])]
 # Wide levels whose trucks, driven straight from the start, drift onto the gate: it moves
 # out of their way.
-for _n, _gate_x, _bends in ((10, 15.0, 2), (11, -14.0, 1), (19, -14.0, 1), (23, -14.4, 1), (32, -20.0, 1),
+for _n, _gate_x, _bends in ((10, 15.0, 2), (11, -14.0, 1), (19, -14.0, 1), (23, -14.4, 1),
                             (36, -14.2, 1), (38, -16.0, 1), (40, 22.0, 2), (45, 20.0, 2), (70, -20.0, 1)):
     for _k in range(1, _bends + 1):
         LEVELS[_n]["bends"][-_k] = (LEVELS[_n]["bends"][-_k][0], _gate_x)
