@@ -278,7 +278,11 @@ AutopilotResult runAutopilot(HeadlessDriver& driver, const AutopilotOptions& o) 
       // as the cable takes it.
       steepest = std::max(steepest, fwd.y);
       // (Level on the top, not just turned across the face: up near the anchor's height.)
-      bool over = steepest > 0.25f && fwd.y < 0.12f && pos.y > anchorPos.y - 1.5f;
+      // A tap high up a dead tree puts the anchor metres above the top: halfway from the stop
+      // up to the winch point is on the top, wherever the tap went.
+      const WinchUse& u = uses[use];
+      float onTop = std::min(anchorPos.y - 1.5f, u.stop.y + 0.5f * (u.anchor.y - u.stop.y));
+      bool over = steepest > 0.25f && fwd.y < 0.12f && pos.y > onTop;
       bool stalled = r.frames - lastProgress >= 90 && std::fabs(speed) < 1.0f;
       if (!anchor || over || d < o.arrivedRadius || stalled) {
         if (!act("click " + o.winchButton + "\n")) return r;

@@ -22,10 +22,13 @@ For every level:
   above the band before it.
 
 The start at rest, the winch claims and the rising bands are measured and printed on every
-run, but refused only with --strict: the levels do not all meet them yet (the table says
-which), and CTest holds the rest.
+run, but refused only with --strict (all three, or those named: --strict rest,winch,bands),
+and with --strict-from N only on levels N and up (a band's rise over the band before it
+counts as the later band's): where the levels do not all meet them yet (the table says
+which), CTest holds the rest.
 
     python3 scripts/check_levels.py --mudhaul build/mudhaul [--table levels.md] [--jobs 8] [--strict]
+        [--strict-from 50]
 """
 import argparse
 import os
@@ -183,9 +186,12 @@ def autopilot(mudhaul, n, truck, cruise, winch, tmp, strongest=False):
     return subprocess.run(cmd, capture_output=True, text=True).returncode == 0
 
 
+STRICT_CHECKS = ("rest", "winch", "bands")
+
+
 def level_report(mudhaul, n, tmp):
-    """What is wrong with level n (what is always refused, what only --strict refuses) and
-    its row of the table."""
+    """What is wrong with level n (what is always refused, and what only --strict refuses,
+    as (check, level, text)) and its row of the table."""
     lv = LEVELS[n]
     problems, strict = [], []
     row = dict(n=n, name=lv["name"], winch=lv["winch"])
@@ -200,7 +206,8 @@ def level_report(mudhaul, n, tmp):
     if drift is None:
         problems.append("level %d: the start-at-rest probe did not run" % n)
     elif drift > START_DRIFT:
-        strict.append("level %d: a truck left on the start line moves %.2f m in %d s" % (n, drift, START_WAIT))
+        strict.append(("rest", n, "level %d: a truck left on the start line moves %.2f m in %d s"
+                       % (n, drift, START_WAIT)))
     path = os.path.join(SOLUTIONS, "level_%02d.scn" % n)
     if not os.path.exists(path):
         return problems + ["level %d has no solution %s" % (n, os.path.relpath(path, ROOT))], strict, row
@@ -222,8 +229,8 @@ def level_report(mudhaul, n, tmp):
         unwinched = [k for k in range(TRUCK_COUNT) if autopilot(mudhaul, n, k, 30, False, tmp, strongest=True)]
         row["unwinched"] = unwinched
         if unwinched:
-            strict.append("level %d claims the winch, but the autopilot finishes it without the winch with "
-                          "truck(s) %s at the strongest tuning" % (n, ", ".join(map(str, unwinched))))
+            strict.append(("winch", n, "level %d claims the winch, but the autopilot finishes it without the "
+                           "winch with truck(s) %s at the strongest tuning" % (n, ", ".join(map(str, unwinched)))))
     finished = [autopilot(mudhaul, n, k, c, True, tmp) for k in TRUCKS for c in CRUISES]
     row["share"] = sum(finished) / float(len(finished))
     row["difficulty"] = round(10 * (1 - row["share"]) + row["time"] / SECONDS_A_POINT, 2)
@@ -258,10 +265,17 @@ def main():
     ap.add_argument("--mudhaul", default=os.path.join(ROOT, "build", "mudhaul"))
     ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     ap.add_argument("--table", help="also write the table to this file (markdown)")
-    ap.add_argument("--strict", action="store_true",
-                    help="also refuse starts that roll, false winch claims and bands that do not rise")
+    ap.add_argument("--strict", nargs="?", const=",".join(STRICT_CHECKS), default="",
+                    help="also refuse starts that roll (rest), false winch claims (winch) and bands that do not "
+                         "rise (bands): all three, or those named, comma-separated")
+    ap.add_argument("--strict-from", type=int, default=0, metavar="N",
+                    help="--strict refuses only on levels N and up (and on the bands from N's)")
     ap.add_argument("levels", nargs="*", type=int, help="only these levels (the band check needs them all)")
     a = ap.parse_args()
+    refused = [c for c in a.strict.split(",") if c]
+    for c in refused:
+        if c not in STRICT_CHECKS:
+            ap.error("--strict takes %s, not %r" % (", ".join(STRICT_CHECKS), c))
     problems = []
     levels = a.levels or list(range(len(LEVELS)))
     with tempfile.TemporaryDirectory() as tmp:
@@ -288,16 +302,20 @@ def main():
     if not a.levels:
         for (b0, m0), (b1, m1) in zip(medians, medians[1:]):
             if not m1 > m0:
-                strict.append("band %d's median difficulty %.2f is not above band %d's %.2f" % (b1, m1, b0, m0))
+                strict.append(("bands", b1 * BAND, "band %d's median difficulty %.2f is not above band %d's %.2f"
+                               % (b1, m1, b0, m0)))
     for p in problems:
         print("check_levels:", p, file=sys.stderr)
-    for p in strict:
-        print("check_levels: %s%s" % ("" if a.strict else "(not yet met) ", p), file=sys.stderr)
-    if problems or (a.strict and strict):
+    unmet = [(check in refused and n >= a.strict_from, text) for check, n, text in strict]
+    for held, text in unmet:
+        print("check_levels: %s%s" % ("" if held else "(not yet met) ", text), file=sys.stderr)
+    if problems or any(held for held, _ in unmet):
         return 1
+    met = {"rest": "every start at rest", "winch": "every winch level the winch",
+           "bands": "each band harder than the one before"}
     print("check_levels: %d levels, every one from level %d on needs more than the throttle%s"
-          % (len(levels), FIRST_DEMANDING, ", every winch level the winch, every start at rest, each band harder "
-             "than the one before" if a.strict else ""))
+          % (len(levels), FIRST_DEMANDING, "".join(", " + met[c] for c in refused))
+          + (" (from level %d on)" % a.strict_from if refused and a.strict_from else ""))
     return 0
 
 

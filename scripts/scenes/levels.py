@@ -357,7 +357,7 @@ for _n, _cl, _fine in ((23, 1, GRID_FINE), (25, 1, 129), (35, 1, GRID_FINE), (39
 _SLOPES = ["Camber Run", "Tilt Hill", "Off-Camber Descent", "Rollover Ridge", "Sidehill Gauntlet"]
 
 
-def _side_slopes(n, seed, length, climb, lean, countdown=None, stopwatch=False, name=None):
+def _side_slopes(n, seed, length, climb, lean, countdown=None, stopwatch=False, name=None, opening_cliff=True):
     """A winding level that leans: on each hold of the route the ground tilts across it by
     `lean` (rise per metre, the side changing from hold to hold), so a truck crosses a side
     slope it can roll off by steering up or down it too hard; the whole drive falls by `climb`
@@ -369,14 +369,23 @@ def _side_slopes(n, seed, length, climb, lean, countdown=None, stopwatch=False, 
         banks.append((round(z0, 1), round(z1, 1), round(side * lean, 3)))
         side = -side
     rocks = [(round((rnd.random() - 0.5) * 3.0, 1), round(z0 - 12.0, 1), 0.7) for z0, _, _ in holds[2:]]
+    if not opening_cliff:
+        return level_row(name or "Level %d" % n, length, 0.8, 30, climb, 0.08, rocks=rocks, countdown=countdown,
+                         stopwatch=stopwatch, seed=seed, bends=bends, banks=banks)
+    # It opens with an iced cliff to winch up, a dead tree on top to anchor to.
+    face = cliff(length, 14.0, CLIFF_RISE)
+    top = face[0] + face[1]
+    tree = (4.5 if n % 2 else -4.5, round(top + 8.0, 1))
     return level_row(name or "Level %d" % n, length, 0.8, 30, climb, 0.08, rocks=rocks, countdown=countdown,
-                     stopwatch=stopwatch, seed=seed, bends=bends, banks=banks)
+                     stopwatch=stopwatch, seed=seed, bends=bends, banks=banks, steps=[face],
+                     stumps=[tree + DEAD_TREE], anchors=[(2.0,) + tree + (1.0,)], winch=True,
+                     surfaces=[(4.0, round(top + 1.0 - 4.0, 1), "ice", 0.0)])
 
 
 # Side slopes: the ground leans across the route, and the last two also fall away steeply.
 LEVELS += [_side_slopes(70 + k, 160 + k, 300 + 20 * k, -6.0 - 5.0 * k, 0.30 + 0.03 * k, name=_SLOPES[k],
-                        stopwatch=clock is None, countdown=clock)
-           for k, clock in enumerate([(1, 5), None, (1, 20), None, (1, 45)])]
+                        stopwatch=clock is None, countdown=clock, opening_cliff=k < 4)
+           for k, clock in enumerate([(1, 10), None, (1, 35), None, (1, 50)])]
 # Wide levels whose trucks, driven straight from the start, drift onto the gate: it moves
 # out of their way.
 for _n, _gate_x, _bends in ((10, 15.0, 2), (11, -14.0, 1), (19, -14.0, 1), (23, -14.4, 1),

@@ -1,11 +1,13 @@
 """Levels 75 to 100 of "Game", appended to levels.py's LEVELS (same row fields, plus the
 optional `hillsides` and `weather` of hillside.py).
 
-75-79 lean across hillsides and run down grades that need the brake, with mud and logs;
-80-89 are winch country: faces too steep for any engine, sheer iced cliffs (82, 85-87, and
-90, 92, 94 and 98 further on) that no tyre holds on, trenches to climb out of, stumps behind rocks the
-cable has to bend round, and ledges to drop off; 90-99 mix all of it, some
-at night or in fog, some across mud, snow or ice; 100 is the long way home through everything.
+75-79 open with an iced cliff to winch up, then lean across hillsides and run down grades
+that need the brake, with mud and logs; 80-89 are winch country: sheer iced cliffs that no
+tyre holds on (a cliff rises inside one cell of the ground grid, so a level's length sets how
+steep a given rise stands: keep the cliff levels short), trenches whose far bank is such a
+cliff, a rock on a cliff's top the cable bends round, and ledges to drop off; 90-99 mix all
+of it, some at night or in fog, some across mud, snow or ice; 100 is the long way home
+through everything.
 
 Each level is a straight opening (where its faces and trenches lie across the whole ground,
 so there is no way round them) followed by winding country laid out from a seed: the route
@@ -86,6 +88,19 @@ def _late(name, seed, length, hills=2.5, wave=28, climb=0.0, roughness=0.15, swi
     return row
 
 
+def _trench(length, x, rock=None, surfaces=()):
+    """A trench right after the start: down a bank 3 m into it, out up an iced cliff to the
+    far rim, a dead tree there to anchor to from the near rim (the truck stops before the drop,
+    from where the tree is in view); `rock` (x, d) stands on the far rim before the tree."""
+    far = cliff(length, 22.0, 6.5, not_before=19.0)
+    top = far[0] + far[1]
+    out = dict(steps=[(10, 7, -3.0), far], stumps=[(x, round(top + 8.0, 1), 0.8, 7.0)],
+               surfaces=[(17.0, round(top + 1.0 - 17.0, 1), "ice", 0.0)] + list(surfaces))
+    if rock:
+        out["rocks"] = [(rock[0], round(top + 4.0, 1), rock[1])]
+    return out
+
+
 def _face(z, rise=FACE[1], run=FACE[0]):
     return (z, run, rise)
 
@@ -128,8 +143,8 @@ def _cliff_opening(length, rise, x, rock=None, tree=(0.8, 7.0), surfaces=()):
 
 # Countdowns in seconds, from each timed level's recorded solution: its drive takes between
 # half and three quarters of the clock, so the clock matters and a player has some slack.
-CLOCKS = {75: 75, 77: 95, 79: 95, 80: 70, 82: 75, 84: 65, 85: 85, 87: 80, 89: 75, 90: 95, 92: 90, 94: 85, 95: 110,
-          97: 105, 99: 130, 100: 220}
+CLOCKS = {75: 120, 77: 140, 79: 110, 80: 105, 82: 140, 84: 90, 85: 120, 87: 120, 89: 120, 90: 120, 92: 140, 94: 105,
+          95: 120, 97: 145, 99: 125, 100: 260}
 
 
 def _clock(n, row):
@@ -141,45 +156,49 @@ def _clock(n, row):
 
 _ROWS = [
     # 75-79: hillsides and long grades, with mud and logs
-    _late("Camber Road", 760, 260, things=("mud", "hill", "water", "mud"), grade=0.36, timed=True),
-    _late("Sidehill Trail", 751, 290, things=("hill", "water", "mud", "hill"), grade=0.42),
-    _late("Runaway Grade", 752, 300, hills=3.4, wave=30, climb=-24.0, things=("logs", "mud", "hill", "water"),
+    _late("Camber Road", 760, 340, opening=30, **_cliff_opening(340, 5.5, -4.5), winch=True,
+          things=("mud", "hill", "water", "mud"), grade=0.36, timed=True),
+    _late("Sidehill Trail", 751, 370, opening=30, **_cliff_opening(370, 5.5, 4.5), winch=True,
+          things=("hill", "water", "mud", "hill"), grade=0.42),
+    _late("Runaway Grade", 752, 380, opening=30, **_cliff_opening(380, 5.5, -4.5), winch=True, hills=3.4, wave=30,
+          climb=-24.0, things=("logs", "mud", "hill", "water"),
           grade=0.38,
           timed=True),
-    _late("Tilted Pines", 753, 320, hills=3.0, climb=-14.0, things=("hill", "water", "rocks", "mud"), grade=0.45),
-    _late("Off-Camber Drop", 754, 340, hills=3.6, wave=32, climb=-30.0, things=("hill", "mud", "logs", "hill"),
+    _late("Tilted Pines", 753, 320, opening=30, **_cliff_opening(320, 5.5, 4.5), winch=True, hills=3.0, climb=-14.0,
+          things=("hill", "water", "rocks", "mud"), grade=0.45),
+    _late("Off-Camber Drop", 754, 340, opening=30, **_cliff_opening(340, 5.5, -4.5), winch=True, hills=3.6, wave=32,
+          climb=-30.0, things=("hill", "mud", "logs", "hill"),
           grade=0.45, timed=True),
     # 80-89: winch country
-    _late("Hanging Stump", 800, 230, opening=30, steps=[_face(1)], stumps=[(-4.0, 17, 0.9, 3.5)], winch=True,
+    _late("Hanging Stump", 800, 320, opening=30, **_cliff_opening(320, 5.5, -4.5), winch=True,
           things=("logs", "mud"), timed=True),
-    _late("Rock Wrap", 801, 240, opening=35, steps=[_face(1)], stumps=[(-9.0, 22, 0.8, 7.0)],
-          rocks=[(-4.2, 14.0, 1.6)], winch=True,
+    _late("Rock Wrap", 801, 330, opening=35, **_cliff_opening(330, 5.5, -9.0, rock=(-4.2, 1.6)), winch=True,
           things=("rocks", "water")),
-    _late("Ledge Walk", 802, 250, opening=35, **_cliff_opening(250, 5.5, -4.0), winch=True,
+    _late("Ledge Walk", 802, 340, opening=35, **_cliff_opening(340, 5.5, -4.0), winch=True,
           things=("hill", "logs"), grade=0.3, timed=True),
-    _late("The Gap", 803, 250, opening=45, steps=[(10, 7, -3.0), (22, 9, 7.0)], stumps=[(3.5, 38, 0.9, 3.5)],
+    _late("The Gap", 803, 340, opening=45, **_trench(340, 3.5),
           winch=True, things=("mud", "logs")),
-    _late("Stair Down", 814, 280, hills=1.0, opening=60, steps=[(12, 8, -2.2), (28, 8, -2.2), (44, 8, -2.2)],
+    _late("Stair Down", 814, 370, hills=1.0, opening=60, steps=[(12, 8, -2.2), (28, 8, -2.2), (44, 8, -2.2)],
           climb=-4.0, things=("water", "hill", "mud", "rocks"), grade=0.35, timed=True),
-    _late("Pulley Rock", 805, 260, opening=35, **_cliff_opening(260, 6.0, 4.0), winch=True,
+    _late("Pulley Rock", 805, 350, opening=35, **_cliff_opening(350, 6.0, 4.0), winch=True,
           things=("logs", "hill"), grade=0.35, timed=True),
-    _late("Top Shelf", 806, 240, opening=40, **_cliff_opening(240, 5.5, -4.5),
+    _late("Top Shelf", 806, 330, opening=40, **_cliff_opening(330, 5.5, -4.5),
           winch=True, things=("water", "logs")),
-    _late("Cliff Line", 807, 260, opening=35, **_cliff_opening(260, 6.0, -4.0),
+    _late("Cliff Line", 807, 350, opening=35, **_cliff_opening(350, 6.0, -4.0),
           winch=True, things=("rocks", "mud", "hill"), grade=0.35, timed=True),
-    _late("Broken Ledges", 808, 300, hills=2.0, opening=50, steps=[(12, 8, -2.5), (30, 8, -2.5)], climb=-8.0,
+    _late("Broken Ledges", 808, 390, hills=2.0, opening=50, steps=[(12, 8, -2.5), (30, 8, -2.5)], climb=-8.0,
           things=("hill", "logs", "hill", "mud"), grade=0.42),
-    _late("Stump Gap", 809, 260, opening=50, steps=[(10, 7, -3.0), (22, 9, 7.0)], stumps=[(-8.0, 40, 1.0, 3.8)],
-          rocks=[(-3.8, 32.0, 1.6)], winch=True, things=("logs", "water", "rocks"), timed=True),
+    _late("Stump Gap", 809, 350, opening=50, **_trench(350, -8.0, rock=(-3.8, 1.6)), winch=True,
+          things=("logs", "water", "rocks"), timed=True),
     # 90-99: everything, some at night or in fog
     _late("Iron Face", 900, 300, opening=35, **_cliff_opening(300, 5.5, -4.0, surfaces=[(150, 40, "mud", 0.3)]),
           winch=True,
           things=("hill", "mud", "logs", "hill"), grade=0.42, timed=True),
-    _late("Moonlit Marsh", 901, 330, hills=2.6, things=("mud", "logs", "water", "rocks"), pairs=True,
+    _late("Moonlit Marsh", 901, 460, hills=2.6, things=("mud", "logs", "water", "rocks"), pairs=True,
           weather="night"),
-    _late("Fog Wall", 902, 300, opening=40, **_cliff_opening(300, 6.0, -4.0), winch=True,
+    _late("Fog Wall", 902, 430, opening=40, **_cliff_opening(430, 6.0, -4.0), winch=True,
           things=("rocks", "hill", "water"), grade=0.38, weather="fog", timed=True),
-    _late("Grey Hollow", 903, 340, hills=3.4, climb=-22.0, things=("hill", "logs", "mud", "hill"), grade=0.42,
+    _late("Grey Hollow", 903, 470, hills=3.4, climb=-22.0, things=("hill", "logs", "mud", "hill"), grade=0.42,
           surfaces=[(120, 60, "snow", 0.1)], weather="fog"),
     _late("Midnight Ledge", 904, 300, opening=35, **_cliff_opening(300, 6.0, 4.0), winch=True,
           things=("logs", "mud", "hill"), grade=0.35, weather="night", timed=True),
@@ -188,21 +207,21 @@ _ROWS = [
     _late("Lamplight Run", 905, 380, hills=3.0, climb=10.0, things=("logs", "water", "hill", "rocks", "mud"),
           grade=0.38, surfaces=[(200, 50, "mud", 0.25)], weather="night", timed=True,
           pools=[(-1, 344.0, 26.0, "water")]),
-    _late("Blind Step", 906, 300, opening=50, steps=[(10, 7, -3.0), (22, 9, 7.0)], stumps=[(3.5, 38, 0.9, 3.5)],
-          winch=True, things=("hill", "water", "logs"), grade=0.4, surfaces=[(140, 40, "ice", 0.0)], weather="fog"),
-    _late("Mist Causeway", 917, 360, hills=2.8, things=("water", "mud", "water", "mud"), pairs=True,
+    _late("Blind Step", 906, 430, opening=50, **_trench(430, 3.5, surfaces=[(140, 40, "ice", 0.0)]),
+          winch=True, things=("hill", "water", "logs"), grade=0.4, weather="fog"),
+    _late("Mist Causeway", 917, 490, hills=2.8, things=("water", "mud", "water", "mud"), pairs=True,
           weather="fog", timed=True),
     _late("Black Cliff", 908, 320, opening=40, **_cliff_opening(320, 6.0, -6.0), winch=True,
           things=("hill", "logs", "mud", "rocks"), grade=0.4,
           weather="night"),
-    _late("Final Ridge", 909, 360, climb=-12.0, opening=50, steps=[(10, 7, -3.0), (22, 9, 7.0)],
-          stumps=[(-3.5, 38, 0.9, 3.5)], winch=True, things=("hill", "mud", "logs", "hill", "water"), grade=0.45,
-          surfaces=[(180, 50, "snow", 0.15)], timed=True),
+    _late("Final Ridge", 909, 360, climb=-12.0, opening=50, **_trench(360, -3.5, surfaces=[(180, 50, "snow", 0.15)]),
+          winch=True, things=("hill", "mud", "logs", "hill", "water"), grade=0.45, timed=True),
     # 100: the long way home
     _late("The Long Way Home", 1000, 720, hills=3.4, climb=-10.0, opening=55,
           steps=[(10, 7, -3.0), (22, 9, 7.0)], stumps=[(-6.0, 40, 1.0, 3.8)], rocks=[(-3.8, 32.0, 1.6)],
-          winch=True, things=("hill", "mud", "logs", "water", "hill", "rocks", "mud"), grade=0.42,
-          surfaces=[(180, 45, "mud", 0.3), (234, 30, "snow", 0.1), (455, 30, "ice", 0.0)], weather="fog", timed=True),
+          surfaces=[(180, 45, "mud", 0.3), (234, 30, "snow", 0.1), (455, 30, "ice", 0.0)],
+          winch=True, things=("hill", "mud", "logs", "water", "hill", "rocks", "mud"), grade=0.42, weather="fog",
+          timed=True),
 ]
 
 FIRST = 75
