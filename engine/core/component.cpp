@@ -5,10 +5,7 @@
 
 namespace mh {
 
-Component::~Component() {
-  token_->alive = false;
-  Slots::release(slot_);
-}
+Component::~Component() { Slots::release(slot_); }
 
 SlotId slotOf(const Component* c) { return c->slotId(); }
 

@@ -29,11 +29,6 @@ class GameObject;
 class Transform;
 class Collider;
 
-// Shared with delayed calls and routines so they can tell their component is gone.
-struct LifeToken {
-  bool alive = true;
-};
-
 class Component {
  public:
   Component() = default;
@@ -80,7 +75,6 @@ class Component {
   bool started() const { return started_; }
   bool running() const { return running_; }
   bool destroyed() const { return destroyed_; }
-  const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
   SlotId slotId() const { return slot_; }
 
  private:
@@ -97,8 +91,7 @@ class Component {
   bool startQueued_ = false;
   size_t hookIndex_[3] = {0, 0, 0};  // places in the engine's hook lists while running_
   unsigned hookMask_ = 0;            // the lists it is in while running_
-  std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
-  SlotId slot_ = Slots::acquire();  // handles to this component read as absent once it is freed
+  SlotId slot_ = Slots::acquire();   // handles to this component read as absent once it is freed
 };
 
 }  // namespace mh

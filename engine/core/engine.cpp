@@ -424,7 +424,6 @@ void Engine::destroyComponentNow(Component& c) {
   }
   c.destroyed_ = true;
   ++sceneRevision_;
-  c.token_->alive = false;
   GameObject& o = c.gameObject();
   for (auto it = o.components_.begin(); it != o.components_.end(); ++it)
     if (it->get() == &c) {
@@ -457,7 +456,6 @@ void Engine::destroyNow(GameObject& obj) {
       }
       c->destroyed_ = true;
       ++sceneRevision_;
-      c->token_->alive = false;
       stopRoutines(*c);
     }
   for (GameObject* g : all)
@@ -769,18 +767,19 @@ void Engine::invoke(Component& c, const std::string& operation, float seconds) {
     log_.error("invoke: " + c.className() + " has no operation \"" + operation + "\" without arguments");
     return;
   }
-  delayed_.push_back({c.token_, &c, operation, time_.time_ + std::max(0.0f, seconds), ++invokeSeq_});
+  delayed_.push_back({&c, operation, time_.time_ + std::max(0.0f, seconds), ++invokeSeq_});
 }
 
 bool Engine::isInvoking(const Component& c, const std::string& operation) const {
   for (const auto& d : delayed_)
-    if (d.target == &c && d.operation == operation && !d.token.expired() && d.token.lock()->alive) return true;
+    if (d.target.get() == &c && d.operation == operation && !c.destroyed_) return true;
   return false;
 }
 
 void Engine::cancelInvoke(const Component& c) {
-  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) { return d.target == &c; }),
-                 delayed_.end());
+  delayed_.erase(
+      std::remove_if(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) { return d.target.get() == &c; }),
+      delayed_.end());
 }
 
 void Engine::scheduleRoutine(RunningRoutine& r) {
@@ -797,7 +796,6 @@ void Engine::startRoutine(Component& c, Routine routine) {
     return;
   }
   auto entry = std::make_unique<RunningRoutine>();
-  entry->token = c.token_;
   entry->owner = &c;
   entry->routine = std::move(routine);
   RunningRoutine* raw = entry.get();
@@ -811,7 +809,7 @@ void Engine::startRoutine(Component& c, Routine routine) {
 
 void Engine::stopRoutines(const Component& c) {
   for (auto& r : routines_)
-    if (r->owner == &c) r->stopped = true;
+    if (r->owner.get() == &c) r->stopped = true;
 }
 
 void Engine::purgeRoutines() {
@@ -834,17 +832,18 @@ void Engine::runDelayedAndRoutines() {
   std::sort(due.begin(), due.end(),
             [](const DelayedCall& a, const DelayedCall& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
   for (auto& d : due) {
-    auto tok = d.token.lock();
-    if (!tok || !tok->alive || d.target->destroyed_) continue;
-    callAction(*d.target, d.operation);
+    // Never on a destroyed component, nor on one freed since (its handle reads absent).
+    Component* target = d.target.get();
+    if (!target || target->destroyed_) continue;
+    callAction(*target, d.operation);
   }
 
   size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
     RunningRoutine* r = routines_[i].get();
     if (r->stopped) continue;
-    auto tok = r->token.lock();
-    if (!tok || !tok->alive || !r->owner->gameObject().activeInHierarchy()) {
+    Component* owner = r->owner.get();
+    if (!owner || owner->destroyed_ || !owner->gameObject().activeInHierarchy()) {
       r->stopped = true;
       continue;
     }

@@ -169,15 +169,13 @@ class Engine {
 
  private:
   struct DelayedCall {
-    std::weak_ptr<LifeToken> token;
-    Component* target;
+    Handle<Component> target;
     std::string operation;
     double due;
     uint64_t seq;
   };
   struct RunningRoutine {
-    std::weak_ptr<LifeToken> token;
-    Component* owner;
+    Handle<Component> owner;
     Routine routine;
     double due = 0;
     long long resumeFrame = 0;

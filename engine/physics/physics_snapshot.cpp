@@ -7,8 +7,7 @@
 namespace mh {
 
 struct PhysicsSnapshot::Body {
-  Rigidbody* rb = nullptr;
-  std::weak_ptr<LifeToken> token;
+  Handle<Rigidbody> rb;  // absent once the body is freed
   btTransform world, interpolation;
   btVector3 linear, angular, interpLinear, interpAngular;
   int activation = 0;
@@ -25,9 +24,7 @@ struct PhysicsSnapshot::Manifold {
 };
 
 struct PhysicsSnapshot::Pair {
-  Collider* a = nullptr;
-  Collider* b = nullptr;
-  std::weak_ptr<LifeToken> ta, tb;
+  Handle<Collider> a, b;
 };
 
 PhysicsSnapshot::PhysicsSnapshot() = default;
@@ -80,7 +77,6 @@ void captureSnapshot(PhysicsWorld& world, PhysicsSnapshot& out) {
     if (!rb->state().inWorld || !b) continue;
     PhysicsSnapshot::Body& s = out.bodies.emplace_back();
     s.rb = rb;
-    s.token = rb->lifeToken();
     s.world = b->getWorldTransform();
     s.interpolation = b->getInterpolationWorldTransform();
     s.linear = b->getLinearVelocity();
@@ -106,14 +102,14 @@ void captureSnapshot(PhysicsWorld& world, PhysicsSnapshot& out) {
     }
   }
   out.triggerPairs.clear();
-  for (const auto& p : m.current) out.triggerPairs.push_back({p.a, p.b, p.a->lifeToken(), p.b->lifeToken()});
+  for (const auto& p : m.current) out.triggerPairs.push_back({p.a, p.b});
   // Slots are matched by participant so each can reuse its own state object.
   std::vector<PhysicsSnapshot::Participant> old;
   old.swap(out.participants);
   for (PhysicsParticipant* p : m.participants) {
     PhysicsSnapshot::Participant& s = out.participants.emplace_back();
     s.participant = p;
-    s.token = p->alive();
+    s.self = p->self();
     for (auto& o : old)
       if (o.participant == p && o.state) {
         s.state = std::move(o.state);
@@ -131,8 +127,8 @@ bool restoreSnapshot(PhysicsWorld& world, const PhysicsSnapshot& snap) {
   PhysicsWorld::Impl& m = world.impl();
   m.flush();
   for (const PhysicsSnapshot::Body& s : snap.bodies) {
-    if (s.token.expired()) continue;
-    Rigidbody* rb = s.rb;
+    Rigidbody* rb = s.rb.get();
+    if (!rb) continue;
     btRigidBody* b = rb->bulletBody();
     if (!rb->state().inWorld || !b) continue;
     // setCenterOfMassTransform also brings the world inertia back from the pose.
@@ -151,7 +147,7 @@ bool restoreSnapshot(PhysicsWorld& world, const PhysicsSnapshot& snap) {
   }
   m.writePoses();
   for (const PhysicsSnapshot::Body& s : snap.bodies) {
-    if (s.token.expired() || !s.rb->isKinematic || !s.rb->state().inWorld) continue;
+    if (!s.rb || !s.rb->isKinematic || !s.rb->state().inWorld) continue;
     // A kinematic body goes where its transform says: put the transform back too.
     Quat q = fromBt(s.world.getRotation());
     s.rb->transform().setPosition(fromBt(s.world.getOrigin()) - q * s.rb->state().com);
@@ -174,10 +170,9 @@ bool restoreSnapshot(PhysicsWorld& world, const PhysicsSnapshot& snap) {
   }
   m.current.clear();
   for (const PhysicsSnapshot::Pair& p : snap.triggerPairs)
-    if (!p.ta.expired() && !p.tb.expired() && p.a->state().inWorld && p.b->state().inWorld)
-      m.current.push_back({p.a, p.b});
+    if (p.a && p.b && p.a->state().inWorld && p.b->state().inWorld) m.current.push_back({p.a.get(), p.b.get()});
   for (const PhysicsSnapshot::Participant& s : snap.participants) {
-    if (s.token.expired() || !s.state) continue;
+    if (!s.self || !s.state) continue;
     if (std::find(m.participants.begin(), m.participants.end(), s.participant) == m.participants.end()) continue;
     s.participant->loadState(*s.state);
   }

@@ -28,7 +28,7 @@ struct PhysicsSnapshot {
   struct Pair;
   struct Participant {
     PhysicsParticipant* participant = nullptr;
-    std::weak_ptr<LifeToken> token;
+    Handle<const Component> self;  // absent once the participant's component is freed
     std::unique_ptr<ParticipantState> state;
   };
   PhysicsSnapshot();

@@ -57,10 +57,11 @@ class PhysicsParticipant {
   virtual void bodyDestroyed(Rigidbody& /*body*/) {}
   // A keyframe of the world is taken or put back (between steps). saveState fills `slot`
   // (reusing what it holds) or leaves it empty when there is nothing to keep; loadState gets
-  // back what saveState made. `alive` tells the snapshot whether the participant still exists.
+  // back what saveState made. `self` is the component that participates, so the snapshot
+  // can tell whether it still exists; one without (the default) is never put back.
   virtual void saveState(std::unique_ptr<ParticipantState>& slot) const { slot.reset(); }
   virtual void loadState(const ParticipantState& /*state*/) {}
-  virtual std::weak_ptr<LifeToken> alive() const { return {}; }
+  virtual Handle<const Component> self() const { return nullptr; }
 };
 
 class PhysicsWorld : public EngineSystem {

@@ -5,10 +5,8 @@
 namespace mh {
 
 namespace {
-bool alive(const std::weak_ptr<LifeToken>& t) {
-  auto p = t.lock();
-  return p && p->alive;
-}
+// Held and not destroyed since (a destroyed control's handle reads absent once it is freed).
+bool alive(const Handle<Component>& c) { return c && !c->destroyed(); }
 }  // namespace
 
 void dragTo(Component& control, const UiRect& rect, Vec2 point) {
@@ -58,12 +56,12 @@ void UiSystem::began(Input& in, int finger, Vec2 pos) {
   auto ui = collectUi(engine_, in.screenSize());
   UiRect rect;
   if (Component* drag = dragControlAt(ui, pos, &rect)) {
-    holds_[finger] = {drag->lifeToken(), drag, rect};
+    holds_[finger] = {drag, rect};
     dragTo(*drag, rect, pos);
     return;
   }
   if (Button* b = buttonAt(ui, pos)) {
-    holds_[finger] = {b->lifeToken(), b, {}};
+    holds_[finger] = {b, {}};
     b->press();
     return;
   }
@@ -73,8 +71,8 @@ void UiSystem::began(Input& in, int finger, Vec2 pos) {
 
 void UiSystem::moved(int finger, Vec2 pos) {
   auto it = holds_.find(finger);
-  if (it == holds_.end() || !alive(it->second.token)) return;
-  if (!it->second.control || dynamic_cast<Button*>(it->second.control)) return;
+  if (it == holds_.end() || !alive(it->second.control)) return;
+  if (dynamic_cast<Button*>(it->second.control.get())) return;
   if (it->second.control->isActiveAndEnabled()) dragTo(*it->second.control, it->second.rect, pos);
 }
 
@@ -83,19 +81,19 @@ void UiSystem::ended(Input& in, int finger, Vec2 pos, bool canceled) {
   if (it == holds_.end()) return;
   Hold h = it->second;
   holds_.erase(it);
-  if (!h.control || !alive(h.token) || !h.control->isActiveAndEnabled()) return;
-  auto* b = dynamic_cast<Button*>(h.control);
+  if (!alive(h.control) || !h.control->isActiveAndEnabled()) return;
+  auto* b = dynamic_cast<Button*>(h.control.get());
   if (!b) return;
   // Whether the finger is still over it is decided before the release handler can move
   // or hide anything.
   bool over = !canceled && buttonAt(collectUi(engine_, in.screenSize()), pos) == b;
   b->release();
-  if (over && alive(h.token) && b->isActiveAndEnabled()) b->click();
+  if (over && alive(h.control) && b->isActiveAndEnabled()) b->click();
 }
 
 void UiSystem::objectDestroyed(GameObject& obj) {
   for (auto it = holds_.begin(); it != holds_.end();) {
-    if (it->second.control && alive(it->second.token) && &it->second.control->gameObject() == &obj)
+    if (alive(it->second.control) && &it->second.control->gameObject() == &obj)
       it = holds_.erase(it);
     else
       ++it;
@@ -104,8 +102,8 @@ void UiSystem::objectDestroyed(GameObject& obj) {
 
 Button* UiSystem::heldBy(int fingerId) const {
   auto it = holds_.find(fingerId);
-  if (it == holds_.end() || !alive(it->second.token)) return nullptr;
-  return dynamic_cast<Button*>(it->second.control);
+  if (it == holds_.end() || !alive(it->second.control)) return nullptr;
+  return dynamic_cast<Button*>(it->second.control.get());
 }
 
 }  // namespace mh

@@ -37,9 +37,8 @@ class UiSystem : public EngineSystem {
 
  private:
   struct Hold {
-    std::weak_ptr<LifeToken> token;
-    Component* control = nullptr;  // a Button, Slider or Scrollbar
-    UiRect rect;                   // the slider's or scroll bar's rectangle when grabbed
+    Handle<Component> control;  // a Button, Slider or Scrollbar
+    UiRect rect;                // the slider's or scroll bar's rectangle when grabbed
   };
   Engine& engine_;
   std::map<int, Hold> holds_;

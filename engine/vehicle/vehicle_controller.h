@@ -231,7 +231,7 @@ class VehicleController : public Component, public VehicleTuning, public Physics
   // the readable state; it is put back only onto the same wheels.
   void saveState(std::unique_ptr<ParticipantState>& slot) const override;
   void loadState(const ParticipantState& state) override;
-  std::weak_ptr<LifeToken> alive() const override { return lifeToken(); }
+  Handle<const Component> self() const override { return this; }
 
  private:
   struct Wheel {

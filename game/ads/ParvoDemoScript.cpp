@@ -51,15 +51,14 @@ void ParvoDemoScript::describe(mh::TypeBuilder<ParvoDemoScript>& t) {
 
 template <class Args>
 typename mh::AdEvent<Args>::Handler ParvoDemoScript::bind(void (ParvoDemoScript::*h)(const void*, const Args&)) {
-  std::weak_ptr<mh::LifeToken> token = lifeToken();
+  mh::Handle<ParvoDemoScript> self = this;
   mh::Engine* e = &engine();
-  return [this, h, token, e](const void* sender, const Args& args) {
-    auto t = token.lock();
-    if (!t || !t->alive || destroyed()) {
+  return [self, h, e](const void* sender, const Args& args) {
+    if (!self || self->destroyed()) {
       e->log().info("an ad event arrived after the ad manager was destroyed; nothing done");
       return;
     }
-    (this->*h)(sender, args);
+    (self.get()->*h)(sender, args);
   };
 }
 

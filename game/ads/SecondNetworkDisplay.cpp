@@ -10,16 +10,15 @@ void SecondNetworkDisplay::initializeNetwork() {
 }
 
 std::function<void(mh::ShowResult)> SecondNetworkDisplay::resultHandler() {
-  std::weak_ptr<mh::LifeToken> token = lifeToken();
+  mh::Handle<SecondNetworkDisplay> self = this;
   mh::Engine* e = &engine();
-  return [this, token, e](mh::ShowResult r) {
-    auto t = token.lock();
-    if (!t || !t->alive || destroyed()) {
+  return [self, e](mh::ShowResult r) {
+    if (!self || self->destroyed()) {
       e->log().info("a second-network result arrived after its component was destroyed; nothing done");
       return;
     }
-    showing_ = false;
-    HandleAdResult(r);
+    self->showing_ = false;
+    self->HandleAdResult(r);
   };
 }
 

@@ -68,7 +68,7 @@ class Rewind : public mh::Component, public mh::PhysicsParticipant {
   bool restoreAtOrBefore(int step);
 
   void stepBegin() override;
-  std::weak_ptr<mh::LifeToken> alive() const override { return lifeToken(); }
+  mh::Handle<const mh::Component> self() const override { return this; }
 
  private:
   struct Keyframe;
