@@ -1,15 +1,14 @@
 // The first drawn garage frame against a bare SDL and OpenGL start, each a whole process, in
 // turn (garage, bare, garage, bare ...) so both see the machine alike: the game starts, loads
-// "Main", runs its first frame and draws it offscreen at 1280 x 720 (read back, as a picture
-// is, but not written out); the bare start brings up SDL's video on the offscreen driver, a GL
-// 3.3 core context and a 1280 x 720 frame, clears it and reads it back. Reports each one's
-// median CPU time (user + system of the child), wall time and peak memory, and the ratios of
-// the medians. This binary runs the two itself, as children: `bench_first_frame --child garage`
-// or `--child bare`.
+// "Main", runs its first frame and draws it offscreen at 1280 x 720 as the window does (one
+// sample a pixel), read back as a picture is but not written out; the bare start brings up SDL's video on the offscreen
+// driver, a GL 3.3 core context and a 1280 x 720 frame, clears it and reads it back. Reports each one's median CPU time
+// (user + system of every thread of the child) and wall time from its start to the frame read back (what comes after,
+// the teardown, is not the first frame), its peak memory, and the ratios of the medians. This binary runs the two
+// itself, as children: `bench_first_frame --child garage` or `--child bare`.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -30,6 +29,18 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
+// Tells the parent, on standard output, this process's CPU seconds and the monotonic clock now.
+void reportDrawn() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  auto secs = [](timeval v) { return static_cast<double>(v.tv_sec) + static_cast<double>(v.tv_usec) * 1e-6; };
+  std::printf("%.6f %.6f\n", secs(u.ru_utime) + secs(u.ru_stime),
+              static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
+  std::fflush(stdout);
+}
+
 int garageChild() {
   mh::AppOptions o(game::hooks());
   o.onHostMade = [](mh::GameHost& h) { mh::addRenderer(h.engine()); };
@@ -41,10 +52,13 @@ int garageChild() {
   }
   d.frames(1);
   mh::RgbaImage img;
-  if (!mh::addRenderer(d.engine()).capture(kWidth, kHeight, img, &error)) {
+  mh::Renderer& renderer = mh::addRenderer(d.engine());
+  renderer.setCaptureSamples(1);  // as the window draws: pictures alone are multisampled
+  if (!renderer.capture(kWidth, kHeight, img, &error)) {
     std::fprintf(stderr, "garage: %s\n", error.c_str());
     return 1;
   }
+  reportDrawn();
   return 0;
 }
 
@@ -82,6 +96,7 @@ int bareChild() {
   std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
   glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   bool drawn = pixels[0] != 0 || pixels[3] != 0;
+  if (drawn) reportDrawn();
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();
@@ -97,22 +112,34 @@ struct Run {
 
 Run runChild(const char* kind) {
   Run r;
-  timespec a{}, b{};
+  int out[2];
+  if (pipe(out) != 0) return r;
+  timespec a{};
   clock_gettime(CLOCK_MONOTONIC, &a);
   pid_t pid = fork();
   if (pid == 0) {
-    if (int null = open("/dev/null", O_WRONLY); null >= 0) dup2(null, STDOUT_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
     execl(self.c_str(), self.c_str(), "--child", kind, static_cast<char*>(nullptr));
     _exit(127);
   }
-  if (pid < 0) return r;
+  close(out[1]);
+  if (pid < 0) {
+    close(out[0]);
+    return r;
+  }
+  std::string said;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+  close(out[0]);
   int status = 0;
   rusage u{};
   if (wait4(pid, &status, 0, &u) != pid) return r;
-  clock_gettime(CLOCK_MONOTONIC, &b);
-  auto secs = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
-  r.cpu = secs(u.ru_utime) + secs(u.ru_stime);
-  r.wall = static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) * 1e-9;
+  double cpu = 0, at = 0;
+  if (std::sscanf(said.c_str(), "%lf %lf", &cpu, &at) != 2) return r;
+  r.cpu = cpu;
+  r.wall = at - (static_cast<double>(a.tv_sec) + static_cast<double>(a.tv_nsec) * 1e-9);
   r.peakMb = static_cast<double>(u.ru_maxrss) / 1024.0;
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return r;

@@ -190,6 +190,10 @@ struct GlRenderer::Impl {
     if (!depth) depth = link(dialect, "", shaders::depth_vert, shaders::depth_frag, litError);
     return depth;
   }
+  GLuint sunDiscProgram() {
+    if (!sunDisc) sunDisc = link(dialect, "#define DISC 1\n", shaders::sky_vert, shaders::sky_frag, litError);
+    return sunDisc;
+  }
   GLuint stretchProgram() {
     if (!stretch) stretch = link(dialect, "", shaders::stretch_vert, shaders::stretch_frag, litError);
     return stretch;
@@ -544,13 +548,11 @@ bool GlRenderer::init(std::string* error) {
   // The plain lit program now, so a broken shader shows at start-up; the others on first use.
   GLuint plain = d.litProgram(0, kLit, true, 1, 0);
   log += d.litError;
-  for (int disc = 0; disc < 2; ++disc)
-    (disc ? d.sunDisc : d.sky) =
-        link(d.dialect, disc ? "#define DISC 1\n" : "#define DISC 0\n", shaders::sky_vert, shaders::sky_frag, log);
+  d.sky = link(d.dialect, "#define DISC 0\n", shaders::sky_vert, shaders::sky_frag, log);
   glGenVertexArrays(1, &d.stretchVao);
   d.ui = d.uiProgram(1, 0);  // the rounded button: the UI's variants are built on first use
   log += d.litError;
-  if (!plain || !d.sky || !d.sunDisc || !d.ui) {
+  if (!plain || !d.sky || !d.ui) {
     if (error) *error = "shader build failed: " + log;
     return false;
   }
@@ -787,7 +789,7 @@ struct FramePasses {
     const Vec3 toSun = plan.toSun;
     glDisable(GL_CULL_FACE);
     Mat4 inv = plan.viewProj.inverse();
-    for (GLuint p : {d.sky, d.sunDisc}) {
+    auto useSky = [&](GLuint p) {
       glUseProgram(p);
       d.setMat(p, "uInvViewProj", inv);
       d.setVec3(p, "uToSun", toSun);
@@ -795,8 +797,8 @@ struct FramePasses {
       d.setVec3(p, "uSkyColor", rgb(lit.skyColor));
       d.setVec3(p, "uSunColor", rgb(lit.sunColor));
       glUniform1f(d.loc(p, "uSunGlow"), lit.sunGlow);
-    }
-    glUseProgram(d.sky);
+    };
+    useSky(d.sky);
     glBindVertexArray(d.skyVao);
     glDrawElements(GL_TRIANGLES, d.skyIndices, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
@@ -821,7 +823,9 @@ struct FramePasses {
     glBufferSubData(GL_ARRAY_BUFFER,
                     static_cast<GLintptr>(static_cast<size_t>((kSkyRows + 1) * (kSkyCols + 1)) * 2 * sizeof(float)),
                     sizeof square, square);
-    glUseProgram(d.sunDisc);
+    const GLuint disc = d.sunDiscProgram();
+    if (!disc) return;
+    useSky(disc);
     GLboolean blending = glIsEnabled(GL_BLEND);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
