@@ -7,7 +7,7 @@ For every level:
 - from level 5 on, holding full throttle straight ahead does not finish it: a probe holds it
   for the level's countdown (or FREE_RUN seconds on an untimed level) and the level must not
   be complete (a truck that rolls on through the gate after a failure has not finished); the
-  probe is shown to work on level 0, which it does finish;
+  probe is shown to work on level 1, which it does finish (level 0 has a cliff to winch up);
 - a truck left alone on the start line, handbrake off, stays within START_DRIFT metres of
   where it stood for START_WAIT seconds;
 - it has its solution, past the first band no solution arrives in under MIN_DRIVE seconds,
@@ -280,8 +280,8 @@ def main():
     levels = a.levels or list(range(len(LEVELS)))
     with tempfile.TemporaryDirectory() as tmp:
         # The probe must see a finish where there is one, or every level below would pass.
-        if throttle_probe(a.mudhaul, 0, 30, tmp) is not True:
-            problems.append("the throttle probe does not see level 0 finished: the probe is broken")
+        if throttle_probe(a.mudhaul, 1, 40, tmp) is not True:
+            problems.append("the throttle probe does not see level 1 finished: the probe is broken")
         # Each level's runs write files named after the level, so levels can run side by side;
         # the problems are listed in level order all the same.
         with ThreadPoolExecutor(max(1, a.jobs)) as pool:

@@ -38,7 +38,7 @@ from scenes.levels import LEVELS  # noqa: E402
 
 SOLUTIONS = os.path.join(ROOT, "tests", "scenarios", "solutions")
 LAST_LEVEL = 100  # the highest level unlocked never passes the last one
-HAND_WRITTEN = (0, 1, 2, 3, 4)  # the first band's drives are typed as a player holds the pedals: --all leaves them
+HAND_WRITTEN = (1, 2, 3, 4)  # the first band's drives are typed as a player holds the pedals: --all leaves them
 OPENING_END = "# the autopilot drives on from here (scripts/record_solution.py)"
 
 

@@ -860,7 +860,9 @@ def winch_hud():
     hints = [
         ui("WinchHand", pos=(250, 0), anchor=(0, 0.5), size=(90, 70), active=False, components=[
             comp("Image", color=list(yellow), sprite="arrow_left", raycastTarget=False)]),
-        ui("AccelHand", pos=(-110, 430), anchor=(1, 0), size=(80, 80), active=False, components=[
+        # On GAS itself: the tilt gauges stand over the pedals, so an arrow above them pointed
+        # at the roll gauge.
+        ui("AccelHand", pos=(-100, 150), anchor=(1, 0), size=(64, 64), active=False, components=[
             comp("Image", color=list(yellow), sprite="arrow_down", raycastTarget=False)]),
         tap_hint("TapHint0", 0),
         tap_hint("TapHint1", -180),

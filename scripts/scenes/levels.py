@@ -110,7 +110,10 @@ DEAD_TREE = (0.8, 7.0)  # a dead tree's trunk, tall enough to be seen over a hig
 
 
 LEVELS = [
-    level_row("First Tracks", 70, 0.6, 40, 0.0, 0.03, rocks=[(6.5, 45, 3.0)], seed=11, tutorial=12),
+    # The first level: one icy cliff a few metres past the start that no truck climbs, with
+    # the hint to use the winch just before it, then an easy run over the top to the gate.
+    level_row("First Tracks", 90, 0.6, 40, 0.0, 0.03, rocks=[(6.5, 66, 3.0)], seed=11, tutorial=9,
+              bends=[(55, 0), (85, 8)], **_cliffs(90, [(4.5, -3.0)])),
     level_row("Creek Road", 90, 1.0, 36, 1.0, 0.05, logs=[40], pools=[(-1, 30, 25, "water")], seed=12, fords=[70]),
     level_row("Pine Hollow", 110, 1.4, 34, 2.0, 0.07, logs=[35, 70], rocks=[(1.5, 55, 0.6)], seed=13),
     level_row("Quarry Run", 120, 1.6, 32, 3.0, 0.08, rocks=[(-1.5, 40, 0.7), (1.2, 80, 0.7)],
@@ -335,6 +338,8 @@ LEVELS += [_winch_band(60 + j, 120 + k, 260 + 60 * len(obs), 1.0 + 0.1 * k if j 
                        stopwatch=clock is None, countdown=clock, logs_every=55, rocks_every=60, pools=1 + k % 2,
                        loose_log=k == 4)
            for j, (name, obs, k, clock) in enumerate(_WINCH_BAND)]
+
+LEVELS[0]["flat_start"] = 30.0  # its rolling hills begin past the cliff, so it is level at the foot
 
 # The winch from the second band on: two levels of each band from 20 to 49 open with one icy
 # cliff or two before their winding country (on the clock's stopwatch, as winching takes its

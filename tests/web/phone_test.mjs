@@ -1,10 +1,11 @@
 // The web build played in Debian's chromium, headless, as a phone: a 390 x 844 viewport at a
 // device pixel ratio of 3 with touch. It serves the site, answers the first launch's consent
 // card and taps PLAY with a finger, sees the labels drawn as letters at every quality level,
-// drives level 0 to its finish with GAS held, reloads (served by the service worker) and finds
-// the progress kept, holds GAS in level 1 with one finger while a second steers, arms the winch
-// and taps the ground, takes pictures upright and turned, kills the browser process right
-// after a purchase and finds the purchase kept on the next start, and opens a second tab,
+// drives level 1 to its finish with GAS held (level 0's cliff needs the winch), reloads (served
+// by the service worker) and finds the progress kept, holds GAS in level 1 with one finger
+// while a second steers, arms the winch and taps the ground, takes pictures upright and
+// turned, kills the browser process right after a purchase and finds the purchase kept on the
+// next start, and opens a second tab,
 // which waits for the first, takes the save over when asked and leaves the first one's
 // progress whole. Any console error or page error fails it.
 //
@@ -130,31 +131,36 @@ async function main() {
       ' on the first visit; ' + ms(again && again.firstPicture) + ' and ' + ms(again && again.garage) +
       ' from the service worker (the splash screen holds 10 s before the garage)');
 
-    // PLAY with a finger, then level 0 (the first tap also asks for full screen and sound).
+    // Level 0 opens with an icy cliff that only the winch gets a truck up: the drive to a
+    // finish by touch is level 1's, so the save has it open and chosen before PLAY.
+    await setSaveInt(page, 'HighLev', 1);
+    await setSaveInt(page, 'CurLev', 1);
+
+    // PLAY with a finger, then level 1 (the first tap also asks for full screen and sound).
     let fingers = new Fingers(page);
     check(await tapObject(page, fingers, '/Menu/CarSelection/TruckPanel/PlayButton'), 'PLAY is tapped');
-    if (!check(await waitShown(page, '/HUD/Controls/Gas', 60000), 'PLAY opens level 0 with the driving controls')) return;
+    if (!check(await waitShown(page, '/HUD/Controls/Gas', 60000), 'PLAY opens level 1 with the driving controls')) return;
     if (await shown(page, '/Panels/Tutorial/OkButton')) await tapObject(page, fingers, '/Panels/Tutorial/OkButton');
     await labelsAtEachQuality(page, '/HUD/Controls/Gas/Label');
 
-    // Level 0 falls to the throttle alone: GAS held by a finger until the finish.
+    // Level 1 falls to the throttle alone: GAS held by a finger until the finish.
     await fingers.put(1, centre(await rectOf(page, '/HUD/Controls/Gas')));
     let heapPeak = await heapMB(page);
     const driveStart = [Date.now(), await frames(page)];
     const finished = await waitShown(page, '/Panels/LevelComplete', 180000);
     const fps = ((await frames(page)) - driveStart[1]) / ((Date.now() - driveStart[0]) / 1000);
     const autoLevel = ['LOW', 'MEDIUM', 'HIGH'][await saveInt(page, 'mudhaul.qualityAuto')] || '?';
-    console.log('figure: ' + fps.toFixed(1) + ' frames per second driving level 0 at ' + phone.width * 3 + ' x ' +
+    console.log('figure: ' + fps.toFixed(1) + ' frames per second driving level 1 at ' + phone.width * 3 + ' x ' +
       phone.height * 3 + '; AUTO settled on ' + autoLevel);
     heapPeak = Math.max(heapPeak, await heapMB(page));
     await fingers.lift(1);
-    check(finished, 'level 0 is driven to its finish by touch');
-    check(await waitFor(page, () => Module.mhSaveInt('HighLev') === 1, null, 5000, 'HighLev 1'), 'the finish opens level 1 in the save');
+    check(finished, 'level 1 is driven to its finish by touch');
+    check(await waitFor(page, () => Module.mhSaveInt('HighLev') === 2, null, 5000, 'HighLev 2'), 'the finish opens level 2 in the save');
     await page.screenshot({ scale: 'css', path: path.join(outDir, 'level_complete_portrait.png') });
 
     // A reload keeps the progress.
     const reloaded = await openGame(page, url);
-    check(reloaded !== null && (await saveInt(page, 'HighLev')) === 1, 'a reload finds level 1 open');
+    check(reloaded !== null && (await saveInt(page, 'HighLev')) === 2, 'a reload finds level 2 open');
 
     // Level 1: GAS held by one finger while a second steers, both touches of the same frames.
     // (The garage now shows the next truck, locked; level 1 is picked from the level grid.)

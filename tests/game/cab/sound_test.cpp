@@ -191,12 +191,15 @@ TEST(Volume, EveryBuiltSceneHoldsTheListenerAtTheStoredVolume) {
 
 namespace {
 
-// Level 0 with the shipped scene, heard through the mixer's captured output.
+// Level 1 with the shipped scene (plain ground from its start line on: level 0 starts on ice),
+// heard through the mixer's captured output.
 struct HeardLevel {
   mh::HeadlessDriver d{game::hooks()};
   mh::VehicleController* truck = nullptr;
   HeardLevel() {
     d.prefs().setFloat("Soundvolume", 1.0f);
+    d.prefs().setInt("CurLev", 1);
+    d.prefs().setInt("HighLev", 1);
     std::string error;
     EXPECT_TRUE(d.load("Game", &error)) << error;
     truck = d.engine().findObjectOfType<mh::VehicleController>();
@@ -245,7 +248,7 @@ TEST(TruckSound, TyresSoundOnTheGroundTheyRollOverOnlyWhileTheyRoll) {
     EXPECT_EQ(tyres->level(static_cast<game::TyreSound::Surface>(s)), 0) << "at rest, surface " << s;
   h.truck->setScriptInput("throttle", 1);
   h.d.frames(120);
-  EXPECT_GT(tyres->level(game::TyreSound::Gravel), 0.2f);  // level 0 is plain ground
+  EXPECT_GT(tyres->level(game::TyreSound::Gravel), 0.2f);  // level 1 starts on plain ground
   EXPECT_EQ(tyres->level(game::TyreSound::Mud), 0);
 }
 
