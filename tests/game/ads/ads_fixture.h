@@ -60,13 +60,12 @@ class AdsTest : public ::testing::Test {
  protected:
   std::unique_ptr<mh::HeadlessDriver> driver_ = std::make_unique<mh::HeadlessDriver>(game::hooks());
   mh::HeadlessDriver& d() { return *driver_; }
-  // A new run for the next row of a table: a fresh engine, store and statics.
+  // A new run for the next row of a table: a fresh engine and store, and the statics as a
+  // new launch has them (the driver puts them back as it goes).
   void fresh() {
     driver_.reset();
-    game::resetGameStatics();
     driver_ = std::make_unique<mh::HeadlessDriver>(game::hooks());
   }
-  void TearDown() override { game::resetGameStatics(); }
 
   mh::AdNetworks& networks() { return mh::adNetworks(d().engine()); }
   mh::AdSimulation& sim() { return networks().simulation(); }
