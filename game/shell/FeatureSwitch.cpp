@@ -12,9 +12,8 @@ const Key<int>* FeatureSwitch::flag(const std::string& text) {
 
 void FeatureSwitch::describe(mh::TypeBuilder<FeatureSwitch>& t) {
   t.field("key", &FeatureSwitch::key);
-  t.field("name", &FeatureSwitch::name);
-  t.field("label", &FeatureSwitch::label).optional();
-  t.action("toggle", &FeatureSwitch::toggle);
+  t.field("name", &FeatureSwitch::title);
+  describeSwitch(t, "toggle");
 }
 
 std::string FeatureSwitch::validate() const {
@@ -22,21 +21,13 @@ std::string FeatureSwitch::validate() const {
   return {};
 }
 
-void FeatureSwitch::show() {
-  if (!label) label = gameObject().getComponentInChildren<mh::Text>(true);
+int FeatureSwitch::state() {
   const Key<int>* k = flag(key);
-  if (!label || !k) return;
-  label->text = name + (Progress(engine()).get(*k) != 0 ? ": ON" : ": OFF");
+  return k && Progress(engine()).get(*k) != 0 ? 1 : 0;
 }
 
-void FeatureSwitch::onEnable() { show(); }
-
-void FeatureSwitch::toggle() {
-  const Key<int>* k = flag(key);
-  if (!k) return;
-  Progress p(engine());
-  p.set(*k, p.get(*k) != 0 ? 0 : 1);
-  show();
+void FeatureSwitch::setState(int state) {
+  if (const Key<int>* k = flag(key)) Progress(engine()).set(*k, state);
 }
 
 }  // namespace game

@@ -1,30 +1,25 @@
-// The settings screen's switch for game controllers, on its button: the label below the button
-// tells the state, toggle() flips the stored "mudhaul.gamepad" flag. Off, a plugged-in pad
-// drives nothing (padsOn is the engine's pad switch: the window asks it).
+// The settings screen's switch for game controllers, on its button: "GAMEPAD: ON", toggle()
+// flips the stored "mudhaul.gamepad" flag. Off, a plugged-in pad drives nothing (padsOn is the
+// engine's pad switch: the window asks it).
 #pragma once
 
-#include "engine/core/engine.h"
-
-namespace mh {
-class Text;
-}
+#include "game/shell/SettingSwitch.h"
 
 namespace game {
 
-class GamepadSetting : public mh::Component {
+class GamepadSetting : public SettingSwitch {
  public:
-  mh::Handle<mh::Text> label;  // found in the button's children when not set
-
   static void describe(mh::TypeBuilder<GamepadSetting>& t);
-  void onEnable() override;
-  void toggle();
+  void toggle() { step(); }
 
   // The stored switch: on unless the player turned it off. An engine without a store (a
   // tool's) lets the pads drive.
   static bool padsOn(mh::Engine& engine);
 
- private:
-  void show();
+ protected:
+  std::string name() const override { return "GAMEPAD"; }
+  int state() override { return padsOn(engine()) ? 1 : 0; }
+  void setState(int state) override;
 };
 
 }  // namespace game

@@ -23,15 +23,11 @@ void setText(const mh::Handle<mh::GameObject>& obj, const std::string& text) {
 
 void PrivacySettings::describe(mh::TypeBuilder<PrivacySettings>& t) {
   t.field("page", &PrivacySettings::page);
-  t.field("adsButton", &PrivacySettings::adsButton);
-  t.field("remindersButton", &PrivacySettings::remindersButton);
   t.field("location", &PrivacySettings::location);
   t.field("status", &PrivacySettings::status);
   t.field("confirm", &PrivacySettings::confirm);
   t.action("open", &PrivacySettings::open);
   t.action("close", &PrivacySettings::close);
-  t.action("toggleAds", &PrivacySettings::toggleAds);
-  t.action("toggleReminders", &PrivacySettings::toggleReminders);
   t.action("exportSave", &PrivacySettings::exportSave);
   t.action("askErase", &PrivacySettings::askErase);
   t.action("keepSave", &PrivacySettings::keepSave);
@@ -63,10 +59,6 @@ std::string shown(const std::string& path) {
 void PrivacySettings::onEnable() { show(); }
 
 void PrivacySettings::show() {
-  Progress p(engine());
-  // An answer the card never gives reads as not given: the card is up, and ON is what YES says.
-  setText(adsButton, std::string("PERSONALISED ADS: ") + (p.get(keys::adsPersonalised) == 0 ? "OFF" : "ON"));
-  setText(remindersButton, std::string("REMINDERS: ") + (p.get(keys::remindersOn) != 0 ? "ON" : "OFF"));
   const mh::PrefStore& store = mh::prefs(engine());
   std::string where = store.path().empty() ? "Your save is kept in memory only: nothing is written to disk."
                                            : "Your save: " + shown(store.path());
@@ -89,26 +81,6 @@ void PrivacySettings::open() {
 void PrivacySettings::close() {
   if (confirm) confirm->setActive(false);
   if (page) page->setActive(false);
-}
-
-void PrivacySettings::toggleAds() {
-  Progress p(engine());
-  const bool on = p.get(keys::adsPersonalised) == 0;
-  p.set(keys::adsPersonalised, on ? 1 : 0);
-  // The ad layer hears it now, not a frame later: the next request carries the new answer.
-  mh::adNetworks(engine()).setConsent(on ? mh::AdConsent::Personalised : mh::AdConsent::NonPersonalised);
-  show();
-}
-
-void PrivacySettings::toggleReminders() {
-  Progress p(engine());
-  const bool on = p.get(keys::remindersOn) == 0;
-  p.set(keys::remindersOn, on ? 1 : 0);
-  if (!on) {
-    mh::services(engine()).cancelAllReminders();
-    engine().log().info("reminders off: the pending ones are cancelled");
-  }
-  show();
 }
 
 void PrivacySettings::exportSave() {

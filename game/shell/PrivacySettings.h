@@ -1,6 +1,6 @@
 // The settings screen's PRIVACY page: what the player decides about their data. It lives on
 // the PRIVACY button (present whenever the settings screen is) and runs the page:
-// PERSONALISED ADS and REMINDERS (switches of the catalogue's keys), where the save lives,
+// PERSONALISED ADS and REMINDERS (each a SettingSwitch on its button), where the save lives,
 // EXPORT SAVE (the --export-save file, beside the save) and ERASE SAVE behind a confirmation
 // card. An erase keeps the old values in a copy beside the save (PrefStore::eraseAll), then
 // the game starts again from its start-up scene with an empty save, as on a first launch: the
@@ -19,19 +19,15 @@ class PrivacySettings : public mh::Component {
   static constexpr const char* kExportName = "mudhaul-save.json";
 
   mh::Handle<mh::GameObject> page;
-  mh::Handle<mh::GameObject> adsButton;        // its Text: "PERSONALISED ADS: ON"
-  mh::Handle<mh::GameObject> remindersButton;  // its Text: "REMINDERS: ON"
-  mh::Handle<mh::GameObject> location;         // Text: where the save lives
-  mh::Handle<mh::GameObject> status;           // Text: what the last export or erase did
-  mh::Handle<mh::GameObject> confirm;          // the erase's confirmation card
+  mh::Handle<mh::GameObject> location;  // Text: where the save lives
+  mh::Handle<mh::GameObject> status;    // Text: what the last export or erase did
+  mh::Handle<mh::GameObject> confirm;   // the erase's confirmation card
 
   static void describe(mh::TypeBuilder<PrivacySettings>& t);
   void onEnable() override;
 
   void open();
   void close();
-  void toggleAds();
-  void toggleReminders();
   void exportSave();
   void askErase();
   void keepSave();

@@ -13,22 +13,13 @@ mh::QualityLevel stored(mh::Engine& e) { return static_cast<mh::QualityLevel>(Pr
 
 }  // namespace
 
-void QualitySetting::describe(mh::TypeBuilder<QualitySetting>& t) {
-  t.field("label", &QualitySetting::label).optional();
-  t.action("next", &QualitySetting::next);
-}
+void QualitySetting::describe(mh::TypeBuilder<QualitySetting>& t) { describeSwitch(t, "next"); }
 
-void QualitySetting::show() {
-  if (!label) label = gameObject().getComponentInChildren<mh::Text>(true);
-  if (label) label->text = std::string("QUALITY: ") + mh::qualityName(stored(engine()));
-}
+std::string QualitySetting::stateName(int state) const { return mh::qualityName(static_cast<mh::QualityLevel>(state)); }
 
-void QualitySetting::onEnable() { show(); }
+int QualitySetting::state() { return static_cast<int>(stored(engine())); }
 
-void QualitySetting::next() {
-  Progress(engine()).set(keys::quality, (static_cast<int>(stored(engine())) + 1) % 4);
-  show();
-}
+void QualitySetting::setState(int state) { Progress(engine()).set(keys::quality, state); }
 
 void QualityKeeper::awake() {
   autoOn_ = false;

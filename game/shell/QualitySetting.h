@@ -7,19 +7,21 @@
 #include "engine/core/engine.h"
 #include "engine/render/quality_levels.h"
 #include "engine/ui/ui.h"
+#include "game/shell/SettingSwitch.h"
 
 namespace game {
 
-class QualitySetting : public mh::Component {
+class QualitySetting : public SettingSwitch {
  public:
-  mh::Handle<mh::Text> label;  // found in the button's children when not set
-
   static void describe(mh::TypeBuilder<QualitySetting>& t);
-  void onEnable() override;
-  void next();
+  void next() { step(); }
 
- private:
-  void show();
+ protected:
+  std::string name() const override { return "QUALITY"; }
+  int states() const override { return 4; }
+  std::string stateName(int state) const override;
+  int state() override;
+  void setState(int state) override;
 };
 
 class QualityKeeper : public mh::Component {

@@ -8,8 +8,10 @@
 #include "game/shell/GamepadSetting.h"
 #include "game/shell/LoadNext.h"
 #include "game/shell/NotificationExample.h"
+#include "game/shell/PersonalisedAdsSwitch.h"
 #include "game/shell/PrivacySettings.h"
 #include "game/shell/QualitySetting.h"
+#include "game/shell/RemindersSwitch.h"
 #include "game/shell/TouchLayout.h"
 #include "game/shell/UIChecker.h"
 #include "game/shell/keys.h"
@@ -35,6 +37,8 @@ void registerShell(mh::Registry& r) {
   r.add<QualitySetting>("QualitySetting");
   r.add<QualityKeeper>("QualityKeeper");
   r.add<PrivacySettings>("PrivacySettings");
+  r.add<PersonalisedAdsSwitch>("PersonalisedAdsSwitch");
+  r.add<RemindersSwitch>("RemindersSwitch");
   r.add<CardsTakeControls>("CardsTakeControls");
 }
 

@@ -204,23 +204,10 @@ void CablePreview::update() {
 
 namespace game {
 
-void CablePreviewSetting::describe(mh::TypeBuilder<CablePreviewSetting>& t) {
-  t.field("label", &CablePreviewSetting::label).optional();
-  t.action("toggle", &CablePreviewSetting::toggle);
-}
+void CablePreviewSetting::describe(mh::TypeBuilder<CablePreviewSetting>& t) { describeSwitch(t, "toggle"); }
 
-void CablePreviewSetting::show() {
-  if (!label) label = gameObject().getComponentInChildren<mh::Text>(true);
-  if (!label) return;
-  label->text = Progress(engine()).get(keys::cablePreview) != 0 ? "CABLE PREVIEW: ON" : "CABLE PREVIEW: OFF";
-}
+int CablePreviewSetting::state() { return Progress(engine()).get(keys::cablePreview) != 0 ? 1 : 0; }
 
-void CablePreviewSetting::onEnable() { show(); }
-
-void CablePreviewSetting::toggle() {
-  Progress p(engine());
-  p.set(keys::cablePreview, p.get(keys::cablePreview) != 0 ? 0 : 1);
-  show();
-}
+void CablePreviewSetting::setState(int state) { Progress(engine()).set(keys::cablePreview, state); }
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/shell/SettingSwitch.h"
 
 namespace mh {
 class Polyline;
@@ -68,18 +69,17 @@ class CablePreview : public mh::Component {
   void hide();
 };
 
-// The settings screen's switch for the preview, on its button: the label below the button
-// tells the state, toggle() flips the stored flag.
-class CablePreviewSetting : public mh::Component {
+// The settings screen's switch for the preview, on its button: "CABLE PREVIEW: ON", toggle()
+// flips the stored flag.
+class CablePreviewSetting : public SettingSwitch {
  public:
-  mh::Handle<mh::Text> label;  // found in the button's children when not set
-
   static void describe(mh::TypeBuilder<CablePreviewSetting>& t);
-  void onEnable() override;
-  void toggle();
+  void toggle() { step(); }
 
- private:
-  void show();
+ protected:
+  std::string name() const override { return "CABLE PREVIEW"; }
+  int state() override;
+  void setState(int state) override;
 };
 
 }  // namespace game

@@ -46,7 +46,7 @@ def settings(menu):
     opener = button("PrivacyButton", "PRIVACY", op("open"), pos=(-100, -45), anchor=(1, 1), size=(170, 60),
                     color=GREY, font=22)
     opener["components"].append(comp(
-        "PrivacySettings", page=page, adsButton=page + "/AdsButton", remindersButton=page + "/RemindersButton",
+        "PrivacySettings", page=page,
         location=page + "/Location", status=page + "/Status", confirm=page + "/Confirm"))
 
     confirm = panel("Confirm", color=SHADE, active=False, children=[
@@ -67,12 +67,17 @@ def settings(menu):
         return portrait(button(name, text, on_click, pos=(0, y), size=(460, 70), color=color, font=26),
                         pos=(0, py))
 
+    def switch_row(name, text, y, py, cls):
+        b = row(name, text, y, py, [call(page + "/" + name, cls + ".toggle")])
+        b["components"].append(comp(cls))
+        return b
+
     privacy = panel("Privacy", color=PANEL_SOLID, active=False, children=[
         label("Title", "PRIVACY", pos=(0, -60), anchor=(0.5, 1), size=(600, 80), font=56, bold=True, color=TITLE),
         button("BackButton", "BACK", op("close"), pos=(90, -45), anchor=(0, 1), size=(150, 60), color=GREY,
                icon_sprite="arrow_left", font=22),
-        row("AdsButton", "PERSONALISED ADS: ON", 170, 410, op("toggleAds")),
-        row("RemindersButton", "REMINDERS: ON", 85, 320, op("toggleReminders")),
+        switch_row("AdsButton", "PERSONALISED ADS: ON", 170, 410, "PersonalisedAdsSwitch"),
+        switch_row("RemindersButton", "REMINDERS: ON", 85, 320, "RemindersSwitch"),
         portrait(label("Location", "", pos=(0, 10), size=(1100, 50), font=22, color=TEXT_DIM, min_font=12),
                  pos=(0, 230), size=(660, 90)),
         row("ExportButton", "EXPORT SAVE", -70, 130, op("exportSave"), color=(0.24, 0.46, 0.90, 1)),
