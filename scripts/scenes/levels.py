@@ -245,14 +245,16 @@ CLIFF_RISE = 5.5  # a cliff inside one cell of the ground (66 degrees and more),
 
 
 def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=False, name=None,
-                logs_every=0, rocks_every=0, pools=0, countdown=None, loose_log=False):
+                logs_every=0, rocks_every=0, pools=0, countdown=None, loose_log=False, grid=129):
     """A winding level whose holds (the straight stretches of the route) carry winch work, one
     kind per hold from `obstacles`, in order:
         "face"  an iced cliff no tyre holds on, a dead tree on top beside the route to anchor to;
         "wrap"  the same cliff with a thick log lying along its brow: the cable wraps over it;
         "gap"   a trench across the ground: down a steep bank (the brake), up the far side, an
                 iced cliff, by the winch, anchored to a dead tree on the far rim.
-    The route bends between the holds; logs, rocks and pools go where no winch work is."""
+    The route bends between the holds; logs, rocks and pools go where no winch work is. On a
+    long level a `grid` finer than the usual keeps each cliff inside a cell of a profile step,
+    as sheer as on a short level (on the usual grid the biggest trucks drive up it)."""
     rnd = random.Random(seed)
     bends, holds = _swings(rnd, length, swing, hold_min=40.0)
     holds = holds[1:]  # the first hold begins the drive: the winch work starts further on
@@ -265,13 +267,13 @@ def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=
             fz = z0 + 6.0
             # The far bank is a cliff up from the trench floor, higher than the near rim, so a
             # truck that rushes the trench does not carry up it.
-            far = cliff(length, fz + 16.0, CLIFF_RISE + 1.0, not_before=fz + 12.0)
+            far = cliff(length, fz + 16.0, CLIFF_RISE + 1.0, not_before=fz + 12.0, grid=grid)
             steps += [(fz, 7.0, -3.5), far]
             top = far[0] + far[1]
             stop = fz + 9.5
             ice.append((round(fz + 7.0, 1), round(top + 1.0 - (fz + 7.0), 1), "ice", 0.0))
         else:
-            face = cliff(length, z0 + 18.0, CLIFF_RISE, not_before=z0 + 16.0)
+            face = cliff(length, z0 + 18.0, CLIFF_RISE, not_before=z0 + 16.0, grid=grid)
             steps.append(face)
             fz = face[0]
             top = fz + face[1]
@@ -282,7 +284,8 @@ def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=
                 big_logs.append(round(top + 2.0, 1))
         sz = round(top + 8.0, 1)
         stumps.append((beside, sz) + DEAD_TREE)
-        anchors.append((round(stop, 1), beside, sz))
+        # On a sheer face the cable must pull from high up the tree, or it drags the nose into the face.
+        anchors.append((round(stop, 1), beside, sz) + ((1.0,) if grid != 129 else ()))
         busy.append((min(fz - 8.0, stop - 2.0), sz + 6.0))
 
     def free(z):
@@ -300,11 +303,17 @@ def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=
         pool_rows.append((-1 if hx > 0 else 1, round(z0 + 2, 1), round(z1 - z0 - 4, 1),
                           "mud" if rnd.random() < 0.5 else "water"))
     loose = [(round(pool_rows[0][1] + pool_rows[0][2] / 2, 1), 0)] if loose_log and pool_rows else []
-    return level_row(name or "Level %d" % n, length, hills, 28, climb, 0.12, logs=logs, rocks=rocks, pools=pool_rows,
-                     countdown=countdown, stopwatch=stopwatch, seed=seed, bends=bends, steps=steps, stumps=stumps,
-                     anchors=anchors, winch=True, big_logs=big_logs, loose_logs=loose, surfaces=ice)
+    row = level_row(name or "Level %d" % n, length, hills, 28, climb, 0.12, logs=logs, rocks=rocks, pools=pool_rows,
+                    countdown=countdown, stopwatch=stopwatch, seed=seed, bends=bends, steps=steps, stumps=stumps,
+                    anchors=anchors, winch=True, big_logs=big_logs, loose_logs=loose, surfaces=ice)
+    if grid != 129:
+        row["grid"] = grid
+    return row
 
 
+# Winch levels of bands 6 and 7 long enough that on the usual grid (cells of 3.5 m and more)
+# their cliffs lean back far enough for the biggest trucks to climb: a finer grid for them.
+FINE_WINCH = {55: GRID_FINE, 59: GRID_FINE, 64: GRID_FINE}
 # The band's last stopwatch levels end it with the winch, a taste of the next band.
 _UPLAND_WINCH = {1: ["face"], 3: ["wrap"], 5: ["face"], 7: ["wrap"], 9: ["face", "face"]}
 _UPLAND = ["Upland Trail", "Heather Moor", "Stone Wall Lane", "Curlew Ridge", "Bracken Brow", "Drover's Road",
@@ -315,7 +324,7 @@ LEVELS += [_winding(50 + k, 130 + k, 300 + 12 * k, 2.8 + 0.1 * k, 26, (10.0 if k
                     logs_every=60, rocks_every=55, pools=3, timed=k % 2 == 0, stopwatch=k % 2 == 1,
                     name=_UPLAND[k], spare=1.35) if k not in _UPLAND_WINCH else
            _winch_band(50 + k, 130 + k, 360 + 12 * k, 0.4, 6.0, _UPLAND_WINCH[k], name=_UPLAND[k], stopwatch=True,
-                       logs_every=60, rocks_every=55, pools=2)
+                       logs_every=60, rocks_every=55, pools=2, grid=FINE_WINCH.get(50 + k, 129))
            for k in range(10)]
 
 # (name, winch work, layout k: the seed and the mix of the band's k-th design, countdown)
@@ -336,7 +345,7 @@ _WINCH_BAND = [
 # logs, rocks and pools of before.
 LEVELS += [_winch_band(60 + j, 120 + k, 260 + 60 * len(obs), 1.0 + 0.1 * k if j < 4 else 0.4, 4.0, obs, name=name,
                        stopwatch=clock is None, countdown=clock, logs_every=55, rocks_every=60, pools=1 + k % 2,
-                       loose_log=k == 4)
+                       loose_log=k == 4, grid=FINE_WINCH.get(60 + j, 129))
            for j, (name, obs, k, clock) in enumerate(_WINCH_BAND)]
 
 LEVELS[0]["flat_start"] = 30.0  # its rolling hills begin past the cliff, so it is level at the foot

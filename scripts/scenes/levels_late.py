@@ -23,11 +23,13 @@ import random
 from .level_rows import level_row
 
 FACE = (10, 8.0)  # run and rise of a face the engines cannot climb (near 50 degrees)
+GROUND_BEFORE, GROUND_AFTER, PROFILE_STEP, GRID_MAX = 20.0, 60.0, 2.0, 129  # as game.py lays the ground
+GRID_FINE = 4097  # no cap: a long level's ground has cells of a profile step, as a short one's
 
 
 def _late(name, seed, length, hills=2.5, wave=28, climb=0.0, roughness=0.15, swing=15, things=("logs",),
           grade=0.4, opening=0.0, steps=(), stumps=(), rocks=(), winch=False, timed=False, weather=None,
-          pairs=False, surfaces=(), pools=(), stop_back=1.0):
+          pairs=False, surfaces=(), pools=(), stop_back=1.0, grid=GRID_MAX):
     """A level: `opening` metres straight from the start line holding `steps`, `stumps` and
     `rocks` (x, z, diameter) as given, then country winding out to `length`. `grade` is the
     hillsides' lean (its sign alternates); with `pairs` a pool has a twin across the route.
@@ -76,11 +78,14 @@ def _late(name, seed, length, hills=2.5, wave=28, climb=0.0, roughness=0.15, swi
         face = max([f for f in faces if f < sz] or [1.0])
         drop = [d for d in drops if face - 15.0 <= d < face]
         return max(0.0, (min(drop) - 2.0) if drop else face - stop_back)
-    anchors = [(stop(sz), sx, sz) + ((1.0,) if stop_back > 1.0 else ()) for sx, sz, _, _ in stumps] if winch else []
+    high = stop_back > 1.0 or grid != GRID_MAX  # a sheer face: the cable pulls from high up the tree
+    anchors = [(stop(sz), sx, sz) + ((1.0,) if high else ()) for sx, sz, _, _ in stumps] if winch else []
     row = level_row(name, length, hills, wave, climb, roughness, logs=logs, rocks=rock_rows, pools=pools,
                     stopwatch=not timed, seed=seed, steps=steps, stumps=stumps, winch=winch, bends=bends,
                     surfaces=surfaces, anchors=anchors)
     row["timed"] = timed
+    if grid != GRID_MAX:
+        row["grid"] = grid
     if hillsides:
         row["hillsides"] = hillsides
     if weather:
@@ -88,14 +93,14 @@ def _late(name, seed, length, hills=2.5, wave=28, climb=0.0, roughness=0.15, swi
     return row
 
 
-def _trench(length, x, rock=None, surfaces=()):
+def _trench(length, x, rock=None, surfaces=(), grid=GRID_MAX):
     """A trench right after the start: down a bank 3 m into it, out up an iced cliff to the
     far rim, a dead tree there to anchor to from the near rim (the truck stops before the drop,
     from where the tree is in view); `rock` (x, d) stands on the far rim before the tree."""
-    far = cliff(length, 22.0, 6.5, not_before=19.0)
+    far = cliff(length, 22.0, 6.5, not_before=19.0, grid=grid)
     top = far[0] + far[1]
     out = dict(steps=[(10, 7, -3.0), far], stumps=[(x, round(top + 8.0, 1), 0.8, 7.0)],
-               surfaces=[(17.0, round(top + 1.0 - 17.0, 1), "ice", 0.0)] + list(surfaces))
+               surfaces=[(17.0, round(top + 1.0 - 17.0, 1), "ice", 0.0)] + list(surfaces), grid=grid)
     if rock:
         out["rocks"] = [(rock[0], round(top + 4.0, 1), rock[1])]
     return out
@@ -105,16 +110,13 @@ def _face(z, rise=FACE[1], run=FACE[0]):
     return (z, run, rise)
 
 
-GROUND_BEFORE, GROUND_AFTER, PROFILE_STEP, GRID_MAX = 20.0, 60.0, 2.0, 129  # as game.py lays the ground
-
-
-def cliff(length, z, rise, not_before=None):
-    """A step that rises by `rise` inside one cell of the level's ground grid, the cell
-    nearest z where that can be (and not before `not_before`): its face is as steep as the
-    grid allows (rise over a cell)."""
+def cliff(length, z, rise, not_before=None, grid=GRID_MAX):
+    """A step that rises by `rise` inside one cell of the level's ground grid (of `grid` rows
+    at most), the cell nearest z where that can be (and not before `not_before`): its face is
+    as steep as the grid allows (rise over a cell)."""
     size_z = GROUND_BEFORE + length + GROUND_AFTER
     rows = int(size_z / PROFILE_STEP) + 1
-    cell = size_z / (min(GRID_MAX, max(33, rows)) - 1)
+    cell = size_z / (min(grid, max(33, rows)) - 1)
     prof = size_z / (rows - 1)
     best = None
     for j in range(int(size_z / cell)):
@@ -127,15 +129,15 @@ def cliff(length, z, rise, not_before=None):
     return (round(best - 0.05 * prof, 4), round(0.1 * prof, 4), rise)
 
 
-def _cliff_opening(length, rise, x, rock=None, tree=(0.8, 7.0), surfaces=()):
+def _cliff_opening(length, rise, x, rock=None, tree=(0.8, 7.0), surfaces=(), grid=GRID_MAX):
     """The opening of a winch level: a cliff `rise` metres high some 14 m past the start line,
     sheer and iced (no tyre holds on it, however strong the engine behind it), with a dead
     tree on top, x across from the route, to anchor to from the start; `rock` (x, d) stands on
     the top between the brow and the tree, where the cable bends round it."""
-    step = cliff(length, 14.0, rise)
+    step = cliff(length, 14.0, rise, grid=grid)
     top = step[0] + step[1]
     out = dict(steps=[step], stumps=[(x, round(top + 8.0, 1)) + tree], stop_back=round(step[0] - 2.0, 1),
-               surfaces=[(4.0, round(top + 10.0 - 4.0, 1), "ice", 0.0)] + list(surfaces))
+               surfaces=[(4.0, round(top + 10.0 - 4.0, 1), "ice", 0.0)] + list(surfaces), grid=grid)
     if rock:
         out["rocks"] = [(rock[0], round(top + 4.0, 1), rock[1])]
     return out
@@ -196,7 +198,7 @@ _ROWS = [
           things=("hill", "mud", "logs", "hill"), grade=0.42, timed=True),
     _late("Moonlit Marsh", 901, 460, hills=2.6, things=("mud", "logs", "water", "rocks"), pairs=True,
           weather="night"),
-    _late("Fog Wall", 902, 430, opening=40, **_cliff_opening(430, 6.0, -4.0), winch=True,
+    _late("Fog Wall", 902, 430, opening=40, **_cliff_opening(430, 6.0, -4.0, grid=GRID_FINE), winch=True,
           things=("rocks", "hill", "water"), grade=0.38, weather="fog", timed=True),
     _late("Grey Hollow", 903, 470, hills=3.4, climb=-22.0, things=("hill", "logs", "mud", "hill"), grade=0.42,
           surfaces=[(120, 60, "snow", 0.1)], weather="fog"),
