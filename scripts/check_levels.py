@@ -24,11 +24,12 @@ For every level:
 The start at rest, the winch claims and the rising bands are measured and printed on every
 run, but refused only with --strict (all three, or those named: --strict rest,winch,bands),
 and with --strict-from N only on levels N and up (a band's rise over the band before it
-counts as the later band's): where the levels do not all meet them yet (the table says
-which), CTest holds the rest.
+counts as the later band's); a check named as CHECK:N is refused from level N on whatever
+--strict-from says (--strict rest,winch:50: every start at rest, every winch claim from 50).
+Where the levels do not all meet them yet (the table says which), CTest holds the rest.
 
     python3 scripts/check_levels.py --mudhaul build/mudhaul [--table levels.md] [--jobs 8] [--strict]
-        [--strict-from 50]
+        [--strict-from 50] [--strict rest,winch:50]
 """
 import argparse
 import os
@@ -267,15 +268,18 @@ def main():
     ap.add_argument("--table", help="also write the table to this file (markdown)")
     ap.add_argument("--strict", nargs="?", const=",".join(STRICT_CHECKS), default="",
                     help="also refuse starts that roll (rest), false winch claims (winch) and bands that do not "
-                         "rise (bands): all three, or those named, comma-separated")
+                         "rise (bands): all three, or those named, comma-separated; CHECK:N refuses that one "
+                         "only on levels N and up")
     ap.add_argument("--strict-from", type=int, default=0, metavar="N",
                     help="--strict refuses only on levels N and up (and on the bands from N's)")
     ap.add_argument("levels", nargs="*", type=int, help="only these levels (the band check needs them all)")
     a = ap.parse_args()
-    refused = [c for c in a.strict.split(",") if c]
-    for c in refused:
-        if c not in STRICT_CHECKS:
-            ap.error("--strict takes %s, not %r" % (", ".join(STRICT_CHECKS), c))
+    refused = {}  # check: the first level it is refused on
+    for c in (c for c in a.strict.split(",") if c):
+        name, _, first = c.partition(":")
+        if name not in STRICT_CHECKS or (first and not first.isdigit()):
+            ap.error("--strict takes %s (each optionally as CHECK:N), not %r" % (", ".join(STRICT_CHECKS), c))
+        refused[name] = int(first) if first else a.strict_from
     problems = []
     levels = a.levels or list(range(len(LEVELS)))
     with tempfile.TemporaryDirectory() as tmp:
@@ -306,7 +310,7 @@ def main():
                                % (b1, m1, b0, m0)))
     for p in problems:
         print("check_levels:", p, file=sys.stderr)
-    unmet = [(check in refused and n >= a.strict_from, text) for check, n, text in strict]
+    unmet = [(check in refused and n >= refused[check], text) for check, n, text in strict]
     for held, text in unmet:
         print("check_levels: %s%s" % ("" if held else "(not yet met) ", text), file=sys.stderr)
     if problems or any(held for held, _ in unmet):
@@ -314,8 +318,8 @@ def main():
     met = {"rest": "every start at rest", "winch": "every winch level the winch",
            "bands": "each band harder than the one before"}
     print("check_levels: %d levels, every one from level %d on needs more than the throttle%s"
-          % (len(levels), FIRST_DEMANDING, "".join(", " + met[c] for c in refused))
-          + (" (from level %d on)" % a.strict_from if refused and a.strict_from else ""))
+          % (len(levels), FIRST_DEMANDING, "".join(", " + met[c] + (" (from level %d on)" % first if first else "")
+                                                   for c, first in refused.items())))
     return 0
 
 

@@ -245,7 +245,7 @@ CLIFF_RISE = 5.5  # a cliff inside one cell of the ground (66 degrees and more),
 
 
 def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=False, name=None,
-                logs_every=0, rocks_every=0, pools=0, countdown=None, loose_log=False, grid=129):
+                logs_every=0, rocks_every=0, pools=0, countdown=None, loose_log=False, grid=129, back=12.0):
     """A winding level whose holds (the straight stretches of the route) carry winch work, one
     kind per hold from `obstacles`, in order:
         "face"  an iced cliff no tyre holds on, a dead tree on top beside the route to anchor to;
@@ -254,7 +254,8 @@ def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=
                 iced cliff, by the winch, anchored to a dead tree on the far rim.
     The route bends between the holds; logs, rocks and pools go where no winch work is. On a
     long level a `grid` finer than the usual keeps each cliff inside a cell of a profile step,
-    as sheer as on a short level (on the usual grid the biggest trucks drive up it)."""
+    as sheer as on a short level (on the usual grid the biggest trucks drive up it). The truck
+    stops `back` metres short of a face's foot to winch (iced from 10 m short of it)."""
     rnd = random.Random(seed)
     bends, holds = _swings(rnd, length, swing, hold_min=40.0)
     holds = holds[1:]  # the first hold begins the drive: the winch work starts further on
@@ -277,9 +278,9 @@ def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=
             steps.append(face)
             fz = face[0]
             top = fz + face[1]
-            stop = fz - 12.0  # well back from the foot, so the tree on top is in view
-            # Iced from the stop to the brow: the top, where the tree stands, grips again.
-            ice.append((round(stop + 2.0, 1), round(top + 1.0 - (stop + 2.0), 1), "ice", 0.0))
+            stop = fz - back  # as a rule well back from the foot, so the tree on top is in view
+            # Iced from 10 m short of the foot to the brow: the top, where the tree stands, grips again.
+            ice.append((round(fz - 10.0, 1), round(top + 1.0 - (fz - 10.0), 1), "ice", 0.0))
             if kind == "wrap":
                 big_logs.append(round(top + 2.0, 1))
         sz = round(top + 8.0, 1)
@@ -312,8 +313,16 @@ def _winch_band(n, seed, length, hills, climb, obstacles, swing=14.0, stopwatch=
 
 
 # Winch levels of bands 6 and 7 long enough that on the usual grid (cells of 3.5 m and more)
-# their cliffs lean back far enough for the biggest trucks to climb: a finer grid for them.
-FINE_WINCH = {55: GRID_FINE, 59: GRID_FINE, 64: GRID_FINE}
+# their cliffs lean back far enough for the biggest trucks to climb: a finer grid for them,
+# and where the truck stops short of each face's foot to winch (on 67, winched from 12 m back,
+# the truck turned over on the brow).
+FINE_WINCH = {51: 12.0, 55: 12.0, 59: 12.0, 64: 12.0, 67: 2.0}
+
+
+def _fine(n):
+    return dict(grid=GRID_FINE, back=FINE_WINCH[n]) if n in FINE_WINCH else {}
+
+
 # The band's last stopwatch levels end it with the winch, a taste of the next band.
 _UPLAND_WINCH = {1: ["face"], 3: ["wrap"], 5: ["face"], 7: ["wrap"], 9: ["face", "face"]}
 _UPLAND = ["Upland Trail", "Heather Moor", "Stone Wall Lane", "Curlew Ridge", "Bracken Brow", "Drover's Road",
@@ -324,7 +333,7 @@ LEVELS += [_winding(50 + k, 130 + k, 300 + 12 * k, 2.8 + 0.1 * k, 26, (10.0 if k
                     logs_every=60, rocks_every=55, pools=3, timed=k % 2 == 0, stopwatch=k % 2 == 1,
                     name=_UPLAND[k], spare=1.35) if k not in _UPLAND_WINCH else
            _winch_band(50 + k, 130 + k, 360 + 12 * k, 0.4, 6.0, _UPLAND_WINCH[k], name=_UPLAND[k], stopwatch=True,
-                       logs_every=60, rocks_every=55, pools=2, grid=FINE_WINCH.get(50 + k, 129))
+                       logs_every=60, rocks_every=55, pools=2, **_fine(50 + k))
            for k in range(10)]
 
 # (name, winch work, layout k: the seed and the mix of the band's k-th design, countdown)
@@ -345,7 +354,7 @@ _WINCH_BAND = [
 # logs, rocks and pools of before.
 LEVELS += [_winch_band(60 + j, 120 + k, 260 + 60 * len(obs), 1.0 + 0.1 * k if j < 4 else 0.4, 4.0, obs, name=name,
                        stopwatch=clock is None, countdown=clock, logs_every=55, rocks_every=60, pools=1 + k % 2,
-                       loose_log=k == 4, grid=FINE_WINCH.get(60 + j, 129))
+                       loose_log=k == 4, **_fine(60 + j))
            for j, (name, obs, k, clock) in enumerate(_WINCH_BAND)]
 
 LEVELS[0]["flat_start"] = 30.0  # its rolling hills begin past the cliff, so it is level at the foot

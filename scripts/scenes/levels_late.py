@@ -220,8 +220,8 @@ _ROWS = [
           winch=True, things=("hill", "mud", "logs", "hill", "water"), grade=0.45, timed=True),
     # 100: the long way home
     _late("The Long Way Home", 1000, 720, hills=3.4, climb=-10.0, opening=55,
-          steps=[(10, 7, -3.0), (22, 9, 7.0)], stumps=[(-6.0, 40, 1.0, 3.8)], rocks=[(-3.8, 32.0, 1.6)],
-          surfaces=[(180, 45, "mud", 0.3), (234, 30, "snow", 0.1), (455, 30, "ice", 0.0)],
+          **_trench(720, -3.5, surfaces=[(180, 45, "mud", 0.3), (234, 30, "snow", 0.1), (455, 30, "ice", 0.0)],
+                    grid=GRID_FINE),
           winch=True, things=("hill", "mud", "logs", "water", "hill", "rocks", "mud"), grade=0.42, weather="fog",
           timed=True),
 ]
