@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/headless_driver.h"
+#include "bench/bench_play.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/mixer.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -56,17 +57,9 @@ void levelFrameSound(benchmark::State& state) {
   const bool sound = state.range(0) != 0;
   mh::HeadlessDriver driver(game::hooks());
   mh::Engine& e = driver.engine();
-  std::string err;
   driver.prefs().setFloat("Soundvolume", 1.0f);
-  if (!driver.load("Game", &err)) {
-    state.SkipWithError(err.c_str());
-    return;
-  }
-  auto* truck = e.findObjectOfType<mh::VehicleController>();
-  if (!truck) {
-    state.SkipWithError("no truck");
-    return;
-  }
+  auto* truck = bench::loadedTruck(state, driver, "Game");
+  if (!truck) return;
   if (!sound) {
     truck->gameObject().getComponent<mh::EngineSound>()->setEnabled(false);
     truck->gameObject().getComponent<game::TyreSound>()->setEnabled(false);

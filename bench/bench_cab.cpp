@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/headless_driver.h"
+#include "bench/bench_play.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -23,16 +24,9 @@ void levelFrame(benchmark::State& state) {
   e.system<mh::Input>().setScreenSize({1280, 720});
   mh::Renderer& renderer = mh::addRenderer(e);
   renderer.setCaptureSamples(1);
+  auto* truck = bench::loadedTruck(state, driver, "Game");
+  if (!truck) return;
   std::string err;
-  if (!driver.load("Game", &err)) {
-    state.SkipWithError(err.c_str());
-    return;
-  }
-  auto* truck = e.findObjectOfType<mh::VehicleController>();
-  if (!truck) {
-    state.SkipWithError("no truck");
-    return;
-  }
   driver.frames(30);  // the antenna's ball is free in the world from here on
   if (!cab) {
     mh::Transform& t = truck->transform();

@@ -1,6 +1,6 @@
 // What the benchmarks of play share: the process's peak memory, a benchmark skipped with the
-// reason its set-up failed, and a loaded scene's truck driving tight circles, which keep it on
-// its level's ground for as long as a benchmark runs.
+// reason its set-up failed, a scene loaded with its truck, and a loaded scene's truck driving tight circles, which keep
+// it on its level's ground for as long as a benchmark runs.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -23,6 +23,17 @@ inline double peakRssMb() {
 inline bool orSkip(benchmark::State& state, bool ok, const std::string& error) {
   if (!ok) state.SkipWithError(error.c_str());
   return ok;
+}
+
+// The scene loaded and its truck; nullptr, with the benchmark marked skipped and why, when the
+// scene does not load or has no truck.
+inline mh::VehicleController* loadedTruck(benchmark::State& state, mh::HeadlessDriver& driver,
+                                          const std::string& scene) {
+  std::string err;
+  if (!orSkip(state, driver.load(scene, &err), err)) return nullptr;
+  auto* truck = driver.engine().findObjectOfType<mh::VehicleController>();
+  orSkip(state, truck != nullptr, "no truck");
+  return truck;
 }
 
 // The scene's truck on throttle 0.6 and full steer, half a second on; false (with the reason)
